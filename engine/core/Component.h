@@ -1,0 +1,61 @@
+#pragma once
+// Behaviour attached to a GameObject, called by the scene in the frame's phases.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Ref.h"
+
+namespace vorlin {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider2D;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Managers that must run before or after others in a phase return a non-zero order;
+    // equal orders run in creation order.
+    virtual int ExecutionOrder() const { return 0; }
+
+    // Lifecycle, in the order the scene calls them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroying_ = false;
+    bool startQueued_ = false;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace vorlin

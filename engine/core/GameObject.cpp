@@ -1,0 +1,77 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+
+namespace vorlin {
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!awoken_ || destroying_) return;
+    if (enabled && owner_->activeInHierarchy() && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+        owner_->scene().Activated(this);
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_.Register(raw);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    const bool now = activeInHierarchy();
+    if (was != now) PropagateActivation(now);
+}
+
+void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+    const bool now = activeInHierarchy();
+    if (now != wasActiveInHierarchy) PropagateActivation(now);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+    if (destroying_) return;
+    // Components may add or remove siblings from their callbacks; walk by index.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroying_) continue;
+        if (nowActive) {
+            scene_.Activated(c);
+        } else if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < transform_.Children().size(); ++i) {
+        GameObject& child = transform_.Children()[i]->gameObject();
+        if (child.activeSelf_) child.PropagateActivation(nowActive);
+    }
+}
+
+}  // namespace vorlin

@@ -1,0 +1,94 @@
+#pragma once
+// Owns every GameObject and runs their components phase by phase in a stable order.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace vorlin {
+
+class Template;
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    int BuildIndex() const { return buildIndex_; }
+
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& tpl, const glm::vec3& position = glm::vec3(0.0f),
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0), Transform* parent = nullptr);
+    // Deferred to the end of the frame; the object and its children.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Destroys every object now (used on scene loads and shutdown).
+    void DestroyAllNow(bool keepPersistent);
+
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    template <typename T>
+    T* FindComponent() const {
+        for (auto& o : objects_)
+            if (!o->destroying_)
+                if (T* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Frame phases, called by the application loop.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void EndOfFrame();
+
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
+    void BroadcastApplicationQuit();
+
+    // Scene loading by build index. A load requested during a frame happens at its end.
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterBuilder(int buildIndex, SceneBuilder builder);
+    void LoadScene(int buildIndex);
+    bool HasPendingLoad() const { return pendingLoad_ >= 0; }
+
+    // Called by GameObject and Component.
+    void Register(Component* c);
+    void Activated(Component* c);
+    void Unregister(Component* c);
+    bool IsBuilding() const { return buildDepth_ > 0; }
+
+private:
+    void MergeAdded();
+    void DoLoad(int buildIndex);
+    void DestroyObjectNow(GameObject* o);
+    void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    template <typename F>
+    void ForEachRunnable(F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> ordered_;  // by (ExecutionOrder, creation)
+    std::vector<Component*> added_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingAwake_;  // created while a template was being built
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::map<int, SceneBuilder> builders_;
+    int buildIndex_ = -1;
+    int pendingLoad_ = -1;
+    int buildDepth_ = 0;
+    bool orderedDirty_ = false;
+    uint64_t nextSerial_ = 1;
+};
+
+}  // namespace vorlin
