@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the vorlin executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlin {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;
+    int frames = -1;  // quit after this many frames; < 0 runs until closed
+    std::vector<std::string> exec;
+    std::string inputFile;
+    bool autoplay = false;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    std::string screenshot;
+};
+
+// Parses argv; on bad arguments prints one line to stderr and returns nothing (exit status 2).
+std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace vorlin

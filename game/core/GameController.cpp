@@ -1,0 +1,305 @@
+#include "game/core/GameController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ListUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/debug/CommandRegistry.h"
+#include "game/core/GameHooks.h"
+#include "game/publisher/TjManager.h"
+#include "game/services/TrackingManager.h"
+
+namespace vorlin {
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+float GameController::FieldOfViewForScreen(float width, float height) {
+    const float r = height / width;
+    return 25.0f + 5.46875f * std::max(0.0f, (r - 16.0f / 9.0f) / (7.0f / 18.0f));
+}
+
+void GameController::Awake() {
+    GameManagerBase::Instance = this;
+    Instance = this;
+    RegisterDebugCommands();
+    MainCameraFieldOfView = FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
+    GameHooks::SetMainCameraFieldOfView(MainCameraFieldOfView);
+}
+
+void GameController::Start() {
+    GameHooks::KeepScreenAwake();
+    Time::SetTargetFrameRate(60);
+    LoadSave();
+    RegisterDebugCommands();
+    GameHooks::MarkUiInitialized();
+    OnInitialized();
+    GameHooks::SetMultiTouch(false);
+}
+
+void GameController::OnInitialized() {
+    GameManager<VorlinSave>::OnInitialized();
+    VorlinSave& s = Save();
+    if (s.UnlockedCharacterSkins.empty()) {
+        std::string name = GameHooks::ValidateCharacterSkin(StartCharacterSkinName);
+        if (name.empty()) name = "Base";
+        s.UnlockedCharacterSkins.push_back(name);
+        s.SelectedCharacterSkin = name;
+    }
+    if (s.UnlockedRampSkins.empty()) {
+        std::string name = GameHooks::ValidateRampSkin(StartRampName);
+        if (name.empty()) name = "Ice";
+        s.UnlockedRampSkins.push_back(name);
+        s.SelectedRampSkin = name;
+    }
+    GameHooks::LocalizePrompts();
+    GameHooks::CheckOfflineEarnings();
+    GameHooks::SetTweensCapacity(200, 200);
+    GameHooks::ApplyCharacterSkin(s.SelectedCharacterSkin);
+    GameHooks::ApplyRampSkin(s.SelectedRampSkin);
+    GenerateCurrentLevel();
+    GameHooks::SetDrawingPlane(glm::vec3(0, 0, 1));
+    GameHooks::InitScreens();
+    IsInitialized = true;
+    s.NotSeenRVThisSession = false;
+    s.CurrentSessionStart = DateTime::Now();
+    CheckSettingsValue();
+    const GenericSaveBase& whole = *GetSave();
+    if (!s.TrackedMonetizerPlayerAfterD1 && DateTime::UtcNow().SecondsSince(whole.InstallTime) > 86400.0) {
+        TrackingManager::LogAppEvent("IsPlayerMonetizer", std::nullopt, {{"Monetizer", !s.NeverSeenRV}});
+        s.TrackedMonetizerPlayerAfterD1 = true;
+    }
+}
+
+void GameController::CheckSettingsValue() {
+    const GenericSaveBase& whole = *GetSave();
+    GameHooks::SetSoundMuted(!whole.SoundActive);
+    if (whole.MusicActive) {
+        GameHooks::SetMusicMuted(false);
+    } else {
+        TrackingManager::LogAppEvent("MusicMuted");
+        GameHooks::SetMusicMuted(true);
+    }
+}
+
+void GameController::OnPause(bool /*paused*/) {
+    // The level's duration is not reported once the app has been in the background.
+    _startCurrentChunk = DateTime::MinValue();
+}
+
+void GameController::OnApplicationQuit() {
+    if (!GetSave()) return;
+    VorlinSave& s = Save();
+    s.SessionNumber++;
+    s.LastSessionEnd = DateTime::Now();
+    SaveGame();
+}
+
+void GameController::OnDestroy() {
+    GameManager<VorlinSave>::OnDestroy();
+    if (Instance == this) Instance = nullptr;
+}
+
+int GameController::CharacterSkinCost() const {
+    if (CharacterSkinCosts.empty()) return 0;
+    const int i = std::clamp(GameHooks::ShopPanelIndex(), 0, std::min(2, int(CharacterSkinCosts.size()) - 1));
+    return CharacterSkinCosts[size_t(i)];
+}
+
+int GameController::RampSkinCost() const {
+    if (RampSkinCosts.empty()) return 0;
+    const int i = std::clamp(GameHooks::ShopPanelIndex(), 0, std::min(2, int(RampSkinCosts.size()) - 1));
+    return RampSkinCosts[size_t(i)];
+}
+
+void GameController::SetCharacterPricesFromString(const std::string& p) { CharacterSkinCosts = StringToIntegerArray(p); }
+void GameController::SetRampPricesFromString(const std::string& p) { RampSkinCosts = StringToIntegerArray(p); }
+
+bool GameController::IsTutoLevel() const { return GameSave() && GameSave()->LevelIdx == 0; }
+
+// ---------------------------------------------------------------- level lifecycle
+
+void GameController::StartLevel(bool revived) {
+    VorlinSave& s = Save();
+    StartLevelTimer();
+    TrackingManager::LogAppEvent("PlayWithSkin", std::nullopt,
+                                 {{"Character", s.SelectedCharacterSkin}, {"Ramp", s.SelectedRampSkin}});
+    TrackingManager::LogAppEvent("levelStarted", float(s.LevelIdx), {{"Level", s.LevelIdx}});
+    if (UseStartCamera) GameHooks::CameraToGameMode(true);
+    GameHooks::ResetCameraSpeedEffects();
+    if (GenerationByColumn && !revived && !IsTutoLevel()) GameHooks::OpenFirstColumnWindow();
+    GameHooks::ResetEndWave();
+    GameHooks::ResetMinimap();
+    _isDrawingReady = _isDrawing = _validateEndScore = _isDrawFinish = false;
+    _finishRampPosMultiplicator = _finishRampOffsetMult = 0;
+    _numBlockCollected = 0;
+    JumpForceAdderRatio = 0.5f;
+    if (s.LevelIdx % 5 == 0) s.KeyGivenThisWorld = 0;
+    IsLevelPlaying = true;
+    GameHooks::PlayAmbience(true);
+    GameHooks::RiderStartRunning();
+    s_RampCounters = {0, 0};
+    _ramps.clear();
+    PlayerCrossTheLine = false;
+    _spawnedRampDonut = false;
+    if (!revived) _keyRemainingCooldown = Random::Range(LevelStartKeyMinCooldown, LevelStartKeyMaxCooldown);
+    if (IsTutoLevel()) GameHooks::PrepareFirstTutorialVideo();
+    if (NewGpeTuto && !revived && !IsBonusLevel) GameHooks::ShowGameplayTutorialVideoAfterOneSecond();
+    if (revived) {
+        CurrentTimeScale = 0.3f;
+        reviveRampElapsed_ = 0.0f;
+    }
+    if (_currentLevelAttempts <= 1) s.CurrentLevelStart = DateTime::Now();
+    OnLevelStarted.Invoke(std::nullopt);
+    Kx::TjManager::Instance().StartLevel("L_" + std::to_string(s.LevelIdx + 1));
+}
+
+void GameController::LevelComplete(float score) {
+    VorlinSave& s = Save();
+    const DimensionValue level = s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
+    TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx), {{"Level", level}, {"Attempts", _currentLevelAttempts}});
+    GameHooks::IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
+    LastScore = score;
+    _currentLevelAttempts = 1;
+    if (!IsBonusLevel) s.LevelIdx++;
+    IsLevelPlaying = false;
+    GameHooks::PlayAmbience(false);
+    SaveGame();
+    OnLevelEnded.Invoke(score > 3 ? 3.0f : 1.0f);
+    Kx::TjManager::Instance().FinishLevel("L_" + std::to_string(s.LevelIdx), "");
+}
+
+void GameController::LevelFailed() {
+    VorlinSave& s = Save();
+    _currentLevelAttempts++;
+    GameHooks::PlayAmbience(false);
+    Time::SetTimeScale(1.0f);
+    Dimensions dims;
+    if (s.LevelIdx <= 400) {
+        dims = {{"Level", s.LevelIdx}};
+    } else {
+        dims = {{"Level", std::string("400+")}, {"Attempts", _currentLevelAttempts}};
+    }
+    TrackingManager::LogAppEvent("levelFailed", float(s.LevelIdx), dims);
+    CreateSameLevel = true;
+    IsLevelPlaying = false;
+    OnLevelFailed.Invoke(std::nullopt);
+    Kx::TjManager::Instance().FailLevel("L_" + std::to_string(s.LevelIdx + 1), "");
+}
+
+void GameController::RestartGame() {
+    if (restartRemaining_ >= 0.0f) return;  // a restart is already on its way
+    GameHooks::KillRider();
+    _currentLevelAttempts++;
+    GameHooks::PlayAmbience(false);
+    CreateSameLevel = true;
+    IsLevelPlaying = false;
+    GameHooks::ResetItemState();
+    GameHooks::ResetTutorialZones();
+    CurrentTimeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
+    GameHooks::CloseTutorialVideo();
+    restartRemaining_ = 2.0f;
+}
+
+void GameController::UpdateTimers() {
+    if (restartRemaining_ >= 0.0f) {
+        restartRemaining_ -= Time::deltaTime();
+        if (restartRemaining_ < 0.0f) {
+            restartRemaining_ = -1.0f;
+            OnEndScreenClicked(ScreenType::StartScreen);
+        }
+    }
+    if (reviveRampElapsed_ >= 0.0f) {
+        // 0.3 -> 1 over 0.3 s of game time, out-quad.
+        reviveRampElapsed_ += Time::deltaTime();
+        const float t = std::min(1.0f, reviveRampElapsed_ / 0.3f);
+        CurrentTimeScale = 0.3f + 0.7f * (1.0f - (1.0f - t) * (1.0f - t));
+        if (t >= 1.0f) reviveRampElapsed_ = -1.0f;
+    }
+}
+
+void GameController::OnEndScreenClicked(ScreenType screen) {
+    GameHooks::SkipEndMusicIntro(8.0f);
+    GameHooks::ShowScreen(screen, screen == ScreenType::StartScreen);
+    GenerateCurrentLevel();
+}
+
+void GameController::GenerateCurrentLevel() {
+    GameHooks::GenerateLevel(Save().LevelIdx);
+    CreateSameLevel = false;
+}
+
+void GameController::BonusLevel() {
+    IsBonusLevel = true;
+    GenerateCurrentLevel();
+    GameHooks::InitScorePanels();
+}
+
+void GameController::SetSaveLevel(int levelIndex) {
+    Save().LevelIdx = std::max(0, levelIndex);
+    GenerateCurrentLevel();
+    GameHooks::InitScorePanels();
+}
+
+void GameController::PlayLevel() {
+    if (IsLevelPlaying) return;
+    GameHooks::ShowScreen(ScreenType::GameScreen, false);
+    StartLevel(false);
+}
+
+bool GameController::ShouldProposeBonusLevel(bool playedBonusLevel) const {
+    const VorlinSave& s = *GameSave();
+    return s.LevelIdx >= s.LastBonusLevel + BonusLevelSpacing && s.LevelIdx > LevelBonusAfterThisLevel &&
+           !playedBonusLevel;
+}
+
+void GameController::ClearPlayer() {
+    if (playerReference) scene().Destroy(playerReference.Get());
+    playerReference.Reset();
+}
+
+void GameController::GeneratePlayer(const glm::vec3& position) {
+    playerReference = GameHooks::CreateRider(position, PlateformStartCapacity);
+}
+
+void GameController::ClearRamps() {
+    for (auto& r : _ramps) GameHooks::DestroyRamp(r);
+    _ramps.clear();
+}
+
+void GameController::HideCollectiblesInLevel() { GameHooks::HideCollectibles(); }
+
+void GameController::StartLevelTimer() { _startCurrentChunk = DateTime::Now(); }
+void GameController::StartLevelTimerSegment() { _startCurrentChunk = DateTime::Now(); }
+
+double GameController::StopLevelTimer() {
+    if (_startCurrentChunk.IsMin()) return 0.0;
+    return DateTime::Now().SecondsSince(_startCurrentChunk);
+}
+
+// ---------------------------------------------------------------- debug commands
+
+void GameController::RegisterDebugCommands() {
+    GameManager<VorlinSave>::RegisterDebugCommands();
+    auto& reg = CommandRegistry::Instance();
+    reg.Add(this, "SetSaveLevel", [this](int level) { SetSaveLevel(level); });
+    reg.Add(this, "BonusLevel", [this] { BonusLevel(); });
+    reg.Add(this, "PlayLevel", [this] { PlayLevel(); });
+    reg.Add(this, "SetCharacterScale", [this](float scale) {
+        PlayerScale = std::max(0.5f, scale);
+        GameHooks::ApplyRiderScale(PlayerScale);
+    });
+    reg.Add(this, "SetGiftRatio", [this](int ratio) { Save().GiftRatio = ratio; });
+    reg.Add(this, "ResetNoIAP", [this] { GetSave()->ShowAds = true; });
+    reg.Add(this, "CheckPermission", [] {
+        Log::Info("{}", GameHooks::HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted" : "Permission Not Granted");
+    });
+}
+
+}  // namespace vorlin

@@ -1,0 +1,135 @@
+#pragma once
+// The central object of the game scene: the save record's manager, the owner of the level's
+// run-time state, and the hub through which the other managers reach each other.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Ref.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelEvent.h"
+
+namespace vorlin {
+
+class GameObject;
+class Template;
+class Ramp;
+
+enum class ScreenType { GameScreen = 0, StartScreen = 1, EndScreen = 2, ChestRoom = 3 };
+
+class GameController : public GameManager<VorlinSave> {
+public:
+    static inline GameController* Instance = nullptr;
+
+    GameController();
+    ~GameController() override;
+    int ExecutionOrder() const override { return -1000; }
+
+    void Awake() override;
+    void Start() override;
+    void OnInitialized() override;
+    void OnPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // ---- start-up and settings
+    void CheckSettingsValue();
+    static float FieldOfViewForScreen(float width, float height);
+    int CharacterSkinCost() const;
+    int RampSkinCost() const;
+    void SetCharacterPricesFromString(const std::string& pricesList);
+    void SetRampPricesFromString(const std::string& pricesList);
+
+    // ---- level lifecycle
+    bool IsTutoLevel() const;
+    void StartLevel(bool revived);
+    void LevelComplete(float score);
+    void LevelFailed();
+    void RestartGame();
+    void OnEndScreenClicked(ScreenType screen);
+    void BonusLevel();
+    void SetSaveLevel(int levelIndex);
+    void GenerateCurrentLevel();
+    void ClearPlayer();
+    void GeneratePlayer(const glm::vec3& position);
+    void ClearRamps();
+    void HideCollectiblesInLevel();
+    void StartLevelTimer();
+    void StartLevelTimerSegment();
+    // Seconds since the segment started, or 0 when no segment runs.
+    double StopLevelTimer();
+    // Bonus-level proposal rule of the end screen (LevelIdx already advanced).
+    bool ShouldProposeBonusLevel(bool playedBonusLevel) const;
+    void PlayLevel();
+
+    // ---- level events
+    static inline LevelEvent OnLevelStarted;
+    static inline LevelEvent OnLevelEnded;
+    static inline LevelEvent OnLevelFailed;
+    static inline LevelEvent OnCrossTheLine;
+
+    // ---- tunables (defaults; the game scene's data overrides them)
+    std::string StartCharacterSkinName;
+    std::string StartRampName;
+    bool UseShortTermNotifications = true;
+    int PlayerStartingFloor = 1;
+    float PlayerScale = 1.0f;
+    std::string PrivacyURL, TermsOfUseURL;
+    std::vector<int> CharacterSkinCosts{3000, 6000, 10000};
+    std::vector<int> RampSkinCosts{3000, 6000, 10000};
+    int FreeButtonValue = 1000;
+    int EasyMissionReward = 100, MediumMissionReward = 100, HardMissionReward = 100;
+    float DailyMissionsIntervalHours = 24, DailyRewardsIntervalHours = 24;
+    int MiniWorldSize = -1;
+    bool GameInPause = false;
+    bool IsInitialized = false;
+    int LevelBonusAfterThisLevel = 5;
+    int BonusLevelSpacing = 4;
+    int LevelStartKeyMinCooldown = 2;
+    int LevelStartKeyMaxCooldown = 6;
+    bool GenerationByColumn = true;
+    bool UseStartCamera = true;
+    float PlateformStartCapacity = 30;
+    // The engine's time scale as the frame loop wants it (slow motion, tutorial videos).
+    float CurrentTimeScale = 1.0f;
+
+    // ---- per-level state
+    bool IsLevelPlaying = false;
+    bool IsBonusLevel = false;
+    int _currentLevelAttempts = 1;
+    float LastScore = 0;
+    DateTime _startCurrentChunk;
+    std::vector<Ref<Ramp>> _ramps;
+    static inline std::array<int, 2> s_RampCounters{0, 0};
+    const void* NewGpeTuto = nullptr;  // the tutorial clip of a level that introduces an element
+    bool CreateSameLevel = false;
+    bool PlayerCrossTheLine = false;
+    bool _spawnedRampDonut = false;
+    bool _isDrawingReady = false, _isDrawing = false, _validateEndScore = false, _isDrawFinish = false;
+    float _finishRampPosMultiplicator = 0, _finishRampOffsetMult = 0;
+    int _numBlockCollected = 0;
+    float JumpForceAdderRatio = 0.5f;
+    int _keyRemainingCooldown = 0;
+    Ref<GameObject> playerReference;
+    const Template* playerBase = nullptr;
+    Ref<GameObject> CleanRoot;
+
+    VorlinSave& Save() { return *GameSave(); }
+
+protected:
+    void RegisterDebugCommands() override;
+
+private:
+    void UpdateTimers();
+    float restartRemaining_ = -1.0f;    // game seconds before the delayed restart, or < 0
+    float reviveRampElapsed_ = -1.0f;   // game seconds into the revive time-scale ramp, or < 0
+
+public:
+    void Update() override { UpdateTimers(); }
+    float MainCameraFieldOfView = 25.0f;
+};
+
+}  // namespace vorlin

@@ -1,0 +1,50 @@
+#include "game/core/JSONUtils.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+
+namespace vorlin::JSONUtils {
+
+bool SaveJson(const VorlinGameSave& save, const std::string& fileName) {
+    auto path = DataFolder::Resolve(fileName);
+    if (!path) {
+        Log::Warning("Refusing to write \"{}\": not a plain file name", fileName);
+        return false;
+    }
+    return WriteFileAtomically(*path, ToJson(save));
+}
+
+std::string ToJson(const VorlinGameSave& save) { return SaveToJson(save); }
+
+std::unique_ptr<VorlinGameSave> FromJson(std::string_view json) {
+    auto save = std::make_unique<VorlinGameSave>();
+    std::string error;
+    if (!SaveFromJson(json, *save, error)) {
+        Log::Warning("Failed parsing json : {}", error);
+        return nullptr;
+    }
+    return save;
+}
+
+std::unique_ptr<VorlinGameSave> LoadJson(const std::string& fileName, LoadResult* result, std::string* error) {
+    auto set = [&](LoadResult r) {
+        if (result) *result = r;
+    };
+    auto path = DataFolder::Resolve(fileName);
+    if (!path || !FileExists(*path)) {
+        set(LoadResult::Missing);
+        return nullptr;
+    }
+    auto text = ReadFile(*path);
+    if (!text) {
+        set(LoadResult::Damaged);
+        if (error) *error = "cannot read " + *path;
+        return nullptr;
+    }
+    auto save = FromJson(*text);
+    set(save ? LoadResult::Loaded : LoadResult::Damaged);
+    if (!save && error) *error = "not a valid save record";
+    return save;
+}
+
+}  // namespace vorlin::JSONUtils

@@ -1,0 +1,51 @@
+#include "game/services/TrackingManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/DateTime.h"
+#include "engine/io/Files.h"
+
+namespace vorlin {
+namespace {
+std::vector<TrackedEvent>& RecentStore() {
+    static std::vector<TrackedEvent> events;
+    return events;
+}
+}  // namespace
+
+std::string TrackingManager::FilePath() { return DataFolder::Path() + "/analytics.jsonl"; }
+
+const std::vector<TrackedEvent>& TrackingManager::Recent() { return RecentStore(); }
+void TrackingManager::ClearRecent() { RecentStore().clear(); }
+
+void TrackingManager::LogAppEvent(const std::string& eventName, std::optional<float> value,
+                                  const Dimensions& dimensions, TrackingChannel tc) {
+    auto& recent = RecentStore();
+    if (recent.size() >= 512) recent.erase(recent.begin(), recent.begin() + 256);
+    recent.push_back({eventName, value, dimensions, tc});
+    if (!WriteToFile) return;
+
+    nlohmann::json line;
+    line["time"] = DateTime::UtcNow().ToIsoString();
+    line["event"] = eventName;
+    line["value"] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+    nlohmann::json dims = nlohmann::json::object();
+    for (auto& [k, v] : dimensions) std::visit([&](auto& x) { dims[k] = x; }, v);
+    line["dimensions"] = dims;
+    line["channel"] = int(tc);
+
+    const std::string path = FilePath();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) >= RotateBytes)
+        std::filesystem::rename(path, path + ".1", ec);
+    if (FILE* f = std::fopen(path.c_str(), "a")) {
+        const std::string text = line.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+}  // namespace vorlin
