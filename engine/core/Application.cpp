@@ -58,7 +58,7 @@ void Application::SetPaused(bool paused) { scene_.BroadcastApplicationPause(paus
 void Application::SetFocused(bool focused) { scene_.BroadcastApplicationFocus(focused); }
 
 void Application::Reset() {
-    scene_.DestroyAllNow(false);
+    scene_.Reset();
     fixedAccumulator_ = 0.0;
     quitRequested_ = false;
     quitDone_ = false;

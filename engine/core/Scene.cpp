@@ -237,6 +237,17 @@ void Scene::DestroyAllNow(bool keepPersistent) {
     orderedDirty_ = false;
 }
 
+void Scene::Reset() {
+    DestroyAllNow(false);
+    pendingStart_.clear();
+    pendingAwake_.clear();
+    pendingComponentDestroy_.clear();
+    added_.clear();
+    builders_.clear();
+    buildIndex_ = -1;
+    pendingLoad_ = -1;
+}
+
 GameObject* Scene::Find(std::string_view name) const {
     for (auto& o : objects_)
         if (!o->destroying_ && o->name == name) return o.get();

@@ -33,6 +33,8 @@ public:
     void Destroy(Component* component);
     // Destroys every object now (used on scene loads and shutdown).
     void DestroyAllNow(bool keepPersistent);
+    // Back to a scene that was never loaded: no objects, no builders, no pending load.
+    void Reset();
 
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;

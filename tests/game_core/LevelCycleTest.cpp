@@ -1,0 +1,222 @@
+#include "GameFixture.h"
+#include "engine/debug/CommandRegistry.h"
+#include "game/core/GameHooks.h"
+#include "game/core/JSONUtils.h"
+
+using namespace vorlin;
+using vorlin::testing::GameFixture;
+
+namespace {
+using StartUp = GameFixture;
+using LevelCycle = GameFixture;
+
+std::string DimensionText(const TrackedEvent& e, const std::string& key) {
+    for (auto& [k, v] : e.dimensions)
+        if (k == key) return std::visit([](auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) return x;
+                else return std::to_string(x);
+            }, v);
+    return "<none>";
+}
+}  // namespace
+
+TEST_F(StartUp, FieldOfViewFollowsTheScreenAspect) {
+    struct Case {
+        float w, h, fov;
+    };
+    for (const Case& c : {Case{1080, 1920, 25.0f}, Case{1080, 2340, 30.46875f}, Case{1536, 2048, 25.0f},
+                          Case{1080, 3240, 25.0f + 5.46875f * (3.0f - 16.0f / 9.0f) / (7.0f / 18.0f)}})
+        EXPECT_FLOAT_EQ(GameController::FieldOfViewForScreen(c.w, c.h), c.fov) << c.w << "x" << c.h;
+}
+
+TEST_F(StartUp, FirstStartGrantsOneSkinOfEachKindAndLaterStartsAddNothing) {
+    StartGame();
+    EXPECT_EQ(save().UnlockedCharacterSkins, std::vector<std::string>{"Base"});
+    EXPECT_EQ(save().UnlockedRampSkins, std::vector<std::string>{"Ice"});
+    EXPECT_FALSE(save().NotSeenRVThisSession);
+    Application::Instance().Quit();
+    Application::Instance().Reset();
+    StartGame();
+    EXPECT_EQ(save().UnlockedCharacterSkins.size(), 1u);
+    EXPECT_EQ(save().SessionNumber, 1);
+}
+
+TEST_F(StartUp, MonetizerEventOnceAndNeverInTheFirstDay) {
+    struct Case {
+        double hoursSinceInstall;
+        bool alreadySent;
+        int expected;
+    };
+    for (const Case& c : {Case{23.9, false, 0}, Case{24.1, false, 1}, Case{100, true, 0}}) {
+        VorlinGameSave s;
+        s.InstallTime = DateTime::UtcNow().AddHours(-c.hoursSinceInstall);
+        s.GameSave.TrackedMonetizerPlayerAfterD1 = c.alreadySent;
+        s.GameSave.NeverSeenRV = false;
+        ASSERT_TRUE(JSONUtils::SaveJson(s, "save.json"));
+        Application::Instance().Reset();
+        TrackingManager::ClearRecent();
+        StartGame();
+        EXPECT_EQ(CountEvents("IsPlayerMonetizer"), c.expected) << c.hoursSinceInstall;
+        if (c.expected) {
+            EXPECT_EQ(DimensionText(*LastEvent("IsPlayerMonetizer"), "Monetizer"), "1");
+            EXPECT_TRUE(save().TrackedMonetizerPlayerAfterD1);
+        }
+    }
+}
+
+TEST_F(StartUp, MusicMutedIsSentEachTimeSettingsAreAppliedWithMusicOff) {
+    VorlinGameSave s;
+    s.MusicActive = false;
+    ASSERT_TRUE(JSONUtils::SaveJson(s, "save.json"));
+    bool musicMuted = false;
+    GameHooks::SetMusicMuted = [&](bool m) { musicMuted = m; };
+    StartGame();
+    EXPECT_EQ(CountEvents("MusicMuted"), 1);
+    EXPECT_TRUE(musicMuted);
+    gc().CheckSettingsValue();
+    EXPECT_EQ(CountEvents("MusicMuted"), 2);
+    gc().GetSave()->MusicActive = true;
+    gc().CheckSettingsValue();
+    EXPECT_EQ(CountEvents("MusicMuted"), 2);
+    EXPECT_FALSE(musicMuted);
+    GameHooks::SetMusicMuted = [](bool) {};
+}
+
+TEST_F(LevelCycle, AttemptsTagsAndLevelDimensions) {
+    struct Case {
+        int level;
+        const char* successLevel;
+        bool failureHasAttempts;
+    };
+    for (const Case& c : {Case{3, "3", false}, Case{400, "400", false}, Case{401, "400+", true}}) {
+        SCOPED_TRACE(c.level);
+        Application::Instance().Reset();
+        TrackingManager::ClearRecent();
+        Kx::TjManager::Instance().ClearReports();
+        StartGame();
+        save().LevelIdx = c.level;
+        gc().StartLevel(false);
+        gc().LevelFailed();
+        EXPECT_EQ(gc()._currentLevelAttempts, 2);
+        EXPECT_TRUE(gc().CreateSameLevel);
+        const TrackedEvent* failed = LastEvent("levelFailed");
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(DimensionText(*failed, "Attempts") != "<none>", c.failureHasAttempts);
+
+        gc().StartLevel(false);
+        gc().LevelComplete(12.0f);
+        const TrackedEvent* success = LastEvent("levelSuccess");
+        ASSERT_NE(success, nullptr);
+        EXPECT_EQ(DimensionText(*success, "Level"), c.successLevel);
+        EXPECT_EQ(DimensionText(*success, "Attempts"), "2");
+        EXPECT_EQ(gc()._currentLevelAttempts, 1);
+        EXPECT_EQ(save().LevelIdx, c.level + 1);
+
+        const auto& r = Kx::TjManager::Instance().Reports();
+        ASSERT_EQ(r.size(), 4u);
+        const std::string start = "L_" + std::to_string(c.level + 1);
+        EXPECT_EQ(r[0].method, "startLevel");
+        EXPECT_EQ(r[0].tag, start);
+        EXPECT_EQ(r[1].method, "failLevel");
+        EXPECT_EQ(r[1].tag, start);
+        EXPECT_EQ(r[3].method, "finishLevel");
+        EXPECT_EQ(r[3].tag, start);  // the advanced index is the start tag of a normal level
+    }
+}
+
+TEST_F(LevelCycle, BonusLevelKeepsTheIndexAndSavesIt) {
+    StartGame();
+    save().LevelIdx = 8;
+    gc().IsBonusLevel = true;
+    gc().StartLevel(false);
+    gc().LevelComplete(2.0f);
+    EXPECT_EQ(save().LevelIdx, 8);
+    const auto& r = Kx::TjManager::Instance().Reports();
+    EXPECT_EQ(r.front().tag, "L_9");
+    EXPECT_EQ(r.back().tag, "L_8");
+    auto written = JSONUtils::LoadJson("save.json");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GameSave.LevelIdx, 8);
+}
+
+TEST_F(LevelCycle, LevelEndedWaitsLongerForHighScores) {
+    StartGame();
+    std::vector<float> waits;
+    const int id = GameController::OnLevelEnded.Subscribe([&](std::optional<float> v) { waits.push_back(v.value_or(-1)); });
+    for (float score : {1.0f, 3.0f, 3.5f}) {
+        gc().StartLevel(false);
+        gc().LevelComplete(score);
+    }
+    GameController::OnLevelEnded.Unsubscribe(id);
+    EXPECT_EQ(waits, (std::vector<float>{1, 1, 3}));
+}
+
+TEST_F(LevelCycle, KeysGivenThisWorldResetOnMultiplesOfFive) {
+    StartGame();
+    for (int level : {0, 1, 4, 5, 6, 10, 12}) {
+        save().LevelIdx = level;
+        save().KeyGivenThisWorld = 2;
+        gc().StartLevel(false);
+        EXPECT_EQ(save().KeyGivenThisWorld, level % 5 == 0 ? 0 : 2) << level;
+        gc().LevelFailed();
+    }
+}
+
+TEST_F(LevelCycle, ReviveKeepsLevelStartAndKeyCooldown) {
+    StartGame();
+    save().LevelIdx = 3;
+    gc().StartLevel(false);
+    const DateTime firstStart = save().CurrentLevelStart;
+    const int cooldown = gc()._keyRemainingCooldown;
+    EXPECT_GE(cooldown, 2);
+    EXPECT_LT(cooldown, 6);
+    gc().LevelFailed();
+    gc()._keyRemainingCooldown = 99;
+    gc().StartLevel(true);
+    EXPECT_EQ(save().CurrentLevelStart, firstStart);
+    EXPECT_EQ(gc()._keyRemainingCooldown, 99);
+    EXPECT_FLOAT_EQ(gc().CurrentTimeScale, 0.3f);
+    Frame(30);
+    EXPECT_FLOAT_EQ(gc().CurrentTimeScale, 1.0f);
+}
+
+TEST_F(LevelCycle, RestartWaitsTwoSecondsOfGameTimeAndTwoTapsRestartOnce) {
+    StartGame();
+    int generated = 0;
+    GameHooks::GenerateLevel = [&](int) { ++generated; };
+    gc().StartLevel(false);
+    gc().RestartGame();
+    gc().RestartGame();
+    EXPECT_EQ(gc()._currentLevelAttempts, 2);
+    Frame(115);
+    EXPECT_EQ(generated, 0);
+    Frame(10);
+    EXPECT_EQ(generated, 1);
+    Frame(200);
+    EXPECT_EQ(generated, 1);
+    GameHooks::GenerateLevel = [](int) {};
+}
+
+TEST_F(LevelCycle, BonusProposalSpacing) {
+    StartGame();
+    struct Case {
+        int level, lastBonus;
+        bool playedBonus, expected;
+    };
+    for (const Case& c : {Case{6, 0, false, true}, Case{5, 0, false, false}, Case{9, 6, false, false},
+                          Case{10, 6, false, true}, Case{10, 6, true, false}}) {
+        save().LevelIdx = c.level;
+        save().LastBonusLevel = c.lastBonus;
+        EXPECT_EQ(gc().ShouldProposeBonusLevel(c.playedBonus), c.expected) << c.level << " after " << c.lastBonus;
+    }
+}
+
+TEST_F(LevelCycle, DebugCommandsChangeTheLevel) {
+    StartGame();
+    EXPECT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 7"));
+    EXPECT_EQ(save().LevelIdx, 7);
+    EXPECT_FALSE(CommandRegistry::Instance().Execute("SetSaveLevel x"));
+    EXPECT_EQ(save().LevelIdx, 7);
+    EXPECT_TRUE(CommandRegistry::Instance().Execute("PlayLevel()"));
+    EXPECT_TRUE(gc().IsLevelPlaying);
+}

@@ -1,0 +1,193 @@
+#include <nlohmann/json.hpp>
+
+#include "GameFixture.h"
+#include "game/core/JSONUtils.h"
+
+using namespace vorlin;
+using vorlin::testing::GameFixture;
+using json = nlohmann::json;
+
+namespace {
+using SaveRecord = GameFixture;
+
+VorlinGameSave EveryFieldChanged() {
+    VorlinGameSave s;
+    s.LastReviewTime = DateTime::FromParts(2025, 1, 2, 3, 4, 5, 6, DateTimeKind::Local, 480);
+    s.LastPushAskTime = DateTime::FromParts(2025, 2, 3, 4, 5, 6, 7, DateTimeKind::Utc);
+    s.InstallTime = DateTime::FromParts(2024, 12, 31, 23, 59, 59, 9999999, DateTimeKind::Utc);
+    s.InstalledInternetTime = DateTime::FromParts(2024, 6, 1, 12, 0, 0, 1);
+    s.LastReviewedVersion = "1.2.3";
+    s.ShowAds = false;
+    s.SoundActive = false;
+    s.MusicActive = false;
+    s.RewardedAdSeen = 17;
+    s.dolEstLTV = 0.125;
+    VorlinSave& g = s.GameSave;
+    g.LevelIdx = 42;
+    g.HapticsActive = false;
+    g.CurrencyAmount = 123456;
+    g.UnlockedCharacterSkins = {"Base", "Ninja"};
+    g.SelectedCharacterSkin = "Ninja";
+    g.UnlockedRampSkins = {"Ice", "Lava"};
+    g.ProposedItems = {"Lava"};
+    g.SelectedRampSkin = "Lava";
+    g.UsedBoost = true;
+    g.GiftRatio = 3;
+    g.SurpriseGiftRatio = 2;
+    g.NeverDied = false;
+    g.NeverBought = false;
+    g.nextProgressionGift = "Pirate";
+    g.dailyMissionsGift = "Robot";
+    g.dailyMissionsStart = DateTime::FromParts(2026, 3, 4, 5, 6, 7, 8, DateTimeKind::Local, -300);
+    g.FirstTimeDailyMissionsShownToday = DateTime::FromParts(2026, 3, 4, 9, 0, 0, 0, DateTimeKind::Local, 60);
+    g.dailyMissions = std::vector<DailyMissionProgression>{{{1, 10, 100, false}, 4, false}, {{2, 3, 50, true}, 3, true}};
+    g.RVMultCooldown = 1;
+    g.KeyAmount = 2;
+    g.KeyGivenThisWorld = 1;
+    g.LastLevelWorldUnlocked = 40;
+    g.lastRewardObtained = DateTime::FromParts(2026, 5, 5, 5, 5, 5, 5, DateTimeKind::Utc);
+    g.dailyRewardStart = DateTime::FromParts(2026, 5, 1, 0, 0, 0, 0, DateTimeKind::Local, 480);
+    g.FirstTimeDailyRewardsShownToday = DateTime::FromParts(2026, 5, 6, 0, 0, 0, 0, DateTimeKind::Local, 480);
+    g.LastNoAdsPopupSeen = DateTime::FromParts(2026, 5, 7, 0, 0, 0, 0, DateTimeKind::Utc);
+    g.DailyRewards = std::vector<DailyReward>{{true, 100, std::nullopt}, {false, 0, std::string("Cowboy")}};
+    g.IncrementalLevels = {3, 0, 7};
+    g.SessionNumber = 9;
+    g.LastSessionEnd = DateTime::FromParts(2026, 6, 1, 1, 1, 1, 1, DateTimeKind::Local, 480);
+    g.CurrentSessionStart = DateTime::FromParts(2026, 6, 2, 2, 2, 2, 2, DateTimeKind::Local, 480);
+    g.CurrentLevelStart = DateTime::FromParts(2026, 6, 3, 3, 3, 3, 3, DateTimeKind::Local, 480);
+    g.CurrentTutoStart = DateTime::FromParts(2026, 6, 4, 4, 4, 4, 4, DateTimeKind::Local, 480);
+    g.NeverSeenRV = false;
+    g.NotSeenRVThisSession = false;
+    g.HighScore = 77;
+    g.LastBonusLevel = 38;
+    g.LastOfflineGainGathered = DateTime::FromParts(2026, 6, 5, 5, 5, 5, 5, DateTimeKind::Utc);
+    g.TrackedMonetizerPlayerAfterD1 = true;
+    return s;
+}
+}  // namespace
+
+TEST_F(SaveRecord, FirstStartDefaultsAndNothingWrittenBeforeTheFirstSave) {
+    GameController gcOnly;  // not in a scene: only the record's defaults
+    VorlinGameSave fresh;
+    const VorlinSave& g = fresh.GameSave;
+    EXPECT_EQ(g.LevelIdx, 0);
+    EXPECT_EQ(g.CurrencyAmount, 0);
+    EXPECT_EQ(g.SelectedCharacterSkin, "Base");
+    EXPECT_EQ(g.SelectedRampSkin, "Ice");
+    EXPECT_EQ(g.RVMultCooldown, 4);
+    EXPECT_TRUE(g.HapticsActive && g.NeverDied && g.NeverBought && g.NeverSeenRV && g.NotSeenRVThisSession);
+    EXPECT_FALSE(g.dailyMissions.has_value());
+    EXPECT_TRUE(fresh.LastReviewTime.IsMin());
+    EXPECT_EQ(fresh.InstallTime.Kind(), DateTimeKind::Utc);
+
+    VorlinSave::ReviewBuild = true;
+    EXPECT_EQ(VorlinSave().CurrencyAmount, 99999);
+    VorlinSave::ReviewBuild = false;
+
+    gcOnly.LoadSave();
+    EXPECT_FALSE(FileExists(SavePath()));
+}
+
+TEST_F(SaveRecord, EveryFieldRoundTripsWithItsDateForms) {
+    const VorlinGameSave original = EveryFieldChanged();
+    const std::string text = SaveToJson(original);
+    const json j = json::parse(text);
+    EXPECT_EQ(j["LastReviewTime"], "2025-01-02T03:04:05.0000006+08:00");
+    EXPECT_EQ(j["LastPushAskTime"], "2025-02-03T04:05:06.0000007Z");
+    EXPECT_EQ(j["GameSave"]["FirstTimeDailyMissionsShownToday"], "2026-03-04T09:00:00.0000000+01:00");
+    EXPECT_EQ(j["GameSave"]["LevelForAds"], 42);
+    EXPECT_EQ(j["GameSave"]["dailyMissions"][0]["Complete"], false);
+    EXPECT_EQ(j["GameSave"]["dailyMissions"][1]["Complete"], true);
+    EXPECT_TRUE(j["GameSave"]["DailyRewards"][0]["SkinGift"].is_null());
+
+    VorlinGameSave back;
+    std::string error;
+    ASSERT_TRUE(SaveFromJson(text, back, error)) << error;
+    EXPECT_EQ(SaveToJson(back), text);
+}
+
+TEST_F(SaveRecord, OlderFileKeepsDefaultsAndReadOnlyMembersAreIgnored) {
+    json old = {{"ShowAds", false},
+                {"GameSave", {{"LevelIdx", 12}, {"LevelForAds", 99}, {"dailyMissions", {{{"progress", 5}, {"Complete", true}}}}}}};
+    VorlinGameSave s;
+    std::string error;
+    ASSERT_TRUE(SaveFromJson(old.dump(), s, error)) << error;
+    EXPECT_FALSE(s.ShowAds);
+    EXPECT_EQ(s.GameSave.LevelIdx, 12);  // LevelForAds does not change it
+    EXPECT_EQ(s.GameSave.RVMultCooldown, 4);
+    EXPECT_EQ(s.GameSave.SelectedRampSkin, "Ice");
+    ASSERT_TRUE(s.GameSave.dailyMissions);
+    EXPECT_EQ((*s.GameSave.dailyMissions)[0].progress, 5);
+    EXPECT_FALSE((*s.GameSave.dailyMissions)[0].Complete() && (*s.GameSave.dailyMissions)[0].Mission.Objective > 5);
+}
+
+TEST_F(SaveRecord, DamagedFilesAreMovedAsideAndANewRecordStarts) {
+    const std::string good = SaveToJson(EveryFieldChanged());
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not json", "this is not json"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"wrong type", R"({"GameSave": {"LevelIdx": "seven"}})"},
+        {"bad date", R"({"InstallTime": "yesterday"})"},
+        {"not an object", "[1, 2, 3]"},
+        {"out of range", R"({"GameSave": {"CurrencyAmount": 9999999999}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        logs.clear();
+        ASSERT_TRUE(WriteFileAtomically(SavePath(), c.text));
+        GameController manager;
+        manager.LoadSave();
+        EXPECT_EQ(manager.Record()->GameSave.LevelIdx, 0);
+        EXPECT_TRUE(Logged("Failed parsing json : "));
+        EXPECT_FALSE(FileExists(SavePath()));
+        int asides = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir)) {
+            if (e.path().filename().string().rfind("save.json.corrupt-", 0) == 0) {
+                ++asides;
+                EXPECT_EQ(*ReadFile(e.path().string()), c.text);
+            }
+        }
+        EXPECT_EQ(asides, 1);
+    }
+}
+
+TEST_F(SaveRecord, DumpAndLoadTakeOnlyPlainFileNames) {
+    StartGame();
+    save().LevelIdx = 5;
+    gc().DumpSave("copy.json");
+    EXPECT_TRUE(FileExists((dir / "copy.json").string()));
+    for (const char* bad : {"../escape.json", "/tmp/abs.json", "sub/dir.json", ".."}) {
+        logs.clear();
+        gc().DumpSave(bad);
+        gc().LoadSaveFromFile(bad);
+        EXPECT_TRUE(Logged("File must be a file name under ")) << bad;
+    }
+    EXPECT_FALSE(FileExists((dir.parent_path() / "escape.json").string()));
+
+    logs.clear();
+    gc().LoadSaveFromFile("missing.json");
+    EXPECT_TRUE(Logged((dir / "missing.json").string() + " does not exists."));
+
+    save().LevelIdx = 9;
+    gc().LoadSaveFromFile("copy.json");
+    EXPECT_EQ(save().LevelIdx, 5);
+    EXPECT_TRUE(FileExists(SavePath()));  // the loaded record became save.json
+}
+
+TEST_F(SaveRecord, QuitSavesTheSessionAndPauseDoesNot) {
+    StartGame();
+    EXPECT_FALSE(FileExists(SavePath()));
+    Application::Instance().SetPaused(true);
+    Application::Instance().SetPaused(false);
+    EXPECT_FALSE(FileExists(SavePath()));
+    EXPECT_TRUE(gc()._startCurrentChunk.IsMin());
+    Application::Instance().Quit();
+    auto back = JSONUtils::LoadJson("save.json");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GameSave.SessionNumber, 1);
+}
