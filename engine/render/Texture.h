@@ -1,0 +1,94 @@
+#pragma once
+// A 2D RGBA8 texture. Pixels are kept on the CPU until the texture is first used with a GL
+// context, so textures can be made in headless runs (they are simply never uploaded).
+//
+// A PNG that is missing or cannot be decoded logs one error with its path and yields the
+// placeholder texture (magenta and black checks), so the fault is plain on screen.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/Color.h"
+
+namespace vorlin {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class WrapMode { Repeat, Clamp, Mirror };
+
+class Texture {
+public:
+    // rgba holds width * height * 4 bytes, the top row first.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const uint8_t> rgba,
+                                               std::string name = "texture");
+    // One colour everywhere.
+    static std::shared_ptr<Texture> Solid(const Color& color, int width = 1, int height = 1);
+    // A PNG (or any format stb_image reads) from disk.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    static std::shared_ptr<Texture> White();
+    static std::shared_ptr<Texture> Placeholder();
+
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isPlaceholder() const { return placeholder_; }
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Clamp;
+    bool mipmaps = false;
+
+    // Replaces the pixels (same rules as FromPixels); uploaded at the next use.
+    void SetPixels(int width, int height, std::span<const uint8_t> rgba);
+    // The CPU copy (empty for render textures).
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    // The GL texture name, uploading first when needed; 0 without a GL context.
+    virtual unsigned Handle();
+    // Binds to a texture unit (0-based) with its filter and wrap modes.
+    void Bind(int unit);
+
+protected:
+    Texture() = default;
+    void ReleaseGpu();
+    void ApplySampling();
+
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+    bool placeholder_ = false;
+    std::vector<uint8_t> pixels_;
+    unsigned id_ = 0;
+    uint64_t generation_ = 0;
+    bool dirty_ = true;
+    FilterMode appliedFilter_ = FilterMode::Point;
+    WrapMode appliedWrap_ = WrapMode::Repeat;
+    bool samplingApplied_ = false;
+};
+
+// A texture a camera renders into, with a depth buffer.
+class RenderTexture : public Texture {
+public:
+    static std::shared_ptr<RenderTexture> Create(int width, int height, std::string name = "render texture");
+    ~RenderTexture() override;
+
+    void Resize(int width, int height);
+    // The colour texture (created on first use, 0 without a GL context).
+    unsigned Handle() override;
+    // The framebuffer to draw into; 0 without a GL context.
+    unsigned Framebuffer();
+    // Reads the current content back (top row first); empty without a GL context.
+    std::vector<uint8_t> ReadPixels();
+
+private:
+    RenderTexture() = default;
+    void EnsureGpu();
+    unsigned fbo_ = 0;
+    unsigned depth_ = 0;
+};
+
+}  // namespace vorlin
