@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
 #include "game/core/GameHooks.h"
-#include "game/publisher/TjManager.h"
+#include "game/publisher/KxManagers.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin {

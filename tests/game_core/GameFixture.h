@@ -12,7 +12,8 @@
 #include "engine/io/Files.h"
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
-#include "game/publisher/TjManager.h"
+#include "game/publisher/DesktopKxPlatform.h"
+#include "game/publisher/KxManagers.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin::testing {
@@ -27,7 +28,7 @@ protected:
         DataFolder::SetPath(dir.string());
         Application::Instance().Reset();
         TrackingManager::ClearRecent();
-        Kx::TjManager::Instance().ClearReports();
+        Desk().ClearCalls();
         sink = Log::AddSink([this](LogLevel, std::string_view m) { logs.emplace_back(m); });
         Log::SetEcho(false);
     }
@@ -45,6 +46,14 @@ protected:
     }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
+    }
+    static Kx::DesktopKxPlatform& Desk() { return dynamic_cast<Kx::DesktopKxPlatform&>(Kx::Platform()); }
+    // The level reports sent to the publisher, in order.
+    static std::vector<Kx::DesktopKxPlatform::Call> LevelReports() {
+        std::vector<Kx::DesktopKxPlatform::Call> out;
+        for (auto& c : Desk().Calls())
+            if (c.method == "startLevel" || c.method == "finishLevel" || c.method == "failLevel") out.push_back(c);
+        return out;
     }
     GameController& gc() { return *GameController::Instance; }
     VorlinSave& save() { return *GameController::GameSave(); }

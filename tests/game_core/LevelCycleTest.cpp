@@ -92,7 +92,7 @@ TEST_F(LevelCycle, AttemptsTagsAndLevelDimensions) {
         SCOPED_TRACE(c.level);
         Application::Instance().Reset();
         TrackingManager::ClearRecent();
-        Kx::TjManager::Instance().ClearReports();
+        Desk().ClearCalls();
         StartGame();
         save().LevelIdx = c.level;
         gc().StartLevel(false);
@@ -112,15 +112,15 @@ TEST_F(LevelCycle, AttemptsTagsAndLevelDimensions) {
         EXPECT_EQ(gc()._currentLevelAttempts, 1);
         EXPECT_EQ(save().LevelIdx, c.level + 1);
 
-        const auto& r = Kx::TjManager::Instance().Reports();
+        const auto r = LevelReports();
         ASSERT_EQ(r.size(), 4u);
         const std::string start = "L_" + std::to_string(c.level + 1);
         EXPECT_EQ(r[0].method, "startLevel");
-        EXPECT_EQ(r[0].tag, start);
+        EXPECT_EQ(r[0].a, start);
         EXPECT_EQ(r[1].method, "failLevel");
-        EXPECT_EQ(r[1].tag, start);
+        EXPECT_EQ(r[1].a, start);
         EXPECT_EQ(r[3].method, "finishLevel");
-        EXPECT_EQ(r[3].tag, start);  // the advanced index is the start tag of a normal level
+        EXPECT_EQ(r[3].a, start);  // the advanced index is the start tag of a normal level
     }
 }
 
@@ -131,9 +131,9 @@ TEST_F(LevelCycle, BonusLevelKeepsTheIndexAndSavesIt) {
     gc().StartLevel(false);
     gc().LevelComplete(2.0f);
     EXPECT_EQ(save().LevelIdx, 8);
-    const auto& r = Kx::TjManager::Instance().Reports();
-    EXPECT_EQ(r.front().tag, "L_9");
-    EXPECT_EQ(r.back().tag, "L_8");
+    const auto r = LevelReports();
+    EXPECT_EQ(r.front().a, "L_9");
+    EXPECT_EQ(r.back().a, "L_8");
     auto written = JSONUtils::LoadJson("save.json");
     ASSERT_TRUE(written);
     EXPECT_EQ(written->GameSave.LevelIdx, 8);

@@ -1,0 +1,42 @@
+#pragma once
+// The Android side: every operation is a call of the SDK's Java method of the same name, made
+// through a bridge that the Android build installs (JNI). Without a bridge nothing is sent.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/publisher/KxPlatform.h"
+
+namespace vorlin::Kx {
+
+// Calls "<javaClass>.<method>(args...)" and returns its result as text ("true"/"false" for booleans).
+using JavaBridge = std::function<std::string(const std::string& javaClass, const std::string& method,
+                                             const std::vector<std::string>& args, AdCallback callback)>;
+
+class AndroidKxPlatform : public KxPlatform {
+public:
+    explicit AndroidKxPlatform(JavaBridge bridge);
+    const char* Name() const override { return "ANDROID"; }
+
+    bool isAdReady(const std::string& adName) override;
+    void openAd(const std::string& adName, AdCallback callback) override;
+    void openYsAd(const AdRect& rect, const std::string& adName) override;
+    void closeAd(const std::string& adName) override;
+    std::string getChannel() override;
+    void openPrivacyPolicy() override;
+    bool isSupportExit() override;
+    void openExitGame() override;
+    void openMoreGame() override;
+    void startLevel(const std::string& tag) override;
+    void finishLevel(const std::string& tag, const std::string& detail) override;
+    void failLevel(const std::string& tag, const std::string& detail) override;
+    void TJCustomEvent(const std::string& name, const std::string& value) override;
+    bool isHaveHotPushItem() override;
+
+private:
+    std::string Call(const char* manager, const char* method, std::vector<std::string> args = {},
+                     AdCallback callback = nullptr);
+    JavaBridge bridge_;
+};
+
+}  // namespace vorlin::Kx
