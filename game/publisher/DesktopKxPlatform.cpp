@@ -37,6 +37,8 @@ void DesktopKxPlatform::Update(float dt) {
     if (overlay_->elapsed >= overlay_->length) Finish(overlay_->kind == OverlayKind::RewardedVideo);
 }
 
+float DesktopKxPlatform::ExpectedVideoSeconds() const { return Settings::GetFloat("Desktop.VideoSeconds", 5.0f); }
+
 bool DesktopKxPlatform::isAdReady(const std::string& adName) {
     if (Settings::GetBool("Desktop.AdsNeverReady", false)) return false;
     auto it = readyIn_.find(adName);

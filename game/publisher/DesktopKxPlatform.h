@@ -21,6 +21,7 @@ public:
     DesktopKxPlatform();
     const char* Name() const override { return "DESKTOP"; }
     void Update(float realDelta) override;
+    float ExpectedVideoSeconds() const override;
 
     bool isAdReady(const std::string& adName) override;
     void openAd(const std::string& adName, AdCallback callback) override;

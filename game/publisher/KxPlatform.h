@@ -18,6 +18,8 @@ public:
     virtual ~KxPlatform() = default;
     virtual const char* Name() const = 0;
     virtual void Update(float /*realDelta*/) {}
+    // How long a rewarded video may take before its answer is given up on.
+    virtual float ExpectedVideoSeconds() const { return 60.0f; }
 
     virtual bool isAdReady(const std::string& adName) = 0;
     // Rewarded placements call back exactly once; true only for a video watched to its end.

@@ -1,0 +1,145 @@
+#include "game/publisher/KxManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/publisher/KxChannel.h"
+#include "game/publisher/KxManagers.h"
+
+namespace vorlin {
+
+void KxManager::Awake() {
+    if (Instance && Instance != this) {
+        scene().Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    gameObject().DontDestroyOnLoad();
+    OpenEgg = true;
+    ShowPushItem(false);
+    load_msgActive = false;
+    showQuitGame = false;
+}
+
+void KxManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void KxManager::OnApplicationFocus(bool /*focused*/) {
+    // Audio pauses and resumes with focus through the audio manager.
+}
+
+void KxManager::Update() {
+    Kx::Platform().Update(Time::unscaledDeltaTime());
+    if (pending_.active) {
+        pending_.remaining -= Time::unscaledDeltaTime();
+        if (pending_.remaining <= 0.0f) {
+            Log::Warning("Rewarded video gave no answer in time; counted as not watched");
+            Answer(pending_.id, false);
+        }
+    }
+}
+
+bool KxManager::IsADReady(const std::string& adName) {
+    if (KxChannel::Instance().isPingCe) return false;
+    return Kx::ADManager::Instance().IsAdReady(adName);
+}
+
+void KxManager::Answer(unsigned id, bool watched) {
+    if (!pending_.active || pending_.id != id) return;  // late or repeated answers do nothing
+    auto cb = std::move(pending_.callback);
+    const LifeHandle owner = pending_.owner;
+    pending_ = Pending{};
+    if (owner && !owner->alive) return;
+    if (cb) cb(watched);
+}
+
+void KxManager::ShowRewardVideo(const std::string& adName, std::function<void(bool)> onComplete, const Object* owner) {
+    if (KxChannel::Instance().isPingCe) {
+        if (onComplete) onComplete(true);
+        return;
+    }
+    HideNativeAd();
+    if (pending_.active) {
+        Log::Warning("Rewarded video \"{}\" refused: another one is playing", adName);
+        return;
+    }
+    if (!Kx::ADManager::Instance().IsAdReady(adName)) {
+        ShowFloatText("暂无视频广告，请稍后重试!");
+        return;
+    }
+    const unsigned id = nextId_++;
+    pending_.active = true;
+    pending_.id = id;
+    pending_.remaining = Kx::Platform().ExpectedVideoSeconds() + RewardedAnswerMargin;
+    pending_.callback = std::move(onComplete);
+    pending_.owner = owner ? owner->Life() : nullptr;
+    Kx::ADManager::Instance().OpenAd(adName, [this, id](bool watched) { Answer(id, watched); });
+}
+
+void KxManager::ShowAD(const std::string& adName) {
+    Kx::ADManager::Instance().OpenAd(adName, [](bool) {});
+}
+
+void KxManager::ShowBanner() {
+    if (showBanner) return;
+    Kx::ADManager::Instance().OpenAd("banner");
+    showBanner = true;
+}
+
+void KxManager::HideBanner() {
+    if (!showBanner) return;
+    Kx::ADManager::Instance().CloseAd("banner");
+    showBanner = false;
+}
+
+void KxManager::ShowNativeAd() {
+    HideBanner();
+    if (showQuitGame) return;
+    load_msgActive = true;
+    Kx::ADManager::Instance().OpenAdYs(load_msg, "load_msg");
+}
+
+void KxManager::HideNativeAd() {
+    load_msgActive = false;
+    Kx::ADManager::Instance().CloseAd("load_msg");
+}
+
+void KxManager::ShowFloatText(const std::string& txt) {
+    lastFloatText_ = txt;
+    Log::Info("Float text: {}", txt);
+    OnFloatText.Invoke(txt);
+}
+
+void KxManager::ShowQuit() {
+    if (Kx::PayManager::Instance().IsSupportExit()) {
+        Kx::ADManager::Instance().CloseAd("load_msg");
+        Kx::PayManager::Instance().OpenExitGame();
+        ShowAD("exit_game");
+        return;
+    }
+    if (showQuitGame) return;
+    HideNativeAd();
+    ShowAD("exit_game");
+    ShowPushItem(false);
+    showQuitGame = true;
+    SetGamePaused(true);
+}
+
+void KxManager::CloseQuit() {
+    showQuitGame = false;
+    ShowPushItem(OnStartScreen());
+    SetGamePaused(false);
+}
+
+void KxManager::QuitGame() {
+    SetGamePaused(false);
+    Application::Instance().RequestQuit();
+}
+
+void KxManager::ShowPushItem(bool show) {
+    pushItemVisible_ = show && !KxChannel::Instance().isPingCe && Kx::XyxManager::Instance().IsHaveHotPushItem();
+}
+
+}  // namespace vorlin
