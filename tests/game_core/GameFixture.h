@@ -40,8 +40,8 @@ protected:
     }
     void StartGame() {
         RegisterGameScenes(Application::Instance().scene());
-        Application::Instance().scene().LoadScene(1);
-        Frame();
+        Application::Instance().scene().LoadScene(0);  // the loading scene hands over to the game scene
+        Frame(2);
         ASSERT_NE(GameController::Instance, nullptr);
     }
     void Frame(int n = 1) {
