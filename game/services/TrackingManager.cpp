@@ -33,7 +33,7 @@ void TrackingManager::LogAppEvent(const std::string& eventName, std::optional<fl
     line["event"] = eventName;
     line["value"] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
     nlohmann::json dims = nlohmann::json::object();
-    for (auto& [k, v] : dimensions) std::visit([&](auto& x) { dims[k] = x; }, v);
+    for (auto& kv : dimensions) std::visit([&](auto& x) { dims[kv.first] = x; }, kv.second);
     line["dimensions"] = dims;
     line["channel"] = int(tc);
 
