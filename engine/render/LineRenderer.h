@@ -26,7 +26,6 @@ public:
     Color startColor = Color::White();
     Color endColor = Color::White();
     LineAlignment alignment = LineAlignment::View;
-    int numCapVertices = 0;  // round ends made of this many extra vertices
 
     int positionCount() const { return int(points_.size()); }
     void SetPositionCount(int count);
@@ -42,7 +41,6 @@ public:
 
 private:
     std::vector<glm::vec3> points_;
-    std::vector<glm::vec3> scratch_;
     Mesh mesh_;
     bool empty_ = true;
 };

@@ -69,10 +69,10 @@ public:
 
     // Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
-    // Bounds of the positions.
+    // Bounds of the positions; kept up to date when positions change, unless set by hand.
     void RecalculateBounds();
-    const Bounds& bounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b; }
+    const Bounds& bounds() const;
+    void SetBounds(const Bounds& b);
 
     // Grows on every change.
     uint64_t version() const { return version_; }
@@ -98,7 +98,10 @@ private:
     std::vector<glm::vec2> uvs_;
     std::vector<Color> colors_;
     std::vector<std::vector<uint32_t>> submeshes_;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsDirty_ = true;
+    bool autoBounds_ = true;
+    bool reportedMismatch_ = false;
     uint64_t version_ = 1;
     uint32_t dirty_ = kChannelAll;
     int dirtyFirst_ = 0;

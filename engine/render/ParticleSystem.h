@@ -123,7 +123,7 @@ public:
     // Advances the simulation by dt seconds (Update calls it with the frame's delta).
     void Simulate(float dt);
 
-    void Start() override;
+    void OnEnable() override;
     void Update() override;
     Bounds worldBounds() override;
     void PrepareForView(const RenderView& view) override;
@@ -149,7 +149,6 @@ private:
     std::vector<int> burstCyclesDone_;
     bool playing_ = false;
     bool paused_ = false;
-    bool started_ = false;
     bool empty_ = true;
     uint32_t rng_;
 };

@@ -76,6 +76,10 @@ private:
     MaterialPropertyBlock block_;
     std::shared_ptr<Material> ownMaterial_;
     size_t registryIndex_ = 0;
+    Bounds cachedBounds_;
+    uint64_t boundsTransformVersion_ = 0;
+    uint64_t boundsMeshVersion_ = 0;
+    const Mesh* boundsMesh_ = nullptr;
 };
 
 class MeshRenderer : public Renderer {

@@ -79,6 +79,7 @@ private:
     std::string error_;
     bool placeholder_ = false;
     std::vector<Uniform> uniforms_;
+    std::shared_ptr<ShaderProgram> owner_;  // for a stand-in: the placeholder whose GL program it shares
 };
 
 }  // namespace vorlin

@@ -1,0 +1,24 @@
+#include "engine/render/Light.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vorlin {
+
+namespace {
+std::vector<Light*>& Registry() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+}  // namespace
+
+Light::Light() { Registry().push_back(this); }
+Light::~Light() { std::erase(Registry(), this); }
+
+Light* Light::Active() {
+    for (Light* l : Registry())
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+}  // namespace vorlin
