@@ -1,7 +1,10 @@
 // The vorlin executable: the game in a window, or headless for tests and bots.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "app/Options.h"
@@ -9,7 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
 
 using namespace vorlin;
@@ -34,7 +43,7 @@ public:
 
 private:
     std::deque<std::string> lines_;
-    int startupFrames_ = 1;  // the loading scene hands over to the game scene first
+    int startupFrames_ = 2;  // the loading scene hands over and the game scene starts first
 };
 
 }  // namespace
@@ -46,7 +55,52 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
 
     Application& app = Application::Instance();
-    app.headless = options->headless || !options->screenshot.empty();
+    const bool wantScreenshot = !options->screenshot.empty();
+    app.headless = options->headless;
+
+    InputSystem input;
+    if (!options->inputFile.empty()) {
+        std::string error;
+        auto script = InputScript::Load(options->inputFile, &error);
+        if (!script) {
+            std::fprintf(stderr, "vorlin: %s\n", error.c_str());
+            return 2;
+        }
+        input.SetScript(std::move(*script));
+    }
+    input.SetWorldToScreen([](const glm::vec3& world) -> std::optional<glm::vec2> {
+        Camera* cam = Camera::main();
+        if (!cam) return std::nullopt;
+        const glm::vec3 s = cam->WorldToScreenPoint(world);
+        return glm::vec2(s.x, s.y);
+    });
+    app.AddSystem(&input, -900);
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderSystem> renderer;
+    Screen::SetSize(options->screenWidth, options->screenHeight);
+    if (!app.headless) {
+        WindowOptions wo;
+        wo.width = options->screenWidth;
+        wo.height = options->screenHeight;
+        wo.hidden = wantScreenshot;
+        wo.highDpi = !wantScreenshot;  // screenshots are exactly --screen pixels
+        wo.vsync = !wantScreenshot;
+        std::string error;
+        window = Window::Create(wo, &error);
+        if (!window) {
+            std::fprintf(stderr, "vorlin: %s\n", error.c_str());
+            return 1;
+        }
+        window->Attach(app);
+        renderer = std::make_unique<RenderSystem>();
+        app.AddSystem(renderer.get(), 0);
+        GameHooks::ScreenWidth = [] { return float(Screen::width()); };
+        GameHooks::ScreenHeight = [] { return float(Screen::height()); };
+    } else if (wantScreenshot) {
+        std::fprintf(stderr, "vorlin: --screenshot needs rendering; leave out --headless (use SDL_VIDEODRIVER=offscreen)\n");
+        return 2;
+    }
 
     ExecQueue exec({options->exec.begin(), options->exec.end()});
     app.AddSystem(&exec, 2000);
@@ -54,12 +108,30 @@ int main(int argc, char** argv) {
     RegisterGameScenes(app.scene());
     app.scene().LoadScene(0);
 
-    const float frameTime = 1.0f / 60.0f;
-    for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
-        app.RunFrame(frameTime);
+    int frames = options->frames;
+    if (frames < 0 && wantScreenshot) frames = 30;
+    bool shotOk = true;
+    const float fixedFrame = 1.0f / 60.0f;
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (wantScreenshot && frame == frames - 1)
+            window->RequestScreenshot(options->screenshot, [&](bool ok) { shotOk = ok; });
+        float dt = fixedFrame;
+        if (window && !wantScreenshot) {
+            // A real window runs on the wall clock; headless and screenshot runs are reproducible.
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        app.RunFrame(dt);
         if (app.QuitRequested()) break;
     }
     app.Quit();
     app.scene().DestroyAllNow(false);
+    if (window) window->Detach(app);
+    if (!shotOk) {
+        std::fprintf(stderr, "vorlin: could not write the screenshot %s\n", options->screenshot.c_str());
+        return 2;
+    }
     return 0;
 }

@@ -14,8 +14,9 @@ namespace vorlin {
 namespace {
 
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: components may be destroyed during static teardown.
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
 }
 
 }  // namespace

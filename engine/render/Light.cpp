@@ -7,8 +7,9 @@ namespace vorlin {
 
 namespace {
 std::vector<Light*>& Registry() {
-    static std::vector<Light*> lights;
-    return lights;
+    // Never destroyed: components may be destroyed during static teardown.
+    static auto* lights = new std::vector<Light*>();
+    return *lights;
 }
 }  // namespace
 

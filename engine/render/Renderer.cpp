@@ -7,8 +7,9 @@ namespace vorlin {
 
 namespace {
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+    // Never destroyed: components may be destroyed during static teardown.
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
 }
 }  // namespace
 

@@ -2,6 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameController.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
@@ -14,7 +19,41 @@ void BuildLoadingScene(Scene& scene) {
     scene.LoadScene(1);
 }
 
+namespace {
+// The view, the light and the sky of the game scene; the camera rig takes the camera over.
+void BuildViewAndLight(Scene& scene) {
+    GameObject* camObject = scene.CreateGameObject("Main Camera");
+    camObject->tag = "MainCamera";
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->fieldOfView = GameController::FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
+    cam->nearClipPlane = 1.0f;
+    cam->farClipPlane = 2000.0f;
+    camObject->transform().SetPosition({14.0f, 18.0f, -70.0f});
+    camObject->transform().SetEulerAngles({8.0f, 0.0f, 0.0f});
+    GameHooks::SetMainCameraFieldOfView = [cam](float fov) { cam->fieldOfView = fov; };
+
+    GameObject* sun = scene.CreateGameObject("Directional Light");
+    sun->AddComponent<Light>()->intensity = 1.05f;
+    sun->transform().SetEulerAngles({40.0f, -30.0f, 0.0f});
+
+    RenderSettings::ambientLight = Color(0.62f, 0.68f, 0.80f, 1.0f);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color(0.78f, 0.88f, 0.98f, 1.0f);
+    RenderSettings::fogStartDistance = 90.0f;
+    RenderSettings::fogEndDistance = 420.0f;
+    auto sky = Material::Create("Sky", "Sky");
+    sky->SetColor("_Color1", Color(0.36f, 0.62f, 0.95f, 1.0f));
+    sky->SetColor("_Color2", Color(0.52f, 0.75f, 0.98f, 1.0f));
+    sky->SetColor("_Color3", Color(0.72f, 0.86f, 1.00f, 1.0f));
+    sky->SetColor("_Color4", Color(0.86f, 0.93f, 1.00f, 1.0f));
+    sky->SetColor("_Color5", Color(0.96f, 0.98f, 1.00f, 1.0f));
+    RenderSettings::skybox = sky;
+}
+}  // namespace
+
 void BuildGameScene(Scene& scene) {
+    BuildViewAndLight(scene);
     GameObject* controller = scene.CreateGameObject("GameController");
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
