@@ -1,0 +1,97 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
+
+namespace vorlin {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+std::vector<Canvas*>& Ordered() {
+    static std::vector<Canvas*> ordered;
+    return ordered;
+}
+uint64_t g_nextOrder = 1;
+}  // namespace
+
+RectTransform& Canvas::rectTransform() const { return *rect_; }
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform().Parent(); t; t = t->Parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
+    return true;
+}
+
+float Canvas::scaleFactor() const {
+    const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled()) return 1.0f;
+    return scaler->ScaleFactorFor(glm::vec2(Screen::width(), Screen::height()));
+}
+
+void Canvas::Awake() {
+    rect_ = &RectTransform::Of(gameObject());
+    order_ = g_nextOrder++;
+}
+
+void Canvas::OnEnable() {
+    auto& reg = Registry();
+    if (std::find(reg.begin(), reg.end(), this) == reg.end()) reg.push_back(this);
+    rect_->drivingCanvas_ = this;
+}
+
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    std::erase(Ordered(), this);
+    if (rect_ && rect_->drivingCanvas_ == this) rect_->drivingCanvas_ = nullptr;
+}
+
+void Canvas::OnDestroy() { OnDisable(); }
+
+const std::vector<Canvas*>& Canvas::RootCanvasesInOrder() {
+    auto& out = Ordered();
+    out.clear();
+    for (Canvas* c : Registry())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->order_ < b->order_;
+    });
+    return out;
+}
+
+void Canvas::DriveRoot() {
+    if (driving_ || !isRootCanvas()) return;
+    const glm::ivec2 screen(Screen::width(), Screen::height());
+    const float scale = scaleFactor();
+    if (screen == screenSize_ && scale == appliedScale_) return;
+    driving_ = true;
+    screenSize_ = screen;
+    appliedScale_ = scale;
+    const glm::vec2 s(screen);
+    rect_->Place(glm::vec2(0.0f), glm::vec2(0.5f), s * 0.5f, s / scale);
+    transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    driving_ = false;
+}
+
+float CanvasScaler::ScaleFactorFor(glm::vec2 screenSize) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    return ScaleFactorFor(screenSize, referenceResolution, matchWidthOrHeight);
+}
+
+float CanvasScaler::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    const float m = std::clamp(match, 0.0f, 1.0f);
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * m);
+}
+
+}  // namespace vorlin

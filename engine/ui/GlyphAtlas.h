@@ -1,0 +1,48 @@
+#pragma once
+// One channel of glyph coverage, packed in shelves. Filled on the CPU as texts need glyphs; the
+// renderer uploads the rows that changed. When it is full it is cleared and its generation
+// grows, so texts lay themselves out again with fresh glyphs.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace vorlin {
+
+class GlyphAtlas {
+public:
+    explicit GlyphAtlas(int size = 2048);
+
+    int size() const { return size_; }
+    const uint8_t* pixels() const { return pixels_.data(); }
+    uint64_t generation() const { return generation_; }
+    // Unique among all atlases ever made (GPU copies are keyed by it).
+    uint64_t id() const { return id_; }
+
+    // Reserves a w x h area with a one-pixel gap; false when full.
+    bool Allocate(int w, int h, glm::ivec2& origin);
+    // Writes coverage rows (pitch bytes apart) into an allocated area.
+    void Write(glm::ivec2 origin, int w, int h, const uint8_t* src, int pitch);
+    void Clear();
+
+    // Rows changed since the last upload: [dirtyMin, dirtyMax), empty when equal.
+    int dirtyMin() const { return dirtyMin_; }
+    int dirtyMax() const { return dirtyMax_; }
+    void MarkUploaded() { dirtyMin_ = dirtyMax_ = 0; }
+    // Grows every time anything is written (uploaders compare it).
+    uint64_t contentVersion() const { return contentVersion_; }
+
+private:
+    int size_;
+    std::vector<uint8_t> pixels_;
+    int shelfY_ = 0;
+    int shelfHeight_ = 0;
+    int cursorX_ = 0;
+    int dirtyMin_ = 0;
+    int dirtyMax_ = 0;
+    uint64_t generation_ = 1;
+    uint64_t contentVersion_ = 1;
+    uint64_t id_;
+};
+
+}  // namespace vorlin

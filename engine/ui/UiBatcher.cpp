@@ -1,0 +1,147 @@
+#include "engine/ui/UiBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace vorlin {
+
+namespace {
+void ToBytes(const Color& c, uint8_t out[4]) {
+    const float v[4] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255.0f));
+}
+
+glm::vec4 Intersect(glm::vec4 a, glm::vec4 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+}  // namespace
+
+void UiBatcher::Build(glm::vec2 screen) {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    stats_ = {};
+    const glm::vec4 screenClip(0.0f, 0.0f, screen.x, screen.y);
+    for (Canvas* canvas : Canvas::RootCanvasesInOrder()) {
+        canvas->rectTransform().EnsureLayout();
+        // A new canvas starts a new batch: canvases never interleave.
+        batches_.push_back({});
+        batches_.back().firstIndex = uint32_t(indices_.size());
+        Visit(canvas->transform(), 1.0f, screenClip);
+    }
+    std::erase_if(batches_, [](const UiBatch& b) { return b.indexCount == 0; });
+    stats_.batches = int(batches_.size());
+}
+
+void UiBatcher::Visit(const Transform& t, float alpha, glm::vec4 clip) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf() || go.IsDestroying()) return;
+    if (const CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->enabled())
+        alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+    const Mask* mask = go.GetComponent<Mask>();
+    if (mask && !mask->enabled()) mask = nullptr;
+    const RectMask2D* rectMask = go.GetComponent<RectMask2D>();
+    const bool clips = mask || (rectMask && rectMask->enabled());
+
+    if (Graphic* graphic = go.GetComponent<Graphic>(); graphic && graphic->enabled() && alpha > 0.0f)
+        if (!mask || mask->showMaskGraphic) Emit(*graphic, alpha, clip);
+
+    if (clips)
+        if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
+            const auto corners = rt->GetWorldCorners();
+            glm::vec2 lo(corners[0]), hi(corners[0]);
+            for (const auto& c : corners) {
+                lo = glm::min(lo, glm::vec2(c));
+                hi = glm::max(hi, glm::vec2(c));
+            }
+            clip = Intersect(clip, glm::vec4(lo, hi));
+        }
+    if (clip.z <= clip.x || clip.w <= clip.y) return;  // nothing below can show
+    for (const Transform* child : t.Children()) Visit(*child, alpha, clip);
+}
+
+void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
+    const UiMesh& mesh = graphic.GetMesh();
+    if (mesh.vertices.empty()) return;
+    const RectTransform& rt = graphic.rectTransform();
+    const glm::mat4& m = rt.LocalToWorld();
+    const Rect r = rt.rect();
+    const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1]));
+    const UiTextureRef tex = graphic.ResolveTexture(std::max(r.width * sx, r.height * sy));
+
+    glm::vec2 snap(0.0f);
+    if (graphic.SnapToPixels() && std::fabs(m[0][1]) < 1e-6f && std::fabs(m[1][0]) < 1e-6f) {
+        const glm::vec2 corner(m * glm::vec4(r.xMin(), r.yMin(), 0.0f, 1.0f));
+        snap = glm::round(corner) - corner;
+    }
+
+    bool usesTexture = false, usesGlyphs = false;
+    for (const UiVertex& v : mesh.vertices) {
+        if (v.fill == UiFill::Texture || v.fill == UiFill::PremultipliedTexture) usesTexture = true;
+        if (v.fill == UiFill::Glyph) usesGlyphs = true;
+    }
+    if (usesTexture && !tex.texture) usesTexture = false;  // drawn flat below
+    UiBatch* batch = &batches_.back();
+    if ((usesTexture && batch->texture && batch->texture != tex.texture) ||
+        (usesGlyphs && batch->glyphs && batch->glyphs != tex.glyphs)) {
+        batches_.push_back({});
+        batch = &batches_.back();
+        batch->firstIndex = uint32_t(indices_.size());
+    }
+
+    const Color full = graphic.color * graphic.stateTint;
+    const Color tints[3] = {full.WithAlpha(full.a * alpha), Color(1, 1, 1, full.a * alpha), Color(1, 1, 1, alpha)};
+    const size_t base = vertices_.size();
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const UiVertex& v : mesh.vertices) {
+        UiGpuVertex g;
+        const glm::vec2 p = glm::vec2(m * glm::vec4(v.position, 0.0f, 1.0f)) + snap;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        g.x = p.x;
+        g.y = p.y;
+        const Color& tint = tints[int(v.tint)];
+        ToBytes(v.color * tint, g.color);
+        ToBytes(v.borderColor * tint, g.border);
+        g.softness = v.softness;
+        glm::vec2 uv = v.uv;
+        glm::vec4 shape = v.shape;
+        UiFill fill = v.fill;
+        if (fill == UiFill::Texture || fill == UiFill::PremultipliedTexture) {
+            if (tex.texture) {
+                uv = glm::vec2(tex.uvRect.x + uv.x * (tex.uvRect.z - tex.uvRect.x),
+                               tex.uvRect.y + uv.y * (tex.uvRect.w - tex.uvRect.y));
+            } else {
+                fill = UiFill::Box;  // no texture: a flat rectangle
+                uv = glm::vec2(0.0f);
+                shape = glm::vec4(1e6f, 1e6f, 0.0f, 0.0f);
+            }
+        }
+        g.u = uv.x;
+        g.v = uv.y;
+        for (int i = 0; i < 4; ++i) {
+            g.shape[i] = shape[i];
+            g.clip[i] = clip[i];
+        }
+        g.mode = float(int(fill));
+        vertices_.push_back(g);
+    }
+    if (hi.x <= clip.x || lo.x >= clip.z || hi.y <= clip.y || lo.y >= clip.w) {
+        vertices_.resize(base);
+        ++stats_.culled;
+        return;
+    }
+    if (usesTexture) batch->texture = tex.texture;
+    if (usesGlyphs) batch->glyphs = tex.glyphs;
+    for (uint32_t i : mesh.indices) indices_.push_back(uint32_t(base) + i);
+    batch->indexCount += uint32_t(mesh.indices.size());
+    ++stats_.graphics;
+}
+
+}  // namespace vorlin
