@@ -1,0 +1,78 @@
+#pragma once
+// The object that carries the game camera. It follows one target at a capped speed and frames it
+// with the offset, yaw, pitch and distance of the current camera state; switching state blends
+// those six values over real time (or snaps). It also owns the four screen effects.
+//
+// Pivots: the rig's object (placed at the focus point) > R_Y_Rot (yaw) > R_X_Rot (pitch) >
+// T_Z_CamDist (distance along local z) > the camera, which looks along +z at the focus.
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Rect.h"
+#include "engine/tween/Tween.h"
+#include "game/camera/CameraValue.h"
+
+namespace vorlin {
+
+class Camera;
+class GameObject;
+class ParticleSystem;
+class RectTransform;
+class Transform;
+
+class CameraRig : public Component {
+public:
+    static CameraRig* Instance() { return _instance; }
+
+    int ExecutionOrder() const override { return 1000; }  // after every other late update
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    glm::vec3 CurrentFocusPosition() const;
+    void GoToState(CamState state, float duration);
+    void GoToStartMode(float duration);
+    void GoToShopMode(float duration);
+    void GoToFinalMode(float duration);
+    void GoToGameMode(float duration);
+    void GoToDeathMode();
+    void GoToFinishMode();
+    void GoToJumpMode();
+    void GoToCollectChestMode();
+    void ResetSpeedFXs();
+    void KillAllTweens();
+    void SmoothMoves(const glm::vec3& from, const glm::vec3& to);
+    // Screen rectangle (pixels, top-left origin) of a UI rectangle.
+    static Rect RectTransformToScreenSpace(const RectTransform& transform);
+
+    // The shop panel's root, which the shop state keeps clear (set by the shop).
+    static inline std::function<const RectTransform*()> ShopPanelRoot = [] { return nullptr; };
+    static inline std::function<float()> ScreenHeightPixels = [] { return 960.0f; };
+
+    Ref<GameObject> Target;
+    vorlin::Camera* Camera = nullptr;
+    ParticleSystem* SpeedFX = nullptr;
+    ParticleSystem* EndSpeedFX = nullptr;
+    ParticleSystem* VerticalSpeedFX = nullptr;
+    ParticleSystem* BoostFX = nullptr;
+    Transform* R_Y_Rot = nullptr;
+    Transform* R_X_Rot = nullptr;
+    Transform* T_Z_CamDist = nullptr;
+    CameraVector V_Offset;
+    CameraValue V_Y_Rot, V_X_Rot, V_Z_CamDist;
+    Sequence EndSpeedFXTween;
+    float _yRot = 0.0f, _xRot = 0.0f, _cameraDistance = 0.0f;
+    glm::vec3 _targetoffset{0.0f};
+    float SpeedLimit = 2.0f;
+    Tween _tween_XOffest, _tween_YOffest, _tween_ZOffest, _tween_YRot, _tween_XRot, _tween_ZCam;
+
+private:
+    void RefreshPivots();
+    static inline CameraRig* _instance = nullptr;
+};
+
+}  // namespace vorlin
