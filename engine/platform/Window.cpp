@@ -51,6 +51,12 @@ private:
 
 namespace {
 
+// Windows alive, newest last: when one goes, the newest other one's context becomes current.
+std::vector<Window*>& LiveWindows() {
+    static auto* windows = new std::vector<Window*>();
+    return *windows;
+}
+
 // A GLES 3 context is what every shader is written for; refuse anything older.
 bool ContextIsGles3(std::string* why) {
     const int version = epoxy_gl_version();
@@ -199,6 +205,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     w->SetVsync(options.vsync);
     GraphicsContext::SetAvailable(true);
+    LiveWindows().push_back(w.get());
     w->events_ = std::make_unique<EventSystem>(*w);
     w->present_ = std::make_unique<PresentSystem>(*w);
     return w;
@@ -206,7 +213,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
 Window::~Window() {
     Detach(Application::Instance());
-    GraphicsContext::SetAvailable(false);
+    auto& live = LiveWindows();
+    const bool wasLive = std::erase(live, this) > 0;
+    impl_.reset();
+    if (!wasLive) return;
+    if (live.empty()) {
+        GraphicsContext::SetAvailable(false);
+    } else {
+        // GPU objects are per context: everything is made again in the one now current.
+        Window& now = *live.back();
+        now.MakeCurrent();
+        Screen::SetSize(now.width_, now.height_);
+        GraphicsContext::SetAvailable(true);
+    }
 }
 
 bool Window::IsOffscreen() const { return backend_.rfind("egl:", 0) == 0 || backend_ == "sdl:offscreen"; }
@@ -221,7 +240,12 @@ std::string Window::GLDescription() const {
 
 void Window::MakeCurrent() {
     if (impl_->egl) impl_->egl->MakeCurrent();
-    else if (impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+    else if (impl_->window) {
+        // SDL skips the call when it believes the context is current already, which is
+        // not so after another (EGL) context was used on this thread.
+        SDL_GL_MakeCurrent(impl_->window, nullptr);
+        SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+    }
 }
 
 void Window::SetVsync(bool on) {

@@ -260,20 +260,24 @@ TEST_F(SceneRender, GlobalShaderValueReachesShadersThatDeclareIt) {
 }
 
 TEST_F(SceneRender, MissingOrBrokenShaderFailsOnceAndDrawsMagenta) {
+    // Names new to this process: each reports once per process.
+    static int run = 0;
+    const std::string brokenName = "Test/Broken" + std::to_string(run), missingName = "Test/NoSuchShader" + std::to_string(run);
+    ++run;
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error) errors.emplace_back(line);
     });
     ShaderDescription broken;
-    broken.name = "Test/Broken";
+    broken.name = brokenName;
     broken.vertexSource = "void main() { gl_Position = vec4(a_Position, 1.0); }";
     broken.fragmentSource = "out vec4 o; void main() { o = this_is_not_glsl; }";
     Shader::Register(broken);
     Camera* cam = MakeCamera();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color::Black();
-    MakeMesh("A", Mesh::Quad(), Material::Create("Test/Broken"), {-2, 0, 0}, glm::vec3(2.0f));
-    MakeMesh("B", Mesh::Quad(), Material::Create("Test/NoSuchShader"), {2, 0, 0}, glm::vec3(2.0f));
+    MakeMesh("A", Mesh::Quad(), Material::Create(brokenName), {-2, 0, 0}, glm::vec3(2.0f));
+    MakeMesh("B", Mesh::Quad(), Material::Create(missingName), {2, 0, 0}, glm::vec3(2.0f));
     Frame();
     Frame();
     Log::RemoveSink(sink);
@@ -282,9 +286,9 @@ TEST_F(SceneRender, MissingOrBrokenShaderFailsOnceAndDrawsMagenta) {
     EXPECT_COLOR_NEAR(Pixel(int(b.x), int(b.y)), Color::Magenta(), 2);
     ASSERT_EQ(errors.size(), 2u);  // once each, though drawn twice
     const std::string all = errors[0] + "\n" + errors[1];
-    EXPECT_NE(all.find("Test/Broken"), std::string::npos);
+    EXPECT_NE(all.find(brokenName), std::string::npos);
     EXPECT_NE(all.find("this_is_not_glsl"), std::string::npos);  // the driver's message
-    EXPECT_NE(all.find("Test/NoSuchShader"), std::string::npos);
+    EXPECT_NE(all.find(missingName), std::string::npos);
 }
 
 }  // namespace

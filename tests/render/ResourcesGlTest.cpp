@@ -1,0 +1,161 @@
+// Textures, sprites and meshes on the GPU.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+#include "tests/render/GlFixture.h"
+#include "engine/platform/Window.h"
+
+using namespace vorlin;
+using vorlin::test::GlTest;
+
+namespace {
+
+class Resources : public GlTest {
+protected:
+    Camera* cam_ = nullptr;
+    void SetUp() override {
+        GlTest::SetUp();
+        GameObject* camObj = scene().CreateGameObject("Camera");
+        camObj->transform().SetPosition({0, 0, -10});
+        cam_ = camObj->AddComponent<Camera>();
+        cam_->clearFlags = CameraClearFlags::SolidColor;
+        cam_->backgroundColor = Color::Black();
+    }
+    Color At(const glm::vec3& world) {
+        const glm::vec3 s = cam_->WorldToScreenPoint(world);
+        return Pixel(int(s.x), int(s.y));
+    }
+};
+
+TEST_F(Resources, PngTextureIsSampledRightWayUp) {
+    // 2 x 2: red, green on the top row; blue, white below.
+    const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::string path = (std::filesystem::temp_directory_path() / "vorlin_tex_test.png").string();
+    ASSERT_TRUE(WritePng(path, 2, 2, px));
+    auto tex = Texture::Load(path);
+    std::filesystem::remove(path);
+    ASSERT_FALSE(tex->isPlaceholder());
+    tex->filterMode = FilterMode::Point;
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(4.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto mat = Material::Create("Unlit");
+    mat->SetMainTexture(tex);
+    r->SetSharedMaterial(mat);
+    Frame();
+    EXPECT_COLOR_NEAR(At({-1, 1, 0}), Color::Red(), 2);
+    EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At({-1, -1, 0}), Color::Blue(), 2);
+    EXPECT_COLOR_NEAR(At({1, -1, 0}), Color::White(), 2);
+}
+
+TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
+    static int run = 0;
+    const std::string path = "/nowhere/no-such-texture-" + std::to_string(run++) + ".png";
+    int errors = 0;
+    const int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error && line.find(path) != std::string_view::npos) ++errors;
+    });
+    auto a = Texture::Load(path);
+    auto b = Texture::Load(path);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(a->isPlaceholder());
+    EXPECT_EQ(a, b);
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(8.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto mat = Material::Create("Unlit");
+    mat->SetMainTexture(a);
+    r->SetSharedMaterial(mat);
+    Frame();
+    // Magenta and black checks: both colours appear across the quad.
+    int magenta = 0, black = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Color c = At({-3.5f + float(i), 0.2f, 0});
+        magenta += vorlin::test::ColorDistance(c, Color::Magenta()) < 4;
+        black += vorlin::test::ColorDistance(c, Color::Black()) < 4;
+    }
+    EXPECT_GT(magenta, 0);
+    EXPECT_GT(black, 0);
+}
+
+TEST_F(Resources, SpriteLineTrailAndParticlesDrawWhereTheyAre) {
+    auto yellow = Texture::Solid(Color::Yellow(), 4, 4);
+    GameObject* s = scene().CreateGameObject("Sprite");
+    s->transform().SetPosition({-2, 2, 0});
+    auto* sprite = s->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(yellow, {}, {0.5f, 0.5f}, 4.0f);  // 1 x 1 unit
+
+    GameObject* l = scene().CreateGameObject("Line");
+    auto* line = l->AddComponent<LineRenderer>();
+    const glm::vec3 pts[2] = {{-3, -2, 0}, {3, -2, 0}};
+    line->SetPositions(pts);
+    line->startWidth = line->endWidth = 0.5f;
+    line->startColor = line->endColor = Color::Green();
+
+    GameObject* t = scene().CreateGameObject("Trail");
+    t->transform().SetPosition({-2, 0, 0});
+    auto* trail = t->AddComponent<TrailRenderer>();
+    trail->time = 10.0f;
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->startColor = trail->endColor = Color::Red();
+
+    GameObject* p = scene().CreateGameObject("Burst");
+    p->transform().SetPosition({2, 2, 0});
+    auto* ps = p->AddComponent<ParticleSystem>();
+    ps->main.startSpeed = 0.0f;
+    ps->main.startSize = 1.0f;
+    ps->main.startColor = Color::Blue();
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts.push_back({0.0f, 5});
+    ps->shape.shapeType = ParticleShape::Point;
+    ps->sharedMaterials.push_back(Material::Create("Unlit/Transparent"));
+
+    Frame();
+    for (int i = 0; i < 10; ++i) {
+        t->transform().SetPosition({-2.0f + 0.4f * float(i + 1), 0, 0});
+        Frame();
+    }
+    EXPECT_EQ(ps->particleCount(), 5);
+    EXPECT_COLOR_NEAR(At({-2, 2, 0}), Color::Yellow(), 2);
+    EXPECT_COLOR_NEAR(At({0, -2, 0}), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Red(), 2);  // the trail's path
+    EXPECT_COLOR_NEAR(At({-2.6f, 0, 0}), Color::Black(), 2);  // behind where it started
+    EXPECT_COLOR_NEAR(At({2, 2, 0}), Color::Blue(), 2);
+}
+
+TEST_F(Resources, MeshWithBadIndicesIsSkippedNotDrawn) {
+    auto mesh = std::make_shared<Mesh>("broken");
+    const glm::vec3 p[3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    const uint32_t idx[3] = {0, 1, 7};
+    mesh->SetVertices(p);
+    mesh->SetTriangles(idx);
+    GameObject* go = scene().CreateGameObject("Broken");
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->SetSharedMaterial(Material::Create("Unlit"));
+    Frame();
+    EXPECT_EQ(renderer_.stats().drawCalls, 0);
+    const uint32_t good[3] = {0, 1, 2};
+    mesh->SetTriangles(good);
+    Frame();
+    EXPECT_EQ(renderer_.stats().drawCalls, 1);
+}
+
+}  // namespace
