@@ -161,16 +161,20 @@ void Arrow(VectorPainter& p) {
 }
 
 void Hand(VectorPainter& p) {
-    const Sdf finger = sdf::Capsule({42, 16}, {42, 54}, 9);
-    const Sdf palm = sdf::Box({31, 46}, {79, 90}, 15);
-    const Sdf knuckles = sdf::Union({sdf::Capsule({56, 50}, {56, 58}, 8), sdf::Capsule({67, 53}, {67, 61}, 7.5f),
-                                     sdf::Capsule({76, 58}, {76, 66}, 6.5f)});
-    const Sdf thumb = sdf::Capsule({33, 68}, {19, 54}, 8);
-    const Sdf hand = sdf::Union({finger, palm, knuckles, thumb});
-    p.FillSoft(sdf::Grow(hand, 2), Color(0, 0, 0, 0.22f), 5);
+    // A pointing hand: the index finger up, the other fingers folded, the thumb across them.
+    const Sdf finger = sdf::Capsule({40, 13}, {40, 52}, 9.5f);
+    const Sdf fist = sdf::Box({28, 44}, {80, 86}, 16);
+    const Sdf knuckles = sdf::Union({sdf::Circle({56, 50}, 9), sdf::Circle({67, 52}, 8.5f), sdf::Circle({76, 57}, 7.5f)});
+    const Sdf hand = sdf::Union({finger, fist, knuckles});
+    const Sdf cuff = sdf::Box({32, 82}, {76, 96}, 5);
+    p.FillSoft(sdf::Grow(sdf::Union(hand, cuff), 2), Color(0, 0, 0, 0.22f), 5);
+    p.FillOutlined(cuff, Paint::Linear(Hex(0x7FD3FF), Hex(0x3C9BE8), 82, 96), Hex(0x23263A, 0.9f), 4);
     p.FillOutlined(hand, kWhite, Hex(0x23263A, 0.9f), 4);
-    p.Fill(sdf::Capsule({52, 66}, {52, 62}, 1.6f), Paint::Solid(Hex(0x23263A, 0.35f)));
-    p.Fill(sdf::Capsule({63, 68}, {63, 65}, 1.6f), Paint::Solid(Hex(0x23263A, 0.35f)));
+    // Folds between the fingers and the thumb over them.
+    p.Fill(sdf::Capsule({61, 56}, {61, 62}, 1.5f), Paint::Solid(Hex(0x23263A, 0.45f)));
+    p.Fill(sdf::Capsule({71, 60}, {71, 65}, 1.5f), Paint::Solid(Hex(0x23263A, 0.45f)));
+    p.FillOutlined(sdf::Capsule({30, 62}, {52, 72}, 7.5f), kWhite, Hex(0x23263A, 0.9f), 3);
+    p.Fill(sdf::Capsule({34, 24}, {34, 36}, 2.2f), Paint::Solid(Color(1, 1, 1, 0.9f)));
 }
 
 void Star(VectorPainter& p) {

@@ -18,7 +18,7 @@ struct UiShape {
     Kind kind = Kind::Box;
     float cornerRadius = 0.0f;  // Box, canvas units (clamped to half the shorter side)
     float borderWidth = 0.0f;   // Box and Ellipse: border inside the edge; Ring: thickness
-    Color borderColor = Color::Clear();
+    Color borderColor = Color::Clear();  // not tinted by the image colour, only faded with it
 
     static UiShape RoundedRect(float radius, float border = 0.0f, Color borderColor = Color::Clear()) {
         return {Kind::Box, radius, border, borderColor};

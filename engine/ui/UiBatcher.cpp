@@ -97,6 +97,9 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
 
     const Color full = graphic.color * graphic.stateTint;
     const Color tints[3] = {full.WithAlpha(full.a * alpha), Color(1, 1, 1, full.a * alpha), Color(1, 1, 1, alpha)};
+    // A shape's border keeps its own colour; only the state tint and the opacity apply.
+    const Color& st = graphic.stateTint;
+    const Color borderTints[3] = {Color(st.r, st.g, st.b, full.a * alpha), tints[1], tints[2]};
     const size_t base = vertices_.size();
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (const UiVertex& v : mesh.vertices) {
@@ -108,7 +111,7 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
         g.y = p.y;
         const Color& tint = tints[int(v.tint)];
         ToBytes(v.color * tint, g.color);
-        ToBytes(v.borderColor * tint, g.border);
+        ToBytes(v.borderColor * borderTints[int(v.tint)], g.border);
         g.softness = v.softness;
         glm::vec2 uv = v.uv;
         glm::vec4 shape = v.shape;

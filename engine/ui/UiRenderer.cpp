@@ -240,9 +240,10 @@ void UiRenderer::Render() {
     im.program->SetInt("u_Glyphs", 1);
 
     for (const UiBatch& b : batcher_.batches()) {
-        if (b.glyphs) im.GlyphTextureFor(*b.glyphs);
+        // The RGBA texture first: its first upload binds on whatever unit is active.
         Texture* tex = b.texture ? b.texture : im.white.get();
         tex->Bind(0);
+        if (b.glyphs) im.GlyphTextureFor(*b.glyphs);
         glActiveTexture(GL_TEXTURE0);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
