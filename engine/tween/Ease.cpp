@@ -31,16 +31,21 @@ float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-// In, Out and InOut of t^power.
+// In, Out and InOut of t^power (small whole powers: plain products, no pow()).
+float Power(float t, int power) {
+    float r = t;
+    for (int i = 1; i < power; ++i) r *= t;
+    return r;
+}
 float InPow(float t, int power) {
-    return std::pow(t, float(power));
+    return Power(t, power);
 }
 float OutPow(float t, int power) {
-    return 1.0f - std::pow(1.0f - t, float(power));
+    return 1.0f - Power(1.0f - t, power);
 }
 float InOutPow(float t, int power) {
-    return t < 0.5f ? std::pow(2.0f, float(power - 1)) * std::pow(t, float(power))
-                    : 1.0f - std::pow(-2.0f * t + 2.0f, float(power)) * 0.5f;
+    return t < 0.5f ? float(1 << (power - 1)) * Power(t, power)
+                    : 1.0f - Power(-2.0f * t + 2.0f, power) * 0.5f;
 }
 
 char Lower(char c) {

@@ -53,6 +53,7 @@ struct Child {
 };
 
 struct Core {
+    // Fields read on every pass come first, so that a running tween touches few cache lines.
     // Identity and ownership.
     uint32_t slot = kNoSlot;  // encoded, kSequenceBit set for sequences
     uint32_t generation = 1;
@@ -77,7 +78,6 @@ struct Core {
     double duration = 0.0;
     double time = 0.0;     // including the delay
     double seqEff = -1.0;  // sequences: where the children stand within the loop, -1 before its start
-    double lastInsert = 0.0;
 
     // Value.
     Plugin plugin = Plugin::None;
@@ -87,21 +87,22 @@ struct Core {
     Ease ease = kDefaultEase;
     float overshoot = kDefaultOvershoot;
     glm::vec4 start{0.0f}, end{0.0f}, change{0.0f};
+    Transform* transform = nullptr;
+    LifeHandle link;
+    Setter setter;
+    TweenCallback onUpdate, onStepComplete, onComplete;
+
+    // Rarely read.
     glm::vec3 shape{0.0f};  // punch vector, shake strength
     float elasticity = 1.0f;
     float power = 0.0f;
     int segments = 2;  // punch / shake swings, jump hops
     uint32_t seed = 0;
-    Transform* transform = nullptr;
     Getter getter;
-    Setter setter;
-
-    // Matching and life.
+    TweenCallback onStart, onKill;
     const void* target = nullptr;
-    LifeHandle link;
     uint64_t id = 0;
-
-    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+    double lastInsert = 0.0;
     std::vector<Child> children;
 
     bool IsSequence() const { return (slot & kSequenceBit) != 0; }

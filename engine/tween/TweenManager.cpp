@@ -46,7 +46,7 @@ Core* Manager::Resolve(uint32_t slot, uint32_t generation) {
 }
 
 void Manager::Grow(bool sequence, int capacity) {
-    std::deque<Core>& pool = sequence ? sequences_ : tweens_;
+    Pool& pool = sequence ? sequences_ : tweens_;
     std::vector<uint32_t>& freeList = sequence ? freeSequences_ : freeTweens_;
     const size_t old = pool.size();
     if (capacity <= int(old)) return;
@@ -101,7 +101,7 @@ void Manager::Kill(Core& c, bool withCallbacks) {
         const Child& child = c.children[i];
         if (Core* nested = Resolve(child.slot, child.generation)) Kill(*nested, withCallbacks);
     }
-    if (withCallbacks && c.onKill) {
+    if (withCallbacks && c.onKill && !c.LinkDead()) {  // its callbacks may point into a dead object
         TweenCallback callback = std::move(c.onKill);
         callback();
     }
@@ -207,8 +207,8 @@ void Manager::Recycle(Core& c) {
 
 void Manager::KillEverything() {
     Scope scope(*this);
-    for (Core& c : tweens_) Kill(c, false);
-    for (Core& c : sequences_) Kill(c, false);
+    tweens_.ForEach([this](Core& c) { Kill(c, false); });
+    sequences_.ForEach([this](Core& c) { Kill(c, false); });
     Compact();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Internal: the pools, the per-frame pass and the playback of tweens and sequences.
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -117,8 +117,27 @@ private:
     bool RunChildren(Core& s, double from, double to, bool fire, uint32_t gen, uint32_t stamp);
     void RewindChildren(Core& s);
 
-    std::deque<Core> tweens_;  // records never move, so references stay valid while pools grow
-    std::deque<Core> sequences_;
+    // Records in fixed blocks that never move, so references stay valid while a pool grows.
+    class Pool {
+    public:
+        static constexpr size_t kBlock = 64;
+        Core& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+        size_t size() const { return size_; }
+        Core& emplace_back() {
+            if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Core[]>(kBlock));
+            return (*this)[size_++];
+        }
+        template <typename F>
+        void ForEach(F&& f) {
+            for (size_t i = 0; i < size_; ++i) f((*this)[i]);
+        }
+
+    private:
+        std::vector<std::unique_ptr<Core[]>> blocks_;
+        size_t size_ = 0;
+    };
+    Pool tweens_;
+    Pool sequences_;
     std::vector<uint32_t> freeTweens_, freeSequences_;
     std::vector<Entry> active_;  // top-level candidates in creation order; stale entries compacted away
     std::vector<uint32_t> pendingFree_;

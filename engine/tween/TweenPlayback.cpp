@@ -19,6 +19,7 @@ Split SplitTime(const Core& c, double active) {
     const int finite = c.loops < 0 ? INT_MAX : std::max(1, c.loops);
     if (c.duration <= 0.0) return {c.loops < 0 ? 1 : finite, 0.0, true};
     if (c.loops >= 0 && active >= c.duration * finite - kTimeEpsilon) return {finite, c.duration, true};
+    if (finite == 1) return {0, std::clamp(active, 0.0, c.duration), false};
     const double n = std::min(std::floor((active + kTimeEpsilon) / c.duration), double(INT_MAX - 1));
     return {int(n), std::clamp(active - n * c.duration, 0.0, c.duration), false};
 }

@@ -253,8 +253,8 @@ TEST_F(ControlTest, ACallbackThatCompletesOrReplacesItselfRunsEachStepOnce) {
     int first = 0, second = 0;
     Tween r;
     r = Tweens::DelayedCall(0.5f, [] {}).SetLoops(3).OnStepComplete([&] {
-        ++first;
         r.OnStepComplete([&] { ++second; });
+        ++first;  // still running on its own captures after replacing itself
     });
     Step(0.5f, 3);
     EXPECT_EQ(first, 1);

@@ -72,18 +72,19 @@ TEST_F(SequenceTest, CallbacksFireOnceEachEvenWhenAFrameStepsOverThem) {
     Sequence s = Tweens::NewSequence();
     s.InsertCallback(0.3f, [&] { log.push_back(1); })
         .InsertCallback(0.31f, [&] { log.push_back(2); })
-        .AppendInterval(1.0f)  // to 1.31
+        .InsertCallback(0.5f, [&] { log.push_back(9); })  // a frame ends exactly on it
+        .AppendInterval(1.0f)                             // to 1.5
         .AppendCallback([&] { log.push_back(3); })
         .PrependCallback([&] { log.push_back(0); })
         .SetLoops(2)
         .OnComplete([&] { done = true; });
     Step(0.5f);
-    EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
-    Step(1.0f);  // over the end of the first loop into the second
-    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 9}));
+    Step(1.25f);  // over the end of the first loop into the second
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 9, 3, 0}));
     Step(1.0f);
-    Step(0.2f);
-    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
+    Step(0.5f);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 9, 3, 0, 1, 2, 9, 3}));
     EXPECT_TRUE(done);
     EXPECT_FALSE(s.IsActive());
 }
@@ -116,6 +117,16 @@ TEST_F(SequenceTest, ATweenReadsItsStartWhenTheSequenceReachesItAndLoopsRewind) 
     EXPECT_FLOAT_EQ(t.Position().x, 1.0f);
     Step(1.5f);
     EXPECT_FLOAT_EQ(t.Position().x, 6.0f);
+}
+
+TEST_F(SequenceTest, RestartLoopsPutEveryTweenBackToItsStart) {
+    Sequence s = Tweens::NewSequence();
+    s.Append(Linear(0, 1.0f)).Append(Linear(1, 1.0f)).SetLoops(2);
+    Step(1.5f);
+    EXPECT_FLOAT_EQ(v[1], 0.5f);
+    Step(1.0f);  // 0.5 into the second loop: the second tween has not been reached again
+    EXPECT_FLOAT_EQ(v[0], 0.5f);
+    EXPECT_FLOAT_EQ(v[1], 0.0f);
 }
 
 TEST_F(SequenceTest, NestedSequencesAndEndlessLoopsInsideOne) {

@@ -146,7 +146,8 @@ TEST_F(TransformTweenTest, ATweenOnADestroyedObjectStopsWithoutCallbacks) {
     float custom = 0.0f;
     Tween linked = Tweens::To([&] { return custom; }, [&](float v) { custom = v; }, 1.0f, 1.0f)
                        .SetLink(*chunk)
-                       .OnComplete([&] { ++callbacks; });
+                       .SetLoops(-1, LoopType::Yoyo)
+                       .OnStepComplete([&] { ++callbacks; });
     // Inside a sequence the linked move stops while the rest carries on.
     GameObject* arrow = scene().CreateGameObject("arrow");
     int later = 0;
