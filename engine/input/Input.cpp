@@ -90,20 +90,21 @@ void InputSystem::OnFrameStart() {
 
 void InputSystem::Apply() {
     Input::State& s = Input::state_;
-    bool pointerChanged = false;
-    std::array<bool, size_t(Key::Count)> keyChanged{};
-    for (size_t i = 0; i < work_.size(); ++i) {
-        const RawInputEvent& e = work_[i];
-        bool conflict = false;
+    // A second press or release of the pointer (or of one key) in a frame waits for the next
+    // frame, together with every later event of that pointer (or key), in order.
+    bool pointerChanged = false, pointerBlocked = false;
+    std::array<bool, size_t(Key::Count)> keyChanged{}, keyBlocked{};
+    for (const RawInputEvent& e : work_) {
         switch (e.kind) {
             case RawInputEvent::Kind::PointerDown:
+                if (pointerBlocked || (pointerChanged && !s.pointerHeld)) {
+                    pointerBlocked = true;
+                    deferred_.push_back(e);
+                    break;
+                }
                 if (s.pointerHeld) {
                     // Another finger (or the mouse while a finger is down): only the first counts.
                     if (e.finger == s.pointerFinger) s.pointerPosition = e.position;
-                    break;
-                }
-                if (pointerChanged) {
-                    conflict = true;
                     break;
                 }
                 s.pointerDown = s.pointerHeld = true;
@@ -113,12 +114,21 @@ void InputSystem::Apply() {
                 pointerChanged = true;
                 break;
             case RawInputEvent::Kind::PointerMove:
+                if (pointerBlocked) {
+                    deferred_.push_back(e);
+                    break;
+                }
                 if (!s.pointerHeld ? e.finger < 0 : e.finger == s.pointerFinger) s.pointerPosition = e.position;
                 break;
             case RawInputEvent::Kind::PointerUp:
+                if (pointerBlocked) {
+                    deferred_.push_back(e);
+                    break;
+                }
                 if (!s.pointerHeld || e.finger != s.pointerFinger) break;
                 if (pointerChanged) {
-                    conflict = true;
+                    pointerBlocked = true;
+                    deferred_.push_back(e);
                     break;
                 }
                 s.pointerUp = true;
@@ -131,9 +141,14 @@ void InputSystem::Apply() {
                 const size_t k = size_t(e.key);
                 if (k == 0 || k >= size_t(Key::Count)) break;
                 const bool down = e.kind == RawInputEvent::Kind::KeyDown;
-                if (s.keyHeld[k] == down) break;  // no change
+                if (keyBlocked[k]) {
+                    deferred_.push_back(e);
+                    break;
+                }
+                if (s.keyHeld[k] == down) break;  // no change (auto-repeat, doubled events)
                 if (keyChanged[k]) {
-                    conflict = true;
+                    keyBlocked[k] = true;
+                    deferred_.push_back(e);
                     break;
                 }
                 keyChanged[k] = true;
@@ -142,11 +157,6 @@ void InputSystem::Apply() {
                 break;
             }
             case RawInputEvent::Kind::Scroll: s.scroll += e.position; break;
-        }
-        if (conflict) {
-            // This event and all after it move to the next frame, in order.
-            deferred_.insert(deferred_.end(), work_.begin() + long(i), work_.end());
-            break;
         }
     }
 }

@@ -4,8 +4,9 @@
 //
 // Real devices (the window's events) and scripted events (--input) take the same path: they are
 // queued as raw events and applied at the start of a frame by InputSystem. A press and a release
-// of the pointer (or a key) never land in the same frame: the second one and everything after it
-// wait for the next frame, so a quick tap reads as "down" on one frame and "up" on the next.
+// of the pointer (or of one key) never land in the same frame: the second one and every later
+// event of that pointer (or key) wait for the next frame, so a quick tap reads as "down" on one
+// frame and "up" on the next.
 #include <array>
 #include <cstdint>
 #include <functional>
