@@ -1,9 +1,12 @@
 # Helpers shared by every folder of the project.
 
 # Warnings as errors for our own code only.
+option(VORLIN_WERROR "Treat warnings in our own code as errors" ON)
 function(vorlin_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(VORLIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # vorlin_library(<name> [DEPS libs...] [PRIVATE_DEPS libs...])
