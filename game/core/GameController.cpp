@@ -12,6 +12,7 @@
 #include "engine/debug/CommandRegistry.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManagers.h"
+#include "engine/tween/Tweens.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin {
@@ -59,7 +60,7 @@ void GameController::OnInitialized() {
     }
     GameHooks::LocalizePrompts();
     GameHooks::CheckOfflineEarnings();
-    GameHooks::SetTweensCapacity(200, 200);
+    Tweens::SetTweensCapacity(200, 200);
     GameHooks::ApplyCharacterSkin(s.SelectedCharacterSkin);
     GameHooks::ApplyRampSkin(s.SelectedRampSkin);
     GenerateCurrentLevel();
@@ -152,7 +153,8 @@ void GameController::StartLevel(bool revived) {
     if (NewGpeTuto && !revived && !IsBonusLevel) GameHooks::ShowGameplayTutorialVideoAfterOneSecond();
     if (revived) {
         CurrentTimeScale = 0.3f;
-        reviveRampElapsed_ = 0.0f;
+        Tweens::To([this] { return CurrentTimeScale; }, [this](float v) { CurrentTimeScale = v; }, 1.0f, 0.3f)
+            .SetLink(*this);
     }
     if (_currentLevelAttempts <= 1) s.CurrentLevelStart = DateTime::Now();
     OnLevelStarted.Invoke(std::nullopt);
@@ -214,13 +216,6 @@ void GameController::UpdateTimers() {
             restartRemaining_ = -1.0f;
             OnEndScreenClicked(ScreenType::StartScreen);
         }
-    }
-    if (reviveRampElapsed_ >= 0.0f) {
-        // 0.3 -> 1 over 0.3 s of game time, out-quad.
-        reviveRampElapsed_ += Time::deltaTime();
-        const float t = std::min(1.0f, reviveRampElapsed_ / 0.3f);
-        CurrentTimeScale = 0.3f + 0.7f * (1.0f - (1.0f - t) * (1.0f - t));
-        if (t >= 1.0f) reviveRampElapsed_ = -1.0f;
     }
 }
 

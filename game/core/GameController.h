@@ -125,7 +125,6 @@ protected:
 private:
     void UpdateTimers();
     float restartRemaining_ = -1.0f;    // game seconds before the delayed restart, or < 0
-    float reviveRampElapsed_ = -1.0f;   // game seconds into the revive time-scale ramp, or < 0
 
 public:
     void Update() override { UpdateTimers(); }

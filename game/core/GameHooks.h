@@ -24,7 +24,6 @@ struct GameHooks {
     static inline std::function<bool(const std::string&)> HasPermission = [](const std::string&) { return true; };
     static inline std::function<void(float)> SetMainCameraFieldOfView = [](float) {};
     // engine services
-    static inline std::function<void(int, int)> SetTweensCapacity = [](int, int) {};
     static inline std::function<void(const glm::vec3&)> SetDrawingPlane = [](const glm::vec3&) {};
     // audio
     static inline std::function<void(bool)> SetSoundMuted = [](bool) {};

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Files.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
 #include "game/publisher/DesktopKxPlatform.h"
@@ -27,6 +28,7 @@ protected:
         std::filesystem::create_directories(dir);
         DataFolder::SetPath(dir.string());
         Application::Instance().Reset();
+        Tweens::Reset();
         TrackingManager::ClearRecent();
         Desk().ClearCalls();
         sink = Log::AddSink([this](LogLevel, std::string_view m) { logs.emplace_back(m); });
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override {
         Application::Instance().Reset();
+        Tweens::Reset();
         Log::RemoveSink(sink);
         Log::SetEcho(true);
         std::filesystem::remove_all(dir);
