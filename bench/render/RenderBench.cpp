@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "bench/render/DemoScene.h"
 #include "engine/core/Application.h"
@@ -12,6 +14,20 @@
 #include "engine/render/RenderSystem.h"
 
 using namespace vorlin;
+
+// Heap allocations made by our code (and the driver) while drawing frames.
+static std::atomic<long> g_allocations{0};
+static void* CountedAllocate(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t size) { return CountedAllocate(size); }
+void* operator new[](size_t size) { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,12 +61,14 @@ void FrameWithMeshes(benchmark::State& state, bool finish) {
     renderer.OnRender();
     glFinish();
     double submit = 0.0;
+    const long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         renderer.OnRender();
         submit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (finish) glFinish();
     }
+    state.counters["news_per_frame"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
     state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["triangles"] = double(renderer.stats().triangles);
     state.counters["culled"] = renderer.stats().culled;

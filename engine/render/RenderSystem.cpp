@@ -320,12 +320,15 @@ void RenderSystem::OnRender() {
 
     m.cameras.clear();
     Camera::AllCameras(m.cameras);
-    // Cameras drawing into textures go first so screen cameras can show their pictures.
-    std::stable_sort(m.cameras.begin(), m.cameras.end(), [](const Camera* a, const Camera* b) {
+    // Cameras drawing into textures go first so screen cameras can show their pictures; then by
+    // depth. An insertion sort: stable, and no allocation for a handful of cameras.
+    auto before = [](const Camera* a, const Camera* b) {
         const bool at = bool(a->targetTexture), bt = bool(b->targetTexture);
         if (at != bt) return at;
         return a->depth < b->depth;
-    });
+    };
+    for (size_t i = 1; i < m.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && before(m.cameras[j], m.cameras[j - 1]); --j) std::swap(m.cameras[j], m.cameras[j - 1]);
     for (Camera* c : m.cameras) RenderCamera(*c);
 
     // The state the UI starts from.

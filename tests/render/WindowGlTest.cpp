@@ -92,3 +92,30 @@ TEST(EglContext, DirectPbufferGivesGles3WithoutAnyWindowSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs in a fresh process (threadsafe death tests re-run the binary), so SDL starts clean.
+[[noreturn]] void CreateWithBrokenVideoDriver(bool fallback) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    WindowOptions o;
+    o.offscreenFallback = fallback;
+    std::string error;
+    auto w = Window::Create(o, &error);
+    if (!w) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(2);
+    }
+    std::fprintf(stderr, "backend %s\n", w->Backend().c_str());
+    std::exit(0);
+}
+
+TEST(WindowCreation, NoContextGivesOneLineNamingWhatWasTried) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CreateWithBrokenVideoDriver(false), ::testing::ExitedWithCode(2),
+                "^Cannot create an OpenGL ES 3.0 context; tried SDL video \\(no-such-driver\\): [^\n]+\n$");
+    // With the fallback on, a bare EGL context still renders offscreen.
+    EXPECT_EXIT(CreateWithBrokenVideoDriver(true), ::testing::ExitedWithCode(0), "backend egl:surfaceless");
+}
+
+}  // namespace
