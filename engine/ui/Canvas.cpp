@@ -21,22 +21,40 @@ std::vector<Canvas*>& Ordered() {
 uint64_t g_nextOrder = 1;
 }  // namespace
 
-RectTransform& Canvas::rectTransform() const { return *rect_; }
-
-bool Canvas::isRootCanvas() const {
-    for (const Transform* t = transform().Parent(); t; t = t->Parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
-    return true;
+RectTransform& Canvas::rectTransform() const {
+    return *rect_;
 }
 
-float Canvas::scaleFactor() const {
-    const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
+bool Canvas::isRootCanvas() const {
+    const RectTransform* parent = rect_->ParentRect();
+    return !parent || parent->RootCanvas() == nullptr;
+}
+
+CanvasScaler* Canvas::Scaler() const {
+    if (CanvasScaler* s = scaler_.Get()) return s;
+    CanvasScaler* s = gameObject().GetComponent<CanvasScaler>();
+    if (s) scaler_ = Ref<CanvasScaler>(s);
+    return s;
+}
+
+float Canvas::ComputeScale() const {
+    const CanvasScaler* scaler = Scaler();
     if (!scaler || !scaler->enabled()) return 1.0f;
     return scaler->ScaleFactorFor(glm::vec2(Screen::width(), Screen::height()));
 }
 
+float Canvas::scaleFactor() const {
+    if (!isRootCanvas()) {
+        const Canvas* root = rect_->RootCanvas();
+        return root && root != this ? root->scaleFactor() : ComputeScale();
+    }
+    const_cast<Canvas*>(this)->DriveRoot();
+    return appliedScale_;
+}
+
 void Canvas::Awake() {
     rect_ = &RectTransform::Of(gameObject());
+    rect_->ownCanvas_ = this;
     order_ = g_nextOrder++;
 }
 
@@ -52,7 +70,10 @@ void Canvas::OnDisable() {
     if (rect_ && rect_->drivingCanvas_ == this) rect_->drivingCanvas_ = nullptr;
 }
 
-void Canvas::OnDestroy() { OnDisable(); }
+void Canvas::OnDestroy() {
+    OnDisable();
+    if (rect_ && rect_->ownCanvas_ == this) rect_->ownCanvas_ = nullptr;
+}
 
 const std::vector<Canvas*>& Canvas::RootCanvasesInOrder() {
     auto& out = Ordered();
@@ -69,7 +90,21 @@ const std::vector<Canvas*>& Canvas::RootCanvasesInOrder() {
 void Canvas::DriveRoot() {
     if (driving_ || !isRootCanvas()) return;
     const glm::ivec2 screen(Screen::width(), Screen::height());
-    const float scale = scaleFactor();
+    // Recompute the scale only when the screen or the scaler's settings changed.
+    ScaleInputs in;
+    in.screen = screen;
+    if (const CanvasScaler* s = Scaler()) {
+        in = {s,
+              s->enabled(),
+              int(s->uiScaleMode),
+              s->referenceResolution,
+              s->matchWidthOrHeight,
+              s->scaleFactor,
+              screen};
+    }
+    if (in == inputs_ && appliedScale_ > 0.0f) return;
+    inputs_ = in;
+    const float scale = ComputeScale();
     if (screen == screenSize_ && scale == appliedScale_) return;
     driving_ = true;
     screenSize_ = screen;

@@ -13,9 +13,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace vorlin {
 
+class CanvasScaler;
 class RectTransform;
 
 class Canvas : public Component {
@@ -41,9 +43,24 @@ public:
     void OnDestroy() override;
 
 private:
+    float ComputeScale() const;
+    CanvasScaler* Scaler() const;
+
     RectTransform* rect_ = nullptr;
     glm::ivec2 screenSize_{0};
     float appliedScale_ = 0.0f;
+    // What the applied scale was computed from.
+    struct ScaleInputs {
+        const void* scaler = nullptr;
+        bool enabled = false;
+        int mode = 0;
+        glm::vec2 reference{0.0f};
+        float match = 0.0f, factor = 0.0f;
+        glm::ivec2 screen{0};
+        bool operator==(const ScaleInputs&) const = default;
+    };
+    ScaleInputs inputs_;
+    mutable Ref<CanvasScaler> scaler_;
     uint64_t order_ = 0;
     bool driving_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace vorlin {
 
@@ -24,5 +25,19 @@ bool CanvasGroup::InteractableAt(const GameObject& object) {
     }
     return true;
 }
+
+#define VORLIN_UI_SLOT(Type, slot)                                                         \
+    void Type::Awake() {                                                                   \
+        RectTransform& rt = RectTransform::Of(gameObject());                               \
+        if (!rt.slot) rt.slot = this;                                                      \
+    }                                                                                      \
+    void Type::OnDestroy() {                                                               \
+        if (auto* rt = gameObject().GetComponent<RectTransform>(); rt && rt->slot == this) \
+            rt->slot = nullptr;                                                            \
+    }
+VORLIN_UI_SLOT(CanvasGroup, group_)
+VORLIN_UI_SLOT(RectMask2D, rectMask_)
+VORLIN_UI_SLOT(Mask, mask_)
+#undef VORLIN_UI_SLOT
 
 }  // namespace vorlin

@@ -18,15 +18,24 @@ public:
     // Combined over an object and its parents.
     static float AlphaOf(const GameObject& object);
     static bool InteractableAt(const GameObject& object);
+
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 // Clips the drawing and the pointer hits of everything below it to its rectangle.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+};
 
 // A mask: like RectMask2D (clipping to the rectangle), and the mask's own graphic may be hidden.
 class Mask : public Component {
 public:
     bool showMaskGraphic = true;
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace vorlin

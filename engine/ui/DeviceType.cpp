@@ -21,9 +21,12 @@ void ApplyDeviceType(DeviceType type, CanvasScaler& scaler) {
 
 const char* DeviceTypeName(DeviceType type) {
     switch (type) {
-        case DeviceType::iPhone: return "iPhone";
-        case DeviceType::iPhoneX: return "iPhoneX";
-        case DeviceType::iPad: return "iPad";
+        case DeviceType::iPhone:
+            return "iPhone";
+        case DeviceType::iPhoneX:
+            return "iPhoneX";
+        case DeviceType::iPad:
+            return "iPad";
     }
     return "iPhone";
 }

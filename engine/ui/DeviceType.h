@@ -8,7 +8,7 @@ class CanvasScaler;
 
 enum class DeviceType { iPhone = 0, iPhoneX = 1, iPad = 2 };
 
-constexpr float kTabletMaxAspect = 1.3433334f;   // height / width at or below: iPad
+constexpr float kTabletMaxAspect = 1.3433334f;     // height / width at or below: iPad
 constexpr float kTallPhoneMinAspect = 2.0444443f;  // height / width above: iPhoneX
 
 DeviceType DeviceTypeForScreen(int width, int height);

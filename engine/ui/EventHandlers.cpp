@@ -7,30 +7,60 @@ namespace {
 IEventSystemHandler* HandlerOf(Component* c, UiEvent kind) {
     IEventSystemHandler* h = nullptr;
     switch (kind) {
-        case UiEvent::PointerDown: h = dynamic_cast<IPointerDownHandler*>(c); break;
-        case UiEvent::PointerUp: h = dynamic_cast<IPointerUpHandler*>(c); break;
-        case UiEvent::PointerClick: h = dynamic_cast<IPointerClickHandler*>(c); break;
-        case UiEvent::InitializePotentialDrag: h = dynamic_cast<IInitializePotentialDragHandler*>(c); break;
-        case UiEvent::BeginDrag: h = dynamic_cast<IBeginDragHandler*>(c); break;
-        case UiEvent::Drag: h = dynamic_cast<IDragHandler*>(c); break;
-        case UiEvent::EndDrag: h = dynamic_cast<IEndDragHandler*>(c); break;
-        case UiEvent::Scroll: h = dynamic_cast<IScrollHandler*>(c); break;
+        case UiEvent::PointerDown:
+            h = dynamic_cast<IPointerDownHandler*>(c);
+            break;
+        case UiEvent::PointerUp:
+            h = dynamic_cast<IPointerUpHandler*>(c);
+            break;
+        case UiEvent::PointerClick:
+            h = dynamic_cast<IPointerClickHandler*>(c);
+            break;
+        case UiEvent::InitializePotentialDrag:
+            h = dynamic_cast<IInitializePotentialDragHandler*>(c);
+            break;
+        case UiEvent::BeginDrag:
+            h = dynamic_cast<IBeginDragHandler*>(c);
+            break;
+        case UiEvent::Drag:
+            h = dynamic_cast<IDragHandler*>(c);
+            break;
+        case UiEvent::EndDrag:
+            h = dynamic_cast<IEndDragHandler*>(c);
+            break;
+        case UiEvent::Scroll:
+            h = dynamic_cast<IScrollHandler*>(c);
+            break;
     }
     return h && h->AcceptsUiEvent(kind) ? h : nullptr;
 }
 
 void Call(IEventSystemHandler* h, UiEvent kind, PointerEventData& data) {
     switch (kind) {
-        case UiEvent::PointerDown: dynamic_cast<IPointerDownHandler*>(h)->OnPointerDown(data); break;
-        case UiEvent::PointerUp: dynamic_cast<IPointerUpHandler*>(h)->OnPointerUp(data); break;
-        case UiEvent::PointerClick: dynamic_cast<IPointerClickHandler*>(h)->OnPointerClick(data); break;
+        case UiEvent::PointerDown:
+            dynamic_cast<IPointerDownHandler*>(h)->OnPointerDown(data);
+            break;
+        case UiEvent::PointerUp:
+            dynamic_cast<IPointerUpHandler*>(h)->OnPointerUp(data);
+            break;
+        case UiEvent::PointerClick:
+            dynamic_cast<IPointerClickHandler*>(h)->OnPointerClick(data);
+            break;
         case UiEvent::InitializePotentialDrag:
             dynamic_cast<IInitializePotentialDragHandler*>(h)->OnInitializePotentialDrag(data);
             break;
-        case UiEvent::BeginDrag: dynamic_cast<IBeginDragHandler*>(h)->OnBeginDrag(data); break;
-        case UiEvent::Drag: dynamic_cast<IDragHandler*>(h)->OnDrag(data); break;
-        case UiEvent::EndDrag: dynamic_cast<IEndDragHandler*>(h)->OnEndDrag(data); break;
-        case UiEvent::Scroll: dynamic_cast<IScrollHandler*>(h)->OnScroll(data); break;
+        case UiEvent::BeginDrag:
+            dynamic_cast<IBeginDragHandler*>(h)->OnBeginDrag(data);
+            break;
+        case UiEvent::Drag:
+            dynamic_cast<IDragHandler*>(h)->OnDrag(data);
+            break;
+        case UiEvent::EndDrag:
+            dynamic_cast<IEndDragHandler*>(h)->OnEndDrag(data);
+            break;
+        case UiEvent::Scroll:
+            dynamic_cast<IScrollHandler*>(h)->OnScroll(data);
+            break;
     }
 }
 }  // namespace

@@ -14,19 +14,26 @@
 namespace vorlin {
 
 enum class UiEvent {
-    PointerDown, PointerUp, PointerClick, InitializePotentialDrag, BeginDrag, Drag, EndDrag, Scroll
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag,
+    Scroll
 };
 
 struct PointerEventData {
-    glm::vec2 position{0.0f};       // now
-    glm::vec2 delta{0.0f};          // since the previous frame
-    glm::vec2 pressPosition{0.0f};  // where the press started
-    glm::vec2 scrollDelta{0.0f};    // wheel steps (y up)
+    glm::vec2 position{0.0f};               // now
+    glm::vec2 delta{0.0f};                  // since the previous frame
+    glm::vec2 pressPosition{0.0f};          // where the press started
+    glm::vec2 scrollDelta{0.0f};            // wheel steps (y up)
     Ref<GameObject> pointerCurrentRaycast;  // top-most target under the pointer now
     Ref<GameObject> pointerPressRaycast;    // top-most target when the press started
     Ref<GameObject> pointerPress;           // the object that took the press
     Ref<GameObject> pointerDrag;            // the object that takes drags
-    bool eligibleForClick = false;  // still a click (no drag began, or the press target drags)
+    bool eligibleForClick = false;          // still a click (no drag began, or the press target drags)
     bool dragging = false;
     bool useDragThreshold = true;
     int clickCount = 0;

@@ -12,12 +12,6 @@ namespace vorlin {
 namespace {
 EventSystem* g_current = nullptr;
 
-bool Clips(const GameObject& go) {
-    if (const auto* m = go.GetComponent<RectMask2D>(); m && m->enabled()) return true;
-    if (const auto* m = go.GetComponent<Mask>(); m && m->enabled()) return true;
-    return false;
-}
-
 bool InsideRect(const RectTransform& rt, glm::vec2 canvasPoint) {
     glm::vec2 local;
     if (!RectTransformUtility::CanvasPointToLocalPoint(rt, canvasPoint, local)) return false;
@@ -26,45 +20,51 @@ bool InsideRect(const RectTransform& rt, glm::vec2 canvasPoint) {
 }
 
 // Depth first, last drawn first: children (last sibling first) before their parent.
-GameObject* RaycastNode(const Transform& t, glm::vec2 p, bool blocked) {
-    GameObject& go = t.gameObject();
+GameObject* RaycastNode(const RectTransform& rt, glm::vec2 p, bool blocked) {
+    GameObject& go = rt.gameObject();
     if (!go.activeSelf() || go.IsDestroying()) return nullptr;
-    if (const CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->enabled())
+    if (const CanvasGroup* g = rt.canvasGroup(); g && g->enabled())
         blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
-    if (Clips(go))
-        if (const RectTransform* rt = go.GetComponent<RectTransform>(); rt && !InsideRect(*rt, p)) return nullptr;
-    const auto& children = t.Children();
+    const bool clips = (rt.rectMask() && rt.rectMask()->enabled()) || (rt.mask() && rt.mask()->enabled());
+    if (clips && !InsideRect(rt, p)) return nullptr;
+    const auto& children = rt.ChildRects();
     for (size_t i = children.size(); i-- > 0;)
         if (GameObject* hit = RaycastNode(*children[i], p, blocked)) return hit;
     if (blocked) return nullptr;
-    if (const Graphic* gr = go.GetComponent<Graphic>(); gr && gr->enabled() && gr->raycastTarget &&
-                                                        gr->ContainsCanvasPoint(p))
+    if (const Graphic* gr = rt.graphic();
+        gr && gr->enabled() && gr->raycastTarget && gr->ContainsCanvasPoint(p))
         return &go;
     return nullptr;
 }
 }  // namespace
 
-EventSystem::EventSystem() { g_current = this; }
+EventSystem::EventSystem() {
+    g_current = this;
+}
 
 EventSystem::~EventSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-EventSystem* EventSystem::current() { return g_current; }
+EventSystem* EventSystem::current() {
+    return g_current;
+}
 
 void EventSystem::Install(Application& app, int order) {
     app.AddSystem(this, order);
     g_current = this;
 }
 
-void EventSystem::Uninstall(Application& app) { app.RemoveSystem(this); }
+void EventSystem::Uninstall(Application& app) {
+    app.RemoveSystem(this);
+}
 
 GameObject* EventSystem::RaycastTop(glm::vec2 screenPoint) const {
     const glm::vec2 p = RectTransformUtility::ScreenToCanvasPoint(screenPoint);
     const auto& canvases = Canvas::RootCanvasesInOrder();
     for (size_t i = canvases.size(); i-- > 0;) {
         canvases[i]->rectTransform().EnsureLayout();
-        if (GameObject* hit = RaycastNode(canvases[i]->transform(), p, false)) return hit;
+        if (GameObject* hit = RaycastNode(canvases[i]->rectTransform(), p, false)) return hit;
     }
     return nullptr;
 }

@@ -31,7 +31,9 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& Cache() {
     return cache;
 }
 
-uint64_t Key(char32_t cp, int px) { return (uint64_t(cp) << 16) | uint64_t(px & 0xFFFF); }
+uint64_t Key(char32_t cp, int px) {
+    return (uint64_t(cp) << 16) | uint64_t(px & 0xFFFF);
+}
 constexpr int kMaxMissingReports = 16;
 }  // namespace
 
@@ -42,10 +44,11 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     font->path_ = path;
     FT_Face face = nullptr;
     FT_Library lib = Library();
-    const FT_Error err = lib ? FT_New_Face(lib, path.c_str(), faceIndex, &face) : FT_Err_Invalid_Library_Handle;
+    const FT_Error err =
+        lib ? FT_New_Face(lib, path.c_str(), faceIndex, &face) : FT_Err_Invalid_Library_Handle;
     if (err != 0 || !face) {
-        Log::Error("Font \"{}\" (face {}) could not be loaded (FreeType error {}); texts are drawn as boxes", path,
-                   faceIndex, int(err));
+        Log::Error("Font \"{}\" (face {}) could not be loaded (FreeType error {}); texts are drawn as boxes",
+                   path, faceIndex, int(err));
         font->family_ = "placeholder";
     } else {
         font->face_ = face;
@@ -55,9 +58,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(kDefaultPath, 0); }
+std::shared_ptr<Font> Font::Default() {
+    return Load(kDefaultPath, 0);
+}
 
-void Font::ClearCache() { Cache().clear(); }
+void Font::ClearCache() {
+    Cache().clear();
+}
 
 Font::~Font() {
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));

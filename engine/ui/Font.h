@@ -19,11 +19,11 @@
 namespace vorlin {
 
 struct GlyphInfo {
-    float advance = 0.0f;     // pixels
-    glm::ivec2 bearing{0};    // left and top of the bitmap from the pen position on the baseline
-    glm::ivec2 size{0};       // bitmap size in pixels (0 for spaces)
-    glm::vec4 uv{0.0f};       // atlas coordinates (u0, v0, u1, v1), v0 at the bitmap's bottom
-    bool missing = false;     // drawn as a box
+    float advance = 0.0f;   // pixels
+    glm::ivec2 bearing{0};  // left and top of the bitmap from the pen position on the baseline
+    glm::ivec2 size{0};     // bitmap size in pixels (0 for spaces)
+    glm::vec4 uv{0.0f};     // atlas coordinates (u0, v0, u1, v1), v0 at the bitmap's bottom
+    bool missing = false;   // drawn as a box
 };
 
 struct FontMetrics {

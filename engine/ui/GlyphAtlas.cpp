@@ -9,7 +9,8 @@ namespace {
 uint64_t g_nextAtlasId = 1;
 }
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(size_t(size) * size_t(size), 0), id_(g_nextAtlasId++) {
+GlyphAtlas::GlyphAtlas(int size)
+    : size_(size), pixels_(size_t(size) * size_t(size), 0), id_(g_nextAtlasId++) {
     dirtyMax_ = size_;  // the first upload sends everything
 }
 
@@ -30,8 +31,8 @@ bool GlyphAtlas::Allocate(int w, int h, glm::ivec2& origin) {
 
 void GlyphAtlas::Write(glm::ivec2 origin, int w, int h, const uint8_t* src, int pitch) {
     for (int y = 0; y < h; ++y)
-        std::memcpy(&pixels_[size_t(origin.y + y) * size_t(size_) + size_t(origin.x)], src + ptrdiff_t(y) * pitch,
-                    size_t(w));
+        std::memcpy(&pixels_[size_t(origin.y + y) * size_t(size_) + size_t(origin.x)],
+                    src + ptrdiff_t(y) * pitch, size_t(w));
     if (dirtyMin_ == dirtyMax_) {
         dirtyMin_ = origin.y;
         dirtyMax_ = origin.y + h;

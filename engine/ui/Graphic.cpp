@@ -8,9 +8,18 @@
 
 namespace vorlin {
 
-void Graphic::Awake() { rect_ = &RectTransform::Of(gameObject()); }
+void Graphic::Awake() {
+    rect_ = &RectTransform::Of(gameObject());
+    if (!rect_->graphic_) rect_->graphic_ = this;
+}
 
-Canvas* Graphic::canvas() const { return rect_->RootCanvas(); }
+void Graphic::OnDestroy() {
+    if (rect_ && rect_->graphic_ == this) rect_->graphic_ = nullptr;
+}
+
+Canvas* Graphic::canvas() const {
+    return rect_->RootCanvas();
+}
 
 const UiMesh& Graphic::GetMesh() {
     const uint64_t rectVersion = rect_->RectVersion();
@@ -21,7 +30,8 @@ const UiMesh& Graphic::GetMesh() {
     const Rect r = rect_->rect();
     const auto& comps = gameObject().Components();
     for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* effect = dynamic_cast<BaseMeshEffect*>(comps[i].get()); effect && effect->isActiveAndEnabled())
+        if (auto* effect = dynamic_cast<BaseMeshEffect*>(comps[i].get());
+            effect && effect->isActiveAndEnabled())
             effect->ModifyMesh(mesh_, r);
     builtVersion_ = version_;
     builtRect_ = rectVersion;

@@ -49,6 +49,7 @@ public:
     virtual bool ContainsCanvasPoint(glm::vec2 canvasPoint) const;
 
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override { SetVerticesDirty(); }
 
 protected:

@@ -41,7 +41,8 @@ void Key(VectorPainter& p) {
     const Sdf shaft = sdf::Box({44, 32}, {90, 44}, 4);
     const Sdf teeth = sdf::Union(sdf::Box({64, 40}, {73, 60}, 2.5f), sdf::Box({79, 40}, {88, 55}, 2.5f));
     const Sdf key = sdf::Rotate(sdf::Union({head, shaft, teeth}), {50, 50}, 30);
-    p.FillSoft(sdf::Grow(sdf::Rotate(sdf::Union({head, shaft, teeth}), {50, 54}, 30), 1), Color(0, 0, 0, 0.22f), 5);
+    p.FillSoft(sdf::Grow(sdf::Rotate(sdf::Union({head, shaft, teeth}), {50, 54}, 30), 1),
+               Color(0, 0, 0, 0.22f), 5);
     p.FillOutlined(key, Paint::Linear(Hex(0xFFE46B), Hex(0xF0A011), 10, 90), Hex(0x9A5A00), 4);
     Gloss(p, key, {22, 18}, 26, 0.4f);
 }
@@ -89,7 +90,8 @@ void Snowflake(VectorPainter& p) {
 
 void Magnet(VectorPainter& p) {
     const vec2 c(50, 46);
-    const Sdf arch = sdf::Intersect(sdf::Subtract(sdf::Circle(c, 36), sdf::Circle(c, 15)), sdf::Box({0, 0}, {100, 46}));
+    const Sdf arch =
+        sdf::Intersect(sdf::Subtract(sdf::Circle(c, 36), sdf::Circle(c, 15)), sdf::Box({0, 0}, {100, 46}));
     const Sdf legs = sdf::Union(sdf::Box({14, 45}, {35, 88}, 3), sdf::Box({65, 45}, {86, 88}, 3));
     const Sdf body = sdf::Union(arch, legs);
     p.FillSoft(sdf::Grow(body, 1), Color(0, 0, 0, 0.25f), 5);
@@ -118,11 +120,13 @@ void Lock(VectorPainter& p) {
 
 void Gear(VectorPainter& p) {
     std::vector<Sdf> parts{sdf::Circle({50, 50}, 31)};
-    for (int i = 0; i < 8; ++i) parts.push_back(sdf::Rotate(sdf::Box({42, 8}, {58, 30}, 4), {50, 50}, float(i) * 45.0f));
+    for (int i = 0; i < 8; ++i)
+        parts.push_back(sdf::Rotate(sdf::Box({42, 8}, {58, 30}, 4), {50, 50}, float(i) * 45.0f));
     const Sdf gear = sdf::Subtract(sdf::Union(std::move(parts)), sdf::Circle({50, 50}, 12));
     p.FillSoft(sdf::Grow(gear, 1), Color(0, 0, 0, 0.25f), 5);
     p.FillOutlined(gear, Paint::Linear(Hex(0xDCE4EE), Hex(0x8C9BB0), 8, 92), Hex(0x3C4758), 4);
-    p.Fill(sdf::Subtract(sdf::Circle({50, 50}, 20), sdf::Circle({50, 50}, 12)), Paint::Solid(Color(0, 0, 0, 0.12f)));
+    p.Fill(sdf::Subtract(sdf::Circle({50, 50}, 20), sdf::Circle({50, 50}, 12)),
+           Paint::Solid(Color(0, 0, 0, 0.12f)));
 }
 
 void PictogramShape(VectorPainter& p, const Sdf& shape) {
@@ -130,7 +134,9 @@ void PictogramShape(VectorPainter& p, const Sdf& shape) {
     p.FillOutlined(shape, kWhite, kRim, 3.5f);
 }
 
-void Play(VectorPainter& p) { PictogramShape(p, sdf::Polygon({{32, 20}, {32, 80}, {82, 50}}, 6)); }
+void Play(VectorPainter& p) {
+    PictogramShape(p, sdf::Polygon({{32, 20}, {32, 80}, {82, 50}}, 6));
+}
 
 void VideoCamera(VectorPainter& p) {
     const Sdf body = sdf::Box({10, 28}, {66, 74}, 11);
@@ -148,23 +154,27 @@ void Chest(VectorPainter& p) {
     p.Fill(base, Paint::Linear(Hex(0xB8672E), Hex(0x7E3E14), 48, 88));
     p.Fill(lid, Paint::Linear(Hex(0xD88443), Hex(0xA4551F), 18, 50));
     const Paint gold = Paint::Linear(Hex(0xFFE36B), Hex(0xE89410), 18, 88);
-    p.Fill(sdf::Intersect(chest, sdf::Union(sdf::Box({22, 0}, {31, 100}), sdf::Box({69, 0}, {78, 100}))), gold);
+    p.Fill(sdf::Intersect(chest, sdf::Union(sdf::Box({22, 0}, {31, 100}), sdf::Box({69, 0}, {78, 100}))),
+           gold);
     p.Fill(sdf::Box({10, 47}, {90, 54}, 2), gold);
     p.Fill(sdf::Grow(sdf::Box({41, 42}, {59, 66}, 4), 2), Paint::Solid(Hex(0x7A4300)));
     p.Fill(sdf::Box({41, 42}, {59, 66}, 4), gold);
-    p.Fill(sdf::Union(sdf::Circle({50, 51}, 3.5f), sdf::Box({48.5f, 51}, {51.5f, 60}, 1)), Paint::Solid(Hex(0x6A3600)));
+    p.Fill(sdf::Union(sdf::Circle({50, 51}, 3.5f), sdf::Box({48.5f, 51}, {51.5f, 60}, 1)),
+           Paint::Solid(Hex(0x6A3600)));
     p.Fill(sdf::Capsule({24, 28}, {40, 24}, 2.5f), Paint::Solid(Color(1, 1, 1, 0.35f)));
 }
 
 void Arrow(VectorPainter& p) {
-    PictogramShape(p, sdf::Polygon({{12, 39}, {52, 39}, {52, 18}, {88, 50}, {52, 82}, {52, 61}, {12, 61}}, 4));
+    PictogramShape(p,
+                   sdf::Polygon({{12, 39}, {52, 39}, {52, 18}, {88, 50}, {52, 82}, {52, 61}, {12, 61}}, 4));
 }
 
 void Hand(VectorPainter& p) {
     // A pointing hand: the index finger up, the other fingers folded, the thumb across them.
     const Sdf finger = sdf::Capsule({40, 13}, {40, 52}, 9.5f);
     const Sdf fist = sdf::Box({28, 44}, {80, 86}, 16);
-    const Sdf knuckles = sdf::Union({sdf::Circle({56, 50}, 9), sdf::Circle({67, 52}, 8.5f), sdf::Circle({76, 57}, 7.5f)});
+    const Sdf knuckles =
+        sdf::Union({sdf::Circle({56, 50}, 9), sdf::Circle({67, 52}, 8.5f), sdf::Circle({76, 57}, 7.5f)});
     const Sdf hand = sdf::Union({finger, fist, knuckles});
     const Sdf cuff = sdf::Box({32, 82}, {76, 96}, 5);
     p.FillSoft(sdf::Grow(sdf::Union(hand, cuff), 2), Color(0, 0, 0, 0.22f), 5);
@@ -185,40 +195,59 @@ void Star(VectorPainter& p) {
 }
 
 void Cross(VectorPainter& p) {
-    PictogramShape(p, sdf::Union(sdf::Capsule({27, 27}, {73, 73}, 9.5f), sdf::Capsule({73, 27}, {27, 73}, 9.5f)));
+    PictogramShape(
+        p, sdf::Union(sdf::Capsule({27, 27}, {73, 73}, 9.5f), sdf::Capsule({73, 27}, {27, 73}, 9.5f)));
 }
 
 void Tick(VectorPainter& p) {
-    PictogramShape(p, sdf::Union(sdf::Capsule({20, 52}, {41, 73}, 9.5f), sdf::Capsule({41, 73}, {81, 29}, 9.5f)));
+    PictogramShape(
+        p, sdf::Union(sdf::Capsule({20, 52}, {41, 73}, 9.5f), sdf::Capsule({41, 73}, {81, 29}, 9.5f)));
 }
 
 }  // namespace
 
 const char* IconName(Icon icon) {
-    static const char* names[] = {"Coin", "Key",  "IceCube", "Snowflake", "Magnet", "Lock",  "Gear", "Play",
-                                  "VideoCamera", "Chest", "Arrow", "Hand", "Star", "Cross", "Tick"};
+    static const char* names[] = {"Coin",  "Key",  "IceCube", "Snowflake",   "Magnet",
+                                  "Lock",  "Gear", "Play",    "VideoCamera", "Chest",
+                                  "Arrow", "Hand", "Star",    "Cross",       "Tick"};
     const int i = int(icon);
     return i >= 0 && i < int(Icon::Count) ? names[i] : "?";
 }
 
 void PaintIcon(Icon icon, VectorPainter& p) {
     switch (icon) {
-        case Icon::Coin: return Coin(p);
-        case Icon::Key: return Key(p);
-        case Icon::IceCube: return IceCube(p);
-        case Icon::Snowflake: return Snowflake(p);
-        case Icon::Magnet: return Magnet(p);
-        case Icon::Lock: return Lock(p);
-        case Icon::Gear: return Gear(p);
-        case Icon::Play: return Play(p);
-        case Icon::VideoCamera: return VideoCamera(p);
-        case Icon::Chest: return Chest(p);
-        case Icon::Arrow: return Arrow(p);
-        case Icon::Hand: return Hand(p);
-        case Icon::Star: return Star(p);
-        case Icon::Cross: return Cross(p);
-        case Icon::Tick: return Tick(p);
-        case Icon::Count: break;
+        case Icon::Coin:
+            return Coin(p);
+        case Icon::Key:
+            return Key(p);
+        case Icon::IceCube:
+            return IceCube(p);
+        case Icon::Snowflake:
+            return Snowflake(p);
+        case Icon::Magnet:
+            return Magnet(p);
+        case Icon::Lock:
+            return Lock(p);
+        case Icon::Gear:
+            return Gear(p);
+        case Icon::Play:
+            return Play(p);
+        case Icon::VideoCamera:
+            return VideoCamera(p);
+        case Icon::Chest:
+            return Chest(p);
+        case Icon::Arrow:
+            return Arrow(p);
+        case Icon::Hand:
+            return Hand(p);
+        case Icon::Star:
+            return Star(p);
+        case Icon::Cross:
+            return Cross(p);
+        case Icon::Tick:
+            return Tick(p);
+        case Icon::Count:
+            break;
     }
 }
 
@@ -265,14 +294,17 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
         }
     }
     for (int y = 0; y < bucket; ++y)
-        std::memcpy(&page->pixels[(size_t(origin.y + y) * kPageSize + size_t(origin.x)) * 4], &rgba[size_t(y) * bucket * 4],
-                    size_t(bucket) * 4);
-    if (!page->texture) page->texture = Texture::FromPixels(kPageSize, kPageSize, page->pixels, "ui icons");
-    else page->texture->SetPixels(kPageSize, kPageSize, page->pixels);
+        std::memcpy(&page->pixels[(size_t(origin.y + y) * kPageSize + size_t(origin.x)) * 4],
+                    &rgba[size_t(y) * bucket * 4], size_t(bucket) * 4);
+    if (!page->texture)
+        page->texture = Texture::FromPixels(kPageSize, kPageSize, page->pixels, "ui icons");
+    else
+        page->texture->SetPixels(kPageSize, kPageSize, page->pixels);
 
     // Sprite rectangles count from the bottom left.
-    const auto sprite = Sprite::Create(page->texture, Rect(float(origin.x), float(kPageSize - origin.y - bucket),
-                                                           float(bucket), float(bucket)));
+    const auto sprite = Sprite::Create(
+        page->texture,
+        Rect(float(origin.x), float(kPageSize - origin.y - bucket), float(bucket), float(bucket)));
     Entry e{page->texture.get(), sprite->uvRect(), bucket};
     entries_[key] = e;
     return e;
@@ -285,7 +317,8 @@ std::shared_ptr<Sprite> IconAtlas::MakeSprite(Icon icon, int pixelSize) {
     std::vector<uint8_t> rgba = painter.ToRgba8();
     for (size_t i = 0; i < rgba.size(); i += 4)
         if (const int a = rgba[i + 3]; a > 0 && a < 255)
-            for (int c = 0; c < 3; ++c) rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
+            for (int c = 0; c < 3; ++c)
+                rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
     auto tex = Texture::FromPixels(painter.size(), painter.size(), rgba, IconName(icon));
     auto sprite = Sprite::Create(tex);
     sprite->name = IconName(icon);

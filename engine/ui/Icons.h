@@ -18,8 +18,22 @@ class Texture;
 class VectorPainter;
 
 enum class Icon {
-    Coin, Key, IceCube, Snowflake, Magnet, Lock, Gear, Play, VideoCamera, Chest, Arrow, Hand, Star,
-    Cross, Tick, Count
+    Coin,
+    Key,
+    IceCube,
+    Snowflake,
+    Magnet,
+    Lock,
+    Gear,
+    Play,
+    VideoCamera,
+    Chest,
+    Arrow,
+    Hand,
+    Star,
+    Cross,
+    Tick,
+    Count
 };
 
 const char* IconName(Icon icon);

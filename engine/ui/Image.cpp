@@ -156,12 +156,16 @@ void Image::OnPopulateMesh(UiMesh& mesh) {
     const float f = fillAmount_;
     switch (fillMethod_) {
         case FillMethod::Horizontal:
-            if (fillOrigin_ == 1) quad(r.xMax() - r.width * f, r.yMin(), r.xMax(), r.yMax());
-            else quad(r.xMin(), r.yMin(), r.xMin() + r.width * f, r.yMax());
+            if (fillOrigin_ == 1)
+                quad(r.xMax() - r.width * f, r.yMin(), r.xMax(), r.yMax());
+            else
+                quad(r.xMin(), r.yMin(), r.xMin() + r.width * f, r.yMax());
             return;
         case FillMethod::Vertical:
-            if (fillOrigin_ == 1) quad(r.xMin(), r.yMax() - r.height * f, r.xMax(), r.yMax());
-            else quad(r.xMin(), r.yMin(), r.xMax(), r.yMin() + r.height * f);
+            if (fillOrigin_ == 1)
+                quad(r.xMin(), r.yMax() - r.height * f, r.xMax(), r.yMax());
+            else
+                quad(r.xMin(), r.yMin(), r.xMax(), r.yMin() + r.height * f);
             return;
         case FillMethod::Radial360: {
             // A fan from the centre, swept in the unit square and stretched to the rectangle.
@@ -184,7 +188,9 @@ void Image::OnPopulateMesh(UiMesh& mesh) {
             float c = dir > 0 ? std::floor((a0 - kPi / 4) / step + 1.0f) * step + kPi / 4
                               : std::ceil((a0 - kPi / 4) / step - 1.0f) * step + kPi / 4;
             while (n < 7 && (dir > 0 ? c < a1 : c > a1)) {
-                fan[n++] = at(center + glm::vec2(std::cos(c) > 0 ? 1.0f : -1.0f, std::sin(c) > 0 ? 1.0f : -1.0f) * half);
+                fan[n++] =
+                    at(center +
+                       glm::vec2(std::cos(c) > 0 ? 1.0f : -1.0f, std::sin(c) > 0 ? 1.0f : -1.0f) * half);
                 c += dir * step;
             }
             fan[n++] = at(boundary(a1));

@@ -16,8 +16,8 @@ class Sprite;
 struct UiShape {
     enum class Kind { Box, Ellipse, Ring };
     Kind kind = Kind::Box;
-    float cornerRadius = 0.0f;  // Box, canvas units (clamped to half the shorter side)
-    float borderWidth = 0.0f;   // Box and Ellipse: border inside the edge; Ring: thickness
+    float cornerRadius = 0.0f;           // Box, canvas units (clamped to half the shorter side)
+    float borderWidth = 0.0f;            // Box and Ellipse: border inside the edge; Ring: thickness
     Color borderColor = Color::Clear();  // not tinted by the image colour, only faded with it
 
     static UiShape RoundedRect(float radius, float border = 0.0f, Color borderColor = Color::Clear()) {

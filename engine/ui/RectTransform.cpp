@@ -15,6 +15,14 @@ RectTransform& RectTransform::Create(Scene& scene, std::string name, RectTransfo
     return *go->AddComponent<RectTransform>();
 }
 
+void RectTransform::Awake() {
+    if (RectTransform* p = ParentRect()) p->childSnapshot_.clear();
+}
+
+void RectTransform::OnDestroy() {
+    if (RectTransform* p = ParentRect()) p->childSnapshot_.clear();
+}
+
 glm::vec2 RectTransform::anchoredPosition() const {
     EnsureLayout();
     return anchoredPosition_;
@@ -147,10 +155,22 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 Canvas* RectTransform::RootCanvas() const {
-    Canvas* found = nullptr;
-    for (const Transform* t = &transform(); t; t = t->Parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) found = c;
-    return found;
+    if (const RectTransform* parent = ParentRect())
+        if (Canvas* above = parent->RootCanvas()) return above;
+    return ownCanvas_ && ownCanvas_->enabled() ? ownCanvas_ : nullptr;
+}
+
+const std::vector<RectTransform*>& RectTransform::ChildRects() const {
+    const auto& children = transform().Children();
+    bool same = children.size() == childSnapshot_.size();
+    for (size_t i = 0; same && i < children.size(); ++i) same = children[i] == childSnapshot_[i];
+    if (!same) {
+        childSnapshot_.assign(children.begin(), children.end());
+        childRects_.clear();
+        for (const Transform* c : children)
+            if (RectTransform* rt = c->gameObject().GetComponent<RectTransform>()) childRects_.push_back(rt);
+    }
+    return childRects_;
 }
 
 uint64_t RectTransform::RectVersion() const {

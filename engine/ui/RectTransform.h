@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,10 @@
 namespace vorlin {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class Mask;
+class RectMask2D;
 
 class RectTransform : public Component {
 public:
@@ -67,13 +72,29 @@ public:
     // The root canvas above (or on) this element, null outside any canvas.
     Canvas* RootCanvas() const;
 
+    // The UI components on this object, registered by themselves (drawing and hit tests walk
+    // these instead of searching components).
+    Graphic* graphic() const { return graphic_; }
+    CanvasGroup* canvasGroup() const { return group_; }
+    Mask* mask() const { return mask_; }
+    RectMask2D* rectMask() const { return rectMask_; }
+    // Children that are UI elements, in sibling order (refreshed when the children change).
+    const std::vector<RectTransform*>& ChildRects() const;
+
     // Grows each time this element's local rectangle (size or pivot) changes.
     uint64_t RectVersion() const;
     // Brings the layout of this element and its parents up to date.
     void EnsureLayout() const;
 
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
     friend class Canvas;
+    friend class CanvasGroup;
+    friend class Graphic;
+    friend class Mask;
+    friend class RectMask2D;
     void MarkDirty() { dirty_ = true; }
     // Lays out now after a setter changed the fields.
     void Apply();
@@ -85,6 +106,13 @@ private:
     glm::vec2 sizeDelta_{100.0f, 100.0f};
 
     Canvas* drivingCanvas_ = nullptr;  // set on a canvas root, which sizes itself to the screen
+    Canvas* ownCanvas_ = nullptr;
+    Graphic* graphic_ = nullptr;
+    CanvasGroup* group_ = nullptr;
+    Mask* mask_ = nullptr;
+    RectMask2D* rectMask_ = nullptr;
+    mutable std::vector<const Transform*> childSnapshot_;
+    mutable std::vector<RectTransform*> childRects_;
     mutable bool dirty_ = true;
     mutable bool anchoredSet_ = true;
     mutable glm::vec2 size_{0.0f};

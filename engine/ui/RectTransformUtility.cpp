@@ -8,8 +8,12 @@
 
 namespace vorlin::RectTransformUtility {
 
-glm::vec2 ScreenToCanvasPoint(glm::vec2 screen) { return {screen.x, float(Screen::height()) - screen.y}; }
-glm::vec2 CanvasToScreenPoint(glm::vec2 canvas) { return {canvas.x, float(Screen::height()) - canvas.y}; }
+glm::vec2 ScreenToCanvasPoint(glm::vec2 screen) {
+    return {screen.x, float(Screen::height()) - screen.y};
+}
+glm::vec2 CanvasToScreenPoint(glm::vec2 canvas) {
+    return {canvas.x, float(Screen::height()) - canvas.y};
+}
 
 bool CanvasPointToLocalPoint(const RectTransform& rect, glm::vec2 canvasPoint, glm::vec2& local) {
     const glm::mat4& m = rect.LocalToWorld();
@@ -53,7 +57,9 @@ std::optional<glm::vec3> ScreenPointToWorldOnPlane(const Camera& camera, glm::ve
     return camera.ScreenToPlaneZ(screen, planeZ);
 }
 
-glm::vec2 PivotScreenPoint(const RectTransform& rect) { return CanvasToScreenPoint(glm::vec2(rect.WorldPivot())); }
+glm::vec2 PivotScreenPoint(const RectTransform& rect) {
+    return CanvasToScreenPoint(glm::vec2(rect.WorldPivot()));
+}
 
 glm::vec2 PivotInLocalSpace(const RectTransform& source, const RectTransform& target) {
     glm::vec2 local(0.0f);
@@ -61,7 +67,8 @@ glm::vec2 PivotInLocalSpace(const RectTransform& source, const RectTransform& ta
     return local;
 }
 
-glm::vec2 ScreenPointToAnchoredPosition(const RectTransform& parent, glm::vec2 screen, glm::vec2 childAnchor) {
+glm::vec2 ScreenPointToAnchoredPosition(const RectTransform& parent, glm::vec2 screen,
+                                        glm::vec2 childAnchor) {
     glm::vec2 local(0.0f);
     ScreenPointToLocalPointInRectangle(parent, screen, local);
     const Rect r = parent.rect();

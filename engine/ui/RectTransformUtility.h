@@ -29,7 +29,8 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screen);
 // is null.
 glm::vec2 WorldToScreenPoint(const Camera* camera, const glm::vec3& world);
 // The point of the plane z = planeZ under a screen point, seen through camera.
-std::optional<glm::vec3> ScreenPointToWorldOnPlane(const Camera& camera, glm::vec2 screen, float planeZ = 0.0f);
+std::optional<glm::vec3> ScreenPointToWorldOnPlane(const Camera& camera, glm::vec2 screen,
+                                                   float planeZ = 0.0f);
 
 // Screen point of the rectangle's pivot.
 glm::vec2 PivotScreenPoint(const RectTransform& rect);

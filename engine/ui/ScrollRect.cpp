@@ -57,8 +57,8 @@ void ScrollRect::UpdateBounds() {
     const glm::mat4 toView = glm::inverse(view->LocalToWorld()) * c->LocalToWorld();
     const Rect cr = c->rect();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    const glm::vec2 corners[4] = {{cr.xMin(), cr.yMin()}, {cr.xMin(), cr.yMax()}, {cr.xMax(), cr.yMax()},
-                                  {cr.xMax(), cr.yMin()}};
+    const glm::vec2 corners[4] = {
+        {cr.xMin(), cr.yMin()}, {cr.xMin(), cr.yMax()}, {cr.xMax(), cr.yMax()}, {cr.xMax(), cr.yMin()}};
     for (auto k : corners) {
         const glm::vec2 p(toView * glm::vec4(k, 0.0f, 1.0f));
         lo = glm::min(lo, p);
@@ -82,13 +82,17 @@ glm::vec2 ScrollRect::CalculateOffset(glm::vec2 delta) const {
     const glm::vec2 min = contentBounds_.min + delta, max = contentBounds_.max + delta;
     if (horizontal) {
         const float minOffset = viewBounds_.min.x - min.x, maxOffset = viewBounds_.max.x - max.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         const float minOffset = viewBounds_.min.y - min.y, maxOffset = viewBounds_.max.y - max.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -107,7 +111,8 @@ void ScrollRect::SetContentAnchoredPosition(glm::vec2 position) {
 
 ScrollRect* ScrollRect::ParentScroll() const {
     for (Transform* t = transform().Parent(); t; t = t->Parent())
-        if (ScrollRect* s = t->gameObject().GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+        if (ScrollRect* s = t->gameObject().GetComponent<ScrollRect>(); s && s->isActiveAndEnabled())
+            return s;
     return nullptr;
 }
 
@@ -199,7 +204,9 @@ void ScrollRect::OnDisable() {
     velocity = glm::vec2(0.0f);
 }
 
-void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::Step(float dt) {
     RectTransform* c = content.Get();
@@ -235,8 +242,9 @@ void ScrollRect::Step(float dt) {
         velocity = glm::mix(velocity, newVelocity, std::min(dt * 10.0f, 1.0f));
     }
     const glm::vec2 now = c->anchoredPosition();
-    if (now != prevPosition_ || viewBounds_.min != prevViewBounds_.min || viewBounds_.max != prevViewBounds_.max ||
-        contentBounds_.min != prevContentBounds_.min || contentBounds_.max != prevContentBounds_.max) {
+    if (now != prevPosition_ || viewBounds_.min != prevViewBounds_.min ||
+        viewBounds_.max != prevViewBounds_.max || contentBounds_.min != prevContentBounds_.min ||
+        contentBounds_.max != prevContentBounds_.max) {
         prevPosition_ = now;
         prevViewBounds_ = viewBounds_;
         prevContentBounds_ = contentBounds_;
@@ -250,8 +258,10 @@ glm::vec2 ScrollRect::normalizedPosition() {
     glm::vec2 out(0.0f);
     for (int a = 0; a < 2; ++a) {
         const float hidden = contentBounds_.size()[a] - viewBounds_.size()[a];
-        if (hidden <= 0.0f) out[a] = viewBounds_.min[a] > contentBounds_.min[a] ? 1.0f : 0.0f;
-        else out[a] = (viewBounds_.min[a] - contentBounds_.min[a]) / hidden;
+        if (hidden <= 0.0f)
+            out[a] = viewBounds_.min[a] > contentBounds_.min[a] ? 1.0f : 0.0f;
+        else
+            out[a] = (viewBounds_.min[a] - contentBounds_.min[a]) / hidden;
     }
     return out;
 }

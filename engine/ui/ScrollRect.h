@@ -84,6 +84,7 @@ private:
 };
 
 // Mathf.SmoothDamp-style critically damped spring toward target.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 
 }  // namespace vorlin

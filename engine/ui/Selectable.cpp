@@ -19,7 +19,9 @@ void Selectable::SetInteractable(bool on) {
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::InteractableAt(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::InteractableAt(gameObject());
+}
 
 void Selectable::OnPointerDown(PointerEventData&) {
     if (!IsInteractable()) return;
@@ -44,9 +46,12 @@ void Selectable::ApplyState() {
         g->stateTint = Color::White();
         return;
     }
-    if (!IsInteractable()) g->stateTint = colors.disabledColor;
-    else if (pressed_) g->stateTint = colors.pressedColor;
-    else g->stateTint = colors.normalColor;
+    if (!IsInteractable())
+        g->stateTint = colors.disabledColor;
+    else if (pressed_)
+        g->stateTint = colors.pressedColor;
+    else
+        g->stateTint = colors.normalColor;
 }
 
 void Button::OnPointerClick(PointerEventData&) {
@@ -89,7 +94,9 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
-void Toggle::OnDestroy() { SetGroup(nullptr); }
+void Toggle::OnDestroy() {
+    SetGroup(nullptr);
+}
 
 void Toggle::ShowGraphic() {
     if (Graphic* g = graphic.Get()) g->SetEnabled(isOn_);
@@ -113,9 +120,13 @@ void ToggleGroup::OnDestroy() {
     toggles_.clear();
 }
 
-void EventTrigger::Add(UiEvent kind, Callback callback) { entries_.push_back({kind, std::move(callback)}); }
+void EventTrigger::Add(UiEvent kind, Callback callback) {
+    entries_.push_back({kind, std::move(callback)});
+}
 
-void EventTrigger::Clear() { entries_.clear(); }
+void EventTrigger::Clear() {
+    entries_.clear();
+}
 
 bool EventTrigger::AcceptsUiEvent(UiEvent kind) const {
     return std::any_of(entries_.begin(), entries_.end(), [kind](const Entry& e) { return e.kind == kind; });

@@ -31,12 +31,12 @@ void Text::SetFont(std::shared_ptr<Font> font) {
     SetVerticesDirty();
 }
 
-#define VORLIN_TEXT_SETTER(Name, field, Type)   \
-    void Text::Name(Type v) {                   \
-        if (settings_.field == v) return;       \
-        settings_.field = v;                    \
-        ++layoutVersion_;                       \
-        SetVerticesDirty();                     \
+#define VORLIN_TEXT_SETTER(Name, field, Type) \
+    void Text::Name(Type v) {                 \
+        if (settings_.field == v) return;     \
+        settings_.field = v;                  \
+        ++layoutVersion_;                     \
+        SetVerticesDirty();                   \
     }
 VORLIN_TEXT_SETTER(SetFontSize, fontSize, int)
 VORLIN_TEXT_SETTER(SetAlignment, alignment, TextAnchor)
@@ -76,8 +76,12 @@ const TextLayoutResult& Text::Layout() {
     return layout_;
 }
 
-float Text::preferredWidth() { return Layout().preferredSize.x; }
-float Text::preferredHeight() { return Layout().preferredSize.y; }
+float Text::preferredWidth() {
+    return Layout().preferredSize.x;
+}
+float Text::preferredHeight() {
+    return Layout().preferredSize.y;
+}
 
 uint64_t Text::MeshKey() const {
     const uint64_t generation = font_ ? font_->atlas().generation() : 0;

@@ -9,16 +9,44 @@ namespace vorlin {
 
 namespace {
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 // Characters a line must not start with.
 bool IsClosing(char32_t c) {
     switch (c) {
-        case U',': case U'.': case U'!': case U'?': case U':': case U';': case U')': case U']': case U'}':
-        case U'%': case U'\'': case U'"':
-        case U'，': case U'。': case U'、': case U'！': case U'？': case U'：': case U'；': case U'）':
-        case U'」': case U'』': case U'】': case U'》': case U'〉': case U'…': case U'～': case U'・':
-        case U'”': case U'’': case U'％':
+        case U',':
+        case U'.':
+        case U'!':
+        case U'?':
+        case U':':
+        case U';':
+        case U')':
+        case U']':
+        case U'}':
+        case U'%':
+        case U'\'':
+        case U'"':
+        case U'，':
+        case U'。':
+        case U'、':
+        case U'！':
+        case U'？':
+        case U'：':
+        case U'；':
+        case U'）':
+        case U'」':
+        case U'』':
+        case U'】':
+        case U'》':
+        case U'〉':
+        case U'…':
+        case U'～':
+        case U'・':
+        case U'”':
+        case U'’':
+        case U'％':
             return true;
         default:
             return false;
@@ -28,8 +56,17 @@ bool IsClosing(char32_t c) {
 // Characters a line must not end with.
 bool IsOpening(char32_t c) {
     switch (c) {
-        case U'(': case U'[': case U'{': case U'（': case U'「': case U'『': case U'【': case U'《':
-        case U'〈': case U'“': case U'‘':
+        case U'(':
+        case U'[':
+        case U'{':
+        case U'（':
+        case U'「':
+        case U'『':
+        case U'【':
+        case U'《':
+        case U'〈':
+        case U'“':
+        case U'‘':
             return true;
         default:
             return false;
@@ -180,21 +217,28 @@ void LayoutText(std::u32string_view text, Font& font, const TextSettings& s, Tex
 
     const int column = int(s.alignment) % 3, row = int(s.alignment) / 3;
     float top;  // pixels from the bottom of the rectangle to the top of the block
-    if (row == 0) top = rectH;
-    else if (row == 1) top = std::round((rectH + m.height) * 0.5f);
-    else top = m.height;
+    if (row == 0)
+        top = rectH;
+    else if (row == 1)
+        top = std::round((rectH + m.height) * 0.5f);
+    else
+        top = m.height;
 
     for (size_t li = 0; li < pass.lines.size(); ++li) {
         const auto& line = pass.lines[li];
         const float baseline = top - m.metrics.ascender - m.lineAdvance * float(li);
-        if (s.verticalOverflow == VerticalWrapMode::Truncate && li > 0 && baseline + m.metrics.descender < -0.5f) {
+        if (s.verticalOverflow == VerticalWrapMode::Truncate && li > 0 &&
+            baseline + m.metrics.descender < -0.5f) {
             out.truncated = true;
             break;
         }
         float x;
-        if (column == 0) x = 0.0f;
-        else if (column == 1) x = std::round((rectW - line.width) * 0.5f);
-        else x = std::round(rectW - line.width);
+        if (column == 0)
+            x = 0.0f;
+        else if (column == 1)
+            x = std::round((rectW - line.width) * 0.5f);
+        else
+            x = std::round(rectW - line.width);
         TextLine tl;
         tl.firstGlyph = int(out.glyphs.size());
         tl.width = line.width / ppu;

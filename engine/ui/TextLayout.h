@@ -14,17 +14,23 @@ namespace vorlin {
 class Font;
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 struct TextSettings {
-    int fontSize = 40;             // canvas units
-    float pixelsPerUnit = 1.0f;    // screen pixels per canvas unit (glyphs are rasterised at this)
-    glm::vec2 extents{0.0f};       // rectangle size, canvas units
+    int fontSize = 40;           // canvas units
+    float pixelsPerUnit = 1.0f;  // screen pixels per canvas unit (glyphs are rasterised at this)
+    glm::vec2 extents{0.0f};     // rectangle size, canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
@@ -35,8 +41,8 @@ struct TextSettings {
 };
 
 struct PlacedGlyph {
-    Rect quad;            // canvas units, relative to the rectangle's bottom-left corner
-    glm::vec4 uv{0.0f};   // atlas (u0, v0 bottom, u1, v1 top)
+    Rect quad;           // canvas units, relative to the rectangle's bottom-left corner
+    glm::vec4 uv{0.0f};  // atlas (u0, v0 bottom, u1, v1 top)
     char32_t codepoint = 0;
     int line = 0;
 };

@@ -14,7 +14,7 @@ namespace vorlin {
 namespace {
 void ToBytes(const Color& c, uint8_t out[4]) {
     const float v[4] = {c.r, c.g, c.b, c.a};
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255.0f));
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(std::clamp(v[i], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 glm::vec4 Intersect(glm::vec4 a, glm::vec4 b) {
@@ -33,37 +33,35 @@ void UiBatcher::Build(glm::vec2 screen) {
         // A new canvas starts a new batch: canvases never interleave.
         batches_.push_back({});
         batches_.back().firstIndex = uint32_t(indices_.size());
-        Visit(canvas->transform(), 1.0f, screenClip);
+        Visit(canvas->rectTransform(), 1.0f, screenClip);
     }
     std::erase_if(batches_, [](const UiBatch& b) { return b.indexCount == 0; });
     stats_.batches = int(batches_.size());
 }
 
-void UiBatcher::Visit(const Transform& t, float alpha, glm::vec4 clip) {
-    GameObject& go = t.gameObject();
+void UiBatcher::Visit(const RectTransform& rt, float alpha, glm::vec4 clip) {
+    GameObject& go = rt.gameObject();
     if (!go.activeSelf() || go.IsDestroying()) return;
-    if (const CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->enabled())
+    if (const CanvasGroup* g = rt.canvasGroup(); g && g->enabled())
         alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-    const Mask* mask = go.GetComponent<Mask>();
+    const Mask* mask = rt.mask();
     if (mask && !mask->enabled()) mask = nullptr;
-    const RectMask2D* rectMask = go.GetComponent<RectMask2D>();
-    const bool clips = mask || (rectMask && rectMask->enabled());
+    const bool clips = mask || (rt.rectMask() && rt.rectMask()->enabled());
 
-    if (Graphic* graphic = go.GetComponent<Graphic>(); graphic && graphic->enabled() && alpha > 0.0f)
+    if (Graphic* graphic = rt.graphic(); graphic && graphic->enabled() && alpha > 0.0f)
         if (!mask || mask->showMaskGraphic) Emit(*graphic, alpha, clip);
 
-    if (clips)
-        if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
-            const auto corners = rt->GetWorldCorners();
-            glm::vec2 lo(corners[0]), hi(corners[0]);
-            for (const auto& c : corners) {
-                lo = glm::min(lo, glm::vec2(c));
-                hi = glm::max(hi, glm::vec2(c));
-            }
-            clip = Intersect(clip, glm::vec4(lo, hi));
+    if (clips) {
+        const auto corners = rt.GetWorldCorners();
+        glm::vec2 lo(corners[0]), hi(corners[0]);
+        for (const auto& c : corners) {
+            lo = glm::min(lo, glm::vec2(c));
+            hi = glm::max(hi, glm::vec2(c));
         }
+        clip = Intersect(clip, glm::vec4(lo, hi));
+    }
     if (clip.z <= clip.x || clip.w <= clip.y) return;  // nothing below can show
-    for (const Transform* child : t.Children()) Visit(*child, alpha, clip);
+    for (const RectTransform* child : rt.ChildRects()) Visit(*child, alpha, clip);
 }
 
 void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
@@ -96,15 +94,18 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
     }
 
     const Color full = graphic.color * graphic.stateTint;
-    const Color tints[3] = {full.WithAlpha(full.a * alpha), Color(1, 1, 1, full.a * alpha), Color(1, 1, 1, alpha)};
+    const Color tints[3] = {full.WithAlpha(full.a * alpha), Color(1, 1, 1, full.a * alpha),
+                            Color(1, 1, 1, alpha)};
     // A shape's border keeps its own colour; only the state tint and the opacity apply.
     const Color& st = graphic.stateTint;
     const Color borderTints[3] = {Color(st.r, st.g, st.b, full.a * alpha), tints[1], tints[2]};
     const size_t base = vertices_.size();
+    // The UI lies in z = 0 planes seen straight on: only x and y of the transform matter.
+    const glm::vec2 axisX(m[0]), axisY(m[1]), origin = glm::vec2(m[3]) + snap;
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (const UiVertex& v : mesh.vertices) {
         UiGpuVertex g;
-        const glm::vec2 p = glm::vec2(m * glm::vec4(v.position, 0.0f, 1.0f)) + snap;
+        const glm::vec2 p = axisX * v.position.x + axisY * v.position.y + origin;
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
         g.x = p.x;

@@ -13,16 +13,16 @@ namespace vorlin {
 class Graphic;
 class GlyphAtlas;
 class Texture;
-class Transform;
+class RectTransform;
 
 struct UiGpuVertex {
     float x, y;        // canvas-world position (window pixels, origin bottom left)
     float u, v;        // texture coordinates, or shape-local position
     uint8_t color[4];  // straight RGBA
     uint8_t border[4];
-    float shape[4];    // half size, corner radius, border width
+    float shape[4];  // half size, corner radius, border width
     float softness, mode;
-    float clip[4];     // min x, min y, max x, max y in window pixels
+    float clip[4];  // min x, min y, max x, max y in window pixels
 };
 static_assert(sizeof(UiGpuVertex) == 64);
 
@@ -50,7 +50,7 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
-    void Visit(const Transform& t, float alpha, glm::vec4 clip);
+    void Visit(const RectTransform& rt, float alpha, glm::vec4 clip);
     void Emit(Graphic& graphic, float alpha, glm::vec4 clip);
 
     std::vector<UiGpuVertex> vertices_;

@@ -191,10 +191,16 @@ struct UiRenderer::Impl {
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
 
-void UiRenderer::Install(Application& app, int order) { app.AddSystem(this, order); }
-void UiRenderer::Uninstall(Application& app) { app.RemoveSystem(this); }
+void UiRenderer::Install(Application& app, int order) {
+    app.AddSystem(this, order);
+}
+void UiRenderer::Uninstall(Application& app) {
+    app.RemoveSystem(this);
+}
 
-void UiRenderer::OnRender() { Render(); }
+void UiRenderer::OnRender() {
+    Render();
+}
 
 void UiRenderer::Render() {
     stats_ = {};

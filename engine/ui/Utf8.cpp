@@ -35,8 +35,10 @@ void DecodeUtf8(std::string_view s, std::u32string& out) {
         bool ok = i + size_t(len) <= n;
         for (int k = 1; ok && k < len; ++k) {
             const auto b = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((b & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (b & 0x3F);
+            if ((b & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (b & 0x3F);
         }
         if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);

@@ -16,7 +16,8 @@ Sdf Box(glm::vec2 min, glm::vec2 max, float radius) {
     radius = std::min(radius, std::min(half.x, half.y));
     return {[center, half, radius](glm::vec2 p) {
                 const glm::vec2 q = glm::abs(p - center) - half + glm::vec2(radius);
-                return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+                return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) -
+                       radius;
             },
             min, max};
 }
@@ -44,7 +45,7 @@ Sdf Polygon(std::vector<glm::vec2> v, float rounding) {
                     const glm::vec2 e = v[j] - v[i], w = p - v[i];
                     const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
                     d = std::min(d, glm::dot(b, b));
-                    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+                    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d) - rounding;
@@ -125,7 +126,9 @@ Color Paint::At(glm::vec2 p) const {
 }
 
 VectorPainter::VectorPainter(int pixelSize)
-    : size_(std::max(pixelSize, 1)), unitsPerPixel_(100.0f / float(size_)), pixels_(size_t(size_) * size_t(size_)) {}
+    : size_(std::max(pixelSize, 1)),
+      unitsPerPixel_(100.0f / float(size_)),
+      pixels_(size_t(size_) * size_t(size_)) {}
 
 void VectorPainter::Composite(const Sdf& shape, const std::function<Color(glm::vec2)>& color, float grow,
                               float blur) {
@@ -154,16 +157,19 @@ void VectorPainter::Composite(const Sdf& shape, const std::function<Color(glm::v
 }
 
 void VectorPainter::Fill(const Sdf& shape, const Paint& paint) {
-    Composite(shape, [&paint](glm::vec2 p) { return paint.At(p); }, 0.0f, 0.0f);
+    Composite(
+        shape, [&paint](glm::vec2 p) { return paint.At(p); }, 0.0f, 0.0f);
 }
 
 void VectorPainter::FillOutlined(const Sdf& shape, const Paint& paint, const Color& outline, float width) {
-    Composite(shape, [&outline](glm::vec2) { return outline; }, width, 0.0f);
+    Composite(
+        shape, [&outline](glm::vec2) { return outline; }, width, 0.0f);
     Fill(shape, paint);
 }
 
 void VectorPainter::FillSoft(const Sdf& shape, const Color& color, float blur) {
-    Composite(shape, [&color](glm::vec2) { return color; }, 0.0f, blur);
+    Composite(
+        shape, [&color](glm::vec2) { return color; }, 0.0f, blur);
 }
 
 std::vector<uint8_t> VectorPainter::ToRgba8() const {

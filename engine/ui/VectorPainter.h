@@ -28,7 +28,7 @@ Sdf Polygon(std::vector<glm::vec2> points, float rounding = 0.0f);
 Sdf Star(glm::vec2 center, float outer, float inner, int points, float rounding = 0.0f);
 Sdf Union(Sdf a, Sdf b);
 Sdf Union(std::vector<Sdf> parts);
-Sdf Subtract(Sdf a, Sdf b);     // a without b
+Sdf Subtract(Sdf a, Sdf b);  // a without b
 Sdf Intersect(Sdf a, Sdf b);
 Sdf Grow(Sdf a, float amount);  // positive grows
 Sdf Rotate(Sdf a, glm::vec2 center, float degrees);

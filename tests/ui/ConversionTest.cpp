@@ -27,7 +27,8 @@ TEST_F(UiTest, ScreenAndLocalPointsRoundTripThroughRotatedScaledRectangles) {
         EXPECT_NEAR(back.y, screen.y, 1e-2f);
     }
     // The pivot's screen point is inside the rectangle; a point far away is not.
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(child, RectTransformUtility::PivotScreenPoint(child)));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+        child, RectTransformUtility::PivotScreenPoint(child)));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(child, {0, 0}));
     // Screen y grows downwards: the top of the canvas is screen row 0.
     RectTransform& top = RectTransform::Create(scene(), "top", &root);

@@ -36,7 +36,9 @@ using Log = std::vector<std::string>;
 
 // Screen points (top left origin) of canvas positions relative to the centre, on the default
 // 1080 x 1920 screen at scale 1.
-glm::vec2 At(float x, float y) { return {540.0f + x, 960.0f - y}; }
+glm::vec2 At(float x, float y) {
+    return {540.0f + x, 960.0f - y};
+}
 
 TEST_F(UiTest, EventsGoToTheTopMostTarget) {
     Log log;

@@ -13,7 +13,8 @@ namespace {
 float Area(const UiMesh& mesh) {
     float area = 0.0f;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const glm::vec2 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+        const glm::vec2 a = mesh.vertices[mesh.indices[i]].position,
+                        b = mesh.vertices[mesh.indices[i + 1]].position,
                         c = mesh.vertices[mesh.indices[i + 2]].position;
         area += 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
     }

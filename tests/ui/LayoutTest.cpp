@@ -13,8 +13,8 @@ struct ScreenCase {
     const char* name;
     int width, height;
     float match;
-    float scale;        // expected canvas scale factor
-    glm::vec2 canvas;   // expected canvas size in reference units
+    float scale;       // expected canvas scale factor
+    glm::vec2 canvas;  // expected canvas size in reference units
     DeviceType device;
 };
 
@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 3:4 matched by height (what a tablet gets): the canvas grows wider.
         ScreenCase{"tablet_3x4", 1536, 2048, 1.0f, 2048.0f / 1920.0f, {1440, 1920}, DeviceType::iPad},
         // Halfway: the geometric mean of both scales.
-        ScreenCase{"tablet_3x4_half", 1536, 2048, 0.5f, std::sqrt((1536.0f / 1080.0f) * (2048.0f / 1920.0f)),
+        ScreenCase{"tablet_3x4_half",
+                   1536,
+                   2048,
+                   0.5f,
+                   std::sqrt((1536.0f / 1080.0f) * (2048.0f / 1920.0f)),
                    {1536.0f / std::sqrt((1536.0f / 1080.0f) * (2048.0f / 1920.0f)),
                     2048.0f / std::sqrt((1536.0f / 1080.0f) * (2048.0f / 1920.0f))},
                    DeviceType::iPad}),
@@ -80,8 +84,7 @@ TEST(DeviceTypeRule, BoundariesFollowTheAspect) {
         {1000, 1000, DeviceType::iPad},     // square
         {0, 960, DeviceType::iPhone},       // no screen yet
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DeviceTypeForScreen(c.w, c.h), c.expected) << c.w << "x" << c.h;
+    for (const Case& c : cases) EXPECT_EQ(DeviceTypeForScreen(c.w, c.h), c.expected) << c.w << "x" << c.h;
     EXPECT_EQ(DeviceTypeForAspect(kTabletMaxAspect), DeviceType::iPad);
     EXPECT_EQ(DeviceTypeForAspect(kTallPhoneMinAspect), DeviceType::iPhone);
     EXPECT_EQ(DeviceTypeForAspect(std::nextafter(kTallPhoneMinAspect, 3.0f)), DeviceType::iPhoneX);

@@ -10,7 +10,9 @@ using vorlin::test::UiTest;
 
 namespace {
 
-glm::vec2 At(float x, float y) { return {540.0f + x, 960.0f - y}; }
+glm::vec2 At(float x, float y) {
+    return {540.0f + x, 960.0f - y};
+}
 
 class ScrollTest : public UiTest {
 protected:

@@ -164,7 +164,10 @@ TEST_F(TextLayoutTest, TruncationDropsLinesBelowTheRectangleAndSpacingSpreadsLin
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
     std::u32string out;
-    DecodeUtf8("a\xE6\xAD\xA3\xFF" "b\xE6\xAD", out);
+    DecodeUtf8(
+        "a\xE6\xAD\xA3\xFF"
+        "b\xE6\xAD",
+        out);
     EXPECT_EQ(out, (std::u32string{U'a', U'正', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
     DecodeUtf8("\xC0\x80", out);  // overlong NUL
     EXPECT_EQ(out, (std::u32string{0xFFFD, 0xFFFD}));

@@ -109,7 +109,8 @@ TEST_F(UiGl, TheChineseLoadingLineRendersWhereItsGlyphsAre) {
     ASSERT_FALSE(text->font()->isPlaceholder()) << "font missing: " << Font::kDefaultPath;
     const TextLayoutResult& layout = text->Layout();
     ASSERT_EQ(layout.lines.size(), 1u);
-    for (const PlacedGlyph& g : layout.glyphs) EXPECT_TRUE(text->font()->HasGlyph(g.codepoint)) << uint32_t(g.codepoint);
+    for (const PlacedGlyph& g : layout.glyphs)
+        EXPECT_TRUE(text->font()->HasGlyph(g.codepoint)) << uint32_t(g.codepoint);
     Draw();
 
     // Every glyph's box has ink, in the text's colour, and the rest of the screen has none.
@@ -189,13 +190,13 @@ TEST_F(UiGl, ShapesAreFilledBorderedAndRounded) {
 
     // Panel: centre at screen (180, 220); 200 x 100 pixels, radius 30 px, border 5 px.
     EXPECT_LE(Distance(Pixel(180, 220), Color(0.2f, 0.8f, 0.3f)), 3);
-    EXPECT_LE(Distance(Pixel(180, 172), Color(1, 1, 1)), 3);       // top border
-    EXPECT_LE(Distance(Pixel(81, 220), Color(1, 1, 1)), 3);        // left border
-    EXPECT_LE(Distance(Pixel(82, 172), kBackground), 3);           // rounded away at the corner
+    EXPECT_LE(Distance(Pixel(180, 172), Color(1, 1, 1)), 3);  // top border
+    EXPECT_LE(Distance(Pixel(81, 220), Color(1, 1, 1)), 3);   // left border
+    EXPECT_LE(Distance(Pixel(82, 172), kBackground), 3);      // rounded away at the corner
     // Circle: centre at (180, 420), radius 50 px.
     EXPECT_LE(Distance(Pixel(180, 420), Color(0.9f, 0.2f, 0.2f)), 3);
     EXPECT_LE(Distance(Pixel(180, 373), Color(0.9f, 0.2f, 0.2f)), 3);
-    EXPECT_LE(Distance(Pixel(134, 374), kBackground), 3);          // square corner, outside the circle
+    EXPECT_LE(Distance(Pixel(134, 374), kBackground), 3);  // square corner, outside the circle
 }
 
 TEST_F(UiGl, IconsFillsMasksAndCanvasOrder) {
@@ -262,7 +263,8 @@ TEST_F(UiGl, EveryIconPaintsInItsCell) {
     RectTransform& face = Box(root, {0, -650}, {700, 200});
     Image* img = face.gameObject().AddComponent<Image>();
     img->SetShape(UiShape::RoundedRect(60, 8, Color::FromBytes(30, 120, 40)));
-    face.gameObject().AddComponent<UiGradient>()->Set(Color::FromBytes(60, 170, 60), Color::FromBytes(140, 235, 100));
+    face.gameObject().AddComponent<UiGradient>()->Set(Color::FromBytes(60, 170, 60),
+                                                      Color::FromBytes(140, 235, 100));
     auto* shadow = face.gameObject().AddComponent<Shadow>();
     shadow->SetEffectDistance({0, -14});
     shadow->SetSoftness(10);
