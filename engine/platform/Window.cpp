@@ -238,6 +238,9 @@ std::string Window::GLDescription() const {
     return str(GL_VERSION) + " (" + str(GL_RENDERER) + ")";
 }
 
+void* Window::NativeWindow() const { return impl_->window; }
+void* Window::NativeContext() const { return impl_->gl; }
+
 void Window::MakeCurrent() {
     if (impl_->egl) impl_->egl->MakeCurrent();
     else if (impl_->window) {
@@ -306,6 +309,7 @@ void Window::PumpEvents() {
     Application& app = Application::Instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (eventFilter && eventFilter(&e)) continue;
         switch (e.type) {
             case SDL_QUIT: app.RequestQuit(); break;
             case SDL_APP_WILLENTERBACKGROUND: app.SetPaused(true); break;

@@ -68,6 +68,13 @@ public:
 
     // Window events the game may want besides the Application calls.
     std::function<void(int width, int height)> onResize;
+    // Sees every platform event first (an SDL_Event*); returning true keeps it from the game.
+    // The debug console uses it.
+    std::function<bool(const void* sdlEvent)> eventFilter;
+
+    // The SDL_Window* and SDL_GLContext, or null for a bare EGL context.
+    void* NativeWindow() const;
+    void* NativeContext() const;
 
 private:
     Window() = default;
