@@ -205,7 +205,7 @@ void UiRenderer::OnRender() {
 void UiRenderer::Render() {
     stats_ = {};
     if (!GraphicsContext::Available()) return;
-    const glm::vec2 screen(float(Screen::width()), float(Screen::height()));
+    const glm::vec2 screen{float(Screen::width()), float(Screen::height())};
     batcher_.Build(screen);
     stats_.graphics = batcher_.stats().graphics;
     const auto& vertices = batcher_.vertices();
