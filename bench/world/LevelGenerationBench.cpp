@@ -1,0 +1,70 @@
+// Cost of building one level while the start screen shows: the previous level is cleared (its
+// objects go at the end of the frame, outside the measure) and the new grid, its pick-up records
+// and its obstacles are made.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/content/WorldContent.h"
+#include "game/items/CollectiblePool.h"
+#include "game/world/WorldBuilder.h"
+#include "game/world/WorldHost.h"
+
+namespace {
+
+using namespace vorlin;
+
+struct World {
+    World() {
+        Log::SetEcho(false);
+        Application::Instance().Reset();
+        std::string error;
+        if (!WorldContentLoaded() && !LoadWorldContentFrom(std::string(VORLIN_ASSETS_DIR) + "/data", error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        Scene& scene = Application::Instance().scene();
+        scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
+        GameObject* go = scene.CreateGameObject("WorldBuilder");
+        go->SetActive(false);
+        wb = go->AddComponent<WorldBuilder>();
+        auto h = std::make_unique<StandaloneWorldHost>();
+        host = h.get();
+        wb->SetHost(std::move(h));
+        ApplyWorldContent(*wb);
+        go->SetActive(true);
+    }
+    ~World() { Application::Instance().Reset(); }
+    WorldBuilder* wb = nullptr;
+    StandaloneWorldHost* host = nullptr;
+};
+
+void BM_GenerateLevel(benchmark::State& state) {
+    World world;
+    const int level = int(state.range(0));
+    world.host->levelIdx = level;
+    size_t chunks = 0;
+    for (auto _ : state) {
+        world.wb->GenerateNextLevel(level);
+        state.PauseTiming();
+        chunks = 0;
+        for (const auto& row : world.wb->_curChunks) chunks += row.size();
+        Application::Instance().RunFrame(1.0f / 60.0f);  // end of frame: the old level goes
+        state.ResumeTiming();
+    }
+    state.counters["chunks"] = double(chunks);
+    state.counters["records"] = double(CollectiblePool::Instance->RecordCount());
+    state.counters["obstacles"] = double(world.wb->Obstacles.size());
+}
+// Level 12 (early), 40 (middle), 81 (full size: five floors of forty columns), 300 (late).
+BENCHMARK(BM_GenerateLevel)->Arg(12)->Arg(40)->Arg(81)->Arg(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

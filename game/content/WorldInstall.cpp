@@ -1,0 +1,32 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/content/WorldContent.h"
+#include "game/content/WorldContentData.h"
+#include "game/core/GameHooks.h"
+#include "game/items/CollectiblePool.h"
+#include "game/world/WorldBuilder.h"
+
+namespace vorlin {
+
+GameObject* InstallWorld(Scene& scene) {
+    GameObject* poolRoot = scene.CreateGameObject("CollectiblePoolRoot");
+    GameObject* poolObject = scene.CreateGameObject("CollectiblePool");
+    auto* pool = poolObject->AddComponent<CollectiblePool>();
+    pool->CollectiblePoolRoot = poolRoot;
+    if (const WorldContent* c = CurrentWorldContent()) pool->CollectibleTemplate = c->refs.Collectible;
+
+    // Inactive until the content is in: the builder makes its tutorial grid when it wakes.
+    GameObject* worldObject = scene.CreateGameObject("WorldBuilder");
+    worldObject->SetActive(false);
+    auto* wb = worldObject->AddComponent<WorldBuilder>();
+    ApplyWorldContent(*wb);
+    wb->CollectiblePoolRoot = poolRoot;
+    worldObject->SetActive(true);
+
+    GameHooks::GenerateLevel = [](int level) {
+        if (WorldBuilder::Instance) WorldBuilder::Instance->GenerateNextLevel(level);
+    };
+    return worldObject;
+}
+
+}  // namespace vorlin

@@ -1,0 +1,67 @@
+#pragma once
+// Where the pick-ups of a level are recorded: per column of the level, the position and kind of
+// every pick-up laid by generation. The pooled objects that show the records of the active
+// columns live in `Collectibles`.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace vorlin {
+
+class GameObject;
+class PickupTemplate;
+class Transform;
+
+struct CollectibleInfo {
+    bool IsCoin = false;
+    bool IsBonus = false;
+};
+
+class CollectiblePool : public Component {
+public:
+    static inline CollectiblePool* Instance = nullptr;
+    static constexpr float ColumnWidth = 10.0f;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Records one pick-up of the template's kind; nothing is recorded left of x = 0.
+    void CreateCollectible(const PickupTemplate& tpl, const glm::vec3& position);
+    // Forgets every record (called before a level is built).
+    void ResetBeforeCreatingLevel();
+    // Shows the pooled objects in use, or hides every pooled object and rewinds the cursor.
+    void SetCollectiblesActive(bool active);
+    // Moves the pooled objects found below root back under CollectiblePoolRoot.
+    void ReclaimObjectsUnder(const Transform& root);
+    // One draw of the global generator per pooled object, handed to recolour (a gradient position).
+    template <typename F>
+    void RecolourAll(F&& recolour);
+
+    static int ColumnOf(float x);
+    int ColumnCount() const { return int(CollectiblePositionsByColumn.size()); }
+    size_t RecordCount() const;
+
+    std::vector<Ref<GameObject>> Collectibles;  // pooled objects, in use order
+    int LastInactiveColIndex = 0;
+    int PoolMaxSize = 50000;
+    int BasePoolSize = 1000;
+    const PickupTemplate* CollectibleTemplate = nullptr;
+    Ref<GameObject> CollectiblePoolRoot;
+    std::vector<std::vector<glm::vec3>> CollectiblePositionsByColumn;
+    std::vector<std::vector<CollectibleInfo>> CollectibleInfosByColumn;
+};
+
+}  // namespace vorlin
+
+#include "engine/core/Random.h"
+
+template <typename F>
+void vorlin::CollectiblePool::RecolourAll(F&& recolour) {
+    for (Ref<GameObject>& c : Collectibles) {
+        const float t = Random::value();
+        if (GameObject* go = c.Get()) recolour(*go, t);
+    }
+}
