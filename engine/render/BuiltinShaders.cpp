@@ -164,7 +164,7 @@ void main() {
     c = mix(c, _Color3, smoothstep(1.0, 2.0, t));
     c = mix(c, _Color2, smoothstep(2.0, 3.0, t));
     c = mix(c, _Color1, smoothstep(3.0, 4.0, t));
-    fragColor = vec4(c.rgb, 1.0);
+    fragColor = vec4(c.rgb + vorlin_Dither(), 1.0);
 }
 )";
 
@@ -186,7 +186,7 @@ void main() {
     float pool = (1.0 - v);
     c = mix(c, _LayeredFogCol.rgb, clamp(_LayeredFogCol.a * pool * pool, 0.0, 1.0));
     c *= _Color.rgb * v_Color.rgb;
-    fragColor = vec4(vorlin_ApplyFog(c, v_Depth), 1.0);
+    fragColor = vec4(vorlin_ApplyFog(c, v_Depth) + vorlin_Dither(), 1.0);
 }
 )";
 
@@ -240,9 +240,16 @@ ShaderDescription Surface(std::string name, const char* fs, BlendMode blend, int
 
 }  // namespace
 
+// Half a step of 8-bit noise that breaks the bands of wide, soft gradients.
+constexpr const char* kFragmentHelpers = R"(
+float vorlin_Dither() {
+    return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+}
+)";
+
 const std::string& ShaderLibrary(bool fragment) {
     static const std::string vertex = std::string(kCommon) + kVertexInputs;
-    static const std::string frag = kCommon;
+    static const std::string frag = std::string(kCommon) + kFragmentHelpers;
     return fragment ? frag : vertex;
 }
 

@@ -17,6 +17,7 @@
 //             float vorlin_FogFactor(float viewDepth)  (1 = no fog)
 //             vec3 vorlin_ApplyFog(vec3 color, float viewDepth)
 //             vec3 vorlin_Lighting(vec3 albedo, vec3 worldNormal)   (soft wrapped diffuse + ambient)
+//   fragment: float vorlin_Dither()  (half an 8-bit step of noise against gradient bands)
 // Any other uniform is a material property of the same name ("_Color", "_isBoost",
 // "UnscaledTime"), looked up in the renderer's property block, then the material, then the
 // global values, then the shader's defaults.
