@@ -92,8 +92,10 @@ GameObject* BuildDemoScene(Scene& scene, const DemoOptions& options) {
     const glm::vec3 camPos = camObj->transform().Position();
 
     // Backdrop: three ranges of hills behind the tower, farther ones paler.
-    const Color lights[3] = {Color::FromBytes(186, 226, 255), Color::FromBytes(150, 206, 250), Color::FromBytes(118, 186, 242)};
-    const Color darks[3] = {Color::FromBytes(140, 186, 240), Color::FromBytes(104, 160, 226), Color::FromBytes(80, 136, 210)};
+    const Color lights[3] = {Color::FromBytes(186, 226, 255), Color::FromBytes(150, 206, 250),
+                             Color::FromBytes(118, 186, 242)};
+    const Color darks[3] = {Color::FromBytes(140, 186, 240), Color::FromBytes(104, 160, 226),
+                            Color::FromBytes(80, 136, 210)};
     auto hills = Backdrop();
     for (int i = 0; i < 3; ++i) {
         auto bg = Material::Create("BackgroundGradient");
@@ -115,8 +117,8 @@ GameObject* BuildDemoScene(Scene& scene, const DemoOptions& options) {
         std::vector<uint32_t> sides, top;
         const auto& all = cube->triangles(0);
         for (size_t i = 0; i < all.size(); i += 6)  // six indices per face; face 4 is the top
-            (i / 6 == 4 ? top : sides).insert((i / 6 == 4 ? top : sides).end(), all.begin() + long(i),
-                                              all.begin() + long(i + 6));
+            (i / 6 == 4 ? top : sides)
+                .insert((i / 6 == 4 ? top : sides).end(), all.begin() + long(i), all.begin() + long(i + 6));
         cube->SetTriangles(sides, 0);
         cube->SetTriangles(top, 1);
     }

@@ -22,12 +22,24 @@ static void* CountedAllocate(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new(size_t size) { return CountedAllocate(size); }
-void* operator new[](size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void* operator new(size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new[](size_t size) {
+    return CountedAllocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -68,7 +80,8 @@ void FrameWithMeshes(benchmark::State& state, bool finish) {
         submit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (finish) glFinish();
     }
-    state.counters["news_per_frame"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
+    state.counters["news_per_frame"] =
+        double(g_allocations.load() - allocationsBefore) / double(state.iterations());
     state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["triangles"] = double(renderer.stats().triangles);
     state.counters["culled"] = renderer.stats().culled;
@@ -76,8 +89,12 @@ void FrameWithMeshes(benchmark::State& state, bool finish) {
     app.Reset();
 }
 
-void BM_FrameGpuFinished(benchmark::State& state) { FrameWithMeshes(state, true); }
-void BM_FrameSubmitOnly(benchmark::State& state) { FrameWithMeshes(state, false); }
+void BM_FrameGpuFinished(benchmark::State& state) {
+    FrameWithMeshes(state, true);
+}
+void BM_FrameSubmitOnly(benchmark::State& state) {
+    FrameWithMeshes(state, false);
+}
 
 }  // namespace
 

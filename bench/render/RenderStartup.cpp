@@ -2,12 +2,12 @@
 // draw and present one frame. Prints the times; with a file name, writes that frame as a PNG.
 #include <epoxy/gl.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/render/DemoScene.h"
 #include "engine/core/Application.h"
@@ -31,7 +31,9 @@ double ProcessAge() {
     return uptime - std::stod(field) / double(sysconf(_SC_CLK_TCK));
 }
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 }  // namespace
 
@@ -43,9 +45,12 @@ int main(int argc, char** argv) {
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--screen" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
-        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else shot = a;
+        if (a == "--screen" && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else
+            shot = a;
     }
     std::string error;
     auto window = Window::Create(options, &error);
@@ -62,13 +67,14 @@ int main(int argc, char** argv) {
     const auto tScene = Clock::now();
     bool ok = true;
     for (int f = 0; f < frames; ++f) {
-        if (f == frames - 1 && !shot.empty()) window->RequestScreenshot(shot, [&](bool written) { ok = written; });
+        if (f == frames - 1 && !shot.empty())
+            window->RequestScreenshot(shot, [&](bool written) { ok = written; });
         app.RunFrame(1.0f / 60.0f);
         if (f == 0) glFinish();
     }
     const auto tFrame = Clock::now();
-    std::printf("backend %s, %s, %dx%d\n", window->Backend().c_str(), window->GLDescription().c_str(), window->Width(),
-                window->Height());
+    std::printf("backend %s, %s, %dx%d\n", window->Backend().c_str(), window->GLDescription().c_str(),
+                window->Width(), window->Height());
     std::printf("process start to main: %.0f ms (10 ms steps)\n", ageAtMain * 1e3);
     std::printf("window and context: %.1f ms, scene: %.1f ms, %d frame(s) drawn and presented: %.1f ms\n",
                 Ms(t0, tWindow), Ms(tWindow, tScene), frames, Ms(tScene, tFrame));

@@ -13,7 +13,9 @@ namespace {
 constexpr int64_t kScriptFinger = -1;  // scripts drive the pointer like a mouse
 }
 
-void Input::Feed(const RawInputEvent& event) { queue_.push_back(event); }
+void Input::Feed(const RawInputEvent& event) {
+    queue_.push_back(event);
+}
 
 void Input::Reset() {
     state_ = State{};
@@ -40,8 +42,10 @@ void InputSystem::QueueScriptEvents(int64_t frame) {
         r.finger = kScriptFinger;
         switch (ev.kind) {
             case ScriptEvent::Kind::Exec:
-                if (executor_) executor_(ev.command);
-                else CommandRegistry::Instance().Execute(ev.command);
+                if (executor_)
+                    executor_(ev.command);
+                else
+                    CommandRegistry::Instance().Execute(ev.command);
                 continue;
             case ScriptEvent::Kind::Key:
                 r.key = ev.key;
@@ -50,9 +54,15 @@ void InputSystem::QueueScriptEvents(int64_t frame) {
                 r.kind = RawInputEvent::Kind::KeyUp;  // released on the following frame
                 work_.push_back(r);
                 continue;
-            case ScriptEvent::Kind::Down: r.kind = RawInputEvent::Kind::PointerDown; break;
-            case ScriptEvent::Kind::Move: r.kind = RawInputEvent::Kind::PointerMove; break;
-            case ScriptEvent::Kind::Up: r.kind = RawInputEvent::Kind::PointerUp; break;
+            case ScriptEvent::Kind::Down:
+                r.kind = RawInputEvent::Kind::PointerDown;
+                break;
+            case ScriptEvent::Kind::Move:
+                r.kind = RawInputEvent::Kind::PointerMove;
+                break;
+            case ScriptEvent::Kind::Up:
+                r.kind = RawInputEvent::Kind::PointerUp;
+                break;
         }
         if (ev.world) {
             std::optional<glm::vec2> screen;
@@ -118,7 +128,8 @@ void InputSystem::Apply() {
                     deferred_.push_back(e);
                     break;
                 }
-                if (!s.pointerHeld ? e.finger < 0 : e.finger == s.pointerFinger) s.pointerPosition = e.position;
+                if (!s.pointerHeld ? e.finger < 0 : e.finger == s.pointerFinger)
+                    s.pointerPosition = e.position;
                 break;
             case RawInputEvent::Kind::PointerUp:
                 if (pointerBlocked) {
@@ -156,7 +167,9 @@ void InputSystem::Apply() {
                 (down ? s.keyDown : s.keyUp)[k] = true;
                 break;
             }
-            case RawInputEvent::Kind::Scroll: s.scroll += e.position; break;
+            case RawInputEvent::Kind::Scroll:
+                s.scroll += e.position;
+                break;
         }
     }
 }

@@ -41,15 +41,16 @@ struct Verb {
     bool world;
 };
 constexpr Verb kVerbs[] = {
-    {"down", ScriptEvent::Kind::Down, false},       {"move", ScriptEvent::Kind::Move, false},
-    {"up", ScriptEvent::Kind::Up, false},           {"down-world", ScriptEvent::Kind::Down, true},
-    {"move-world", ScriptEvent::Kind::Move, true},  {"up-world", ScriptEvent::Kind::Up, true},
-    {"key", ScriptEvent::Kind::Key, false},         {"exec", ScriptEvent::Kind::Exec, false},
+    {"down", ScriptEvent::Kind::Down, false},      {"move", ScriptEvent::Kind::Move, false},
+    {"up", ScriptEvent::Kind::Up, false},          {"down-world", ScriptEvent::Kind::Down, true},
+    {"move-world", ScriptEvent::Kind::Move, true}, {"up-world", ScriptEvent::Kind::Up, true},
+    {"key", ScriptEvent::Kind::Key, false},        {"exec", ScriptEvent::Kind::Exec, false},
 };
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error, std::string_view sourceName) {
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error,
+                                              std::string_view sourceName) {
     InputScript script;
     int lineNo = 0;
     auto fail = [&](std::string what) -> std::optional<InputScript> {
@@ -79,9 +80,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         for (const Verb& v : kVerbs)
             if (v.name == verbText) verb = &v;
         if (!verb)
-            return fail(fmt::format("unknown event '{}' (expected down, move, up, down-world, move-world, "
-                                    "up-world, key or exec)",
-                                    verbText));
+            return fail(
+                fmt::format("unknown event '{}' (expected down, move, up, down-world, move-world, "
+                            "up-world, key or exec)",
+                            verbText));
         ev.kind = verb->kind;
         ev.world = verb->world;
         switch (ev.kind) {
@@ -101,7 +103,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 if (name.empty()) return fail("'key' needs a key name");
                 auto key = KeyFromName(name);
                 if (!key) return fail(fmt::format("unknown key '{}'", name));
-                if (!Trim(rest).empty()) return fail(fmt::format("unexpected '{}' after 'key {}'", Trim(rest), name));
+                if (!Trim(rest).empty())
+                    return fail(fmt::format("unexpected '{}' after 'key {}'", Trim(rest), name));
                 ev.key = *key;
                 break;
             }

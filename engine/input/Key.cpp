@@ -15,10 +15,12 @@ std::string Lower(std::string_view s) {
 }
 
 constexpr std::array<std::string_view, size_t(Key::Count)> kNames = {
-    "none", "escape", "backquote", "space", "return", "tab", "backspace", "delete", "up", "down", "left",
-    "right", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s",
-    "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "f1", "f2", "f3",
-    "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "none", "escape", "backquote", "space", "return", "tab", "backspace", "delete", "up",  "down",
+    "left", "right",  "a",         "b",     "c",      "d",   "e",         "f",      "g",   "h",
+    "i",    "j",      "k",         "l",     "m",      "n",   "o",         "p",      "q",   "r",
+    "s",    "t",      "u",         "v",     "w",      "x",   "y",         "z",      "0",   "1",
+    "2",    "3",      "4",         "5",     "6",      "7",   "8",         "9",      "f1",  "f2",
+    "f3",   "f4",     "f5",        "f6",    "f7",     "f8",  "f9",        "f10",    "f11", "f12",
 };
 
 }  // namespace

@@ -17,12 +17,16 @@ namespace vorlin {
 
 namespace {
 
-ImGuiContext* Ctx(void* p) { return static_cast<ImGuiContext*>(p); }
+ImGuiContext* Ctx(void* p) {
+    return static_cast<ImGuiContext*>(p);
+}
 
 // Keeps ImGui's current context ours while the console works, and puts the old one back.
 struct ContextScope {
     ImGuiContext* previous;
-    explicit ContextScope(void* ctx) : previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(Ctx(ctx)); }
+    explicit ContextScope(void* ctx) : previous(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(Ctx(ctx));
+    }
     ~ContextScope() { ImGui::SetCurrentContext(previous); }
 };
 
@@ -51,7 +55,8 @@ DebugConsole::DebugConsole(Window& window) : window_(window) {
     imgui_ = ctx;
     available_ = true;
     window_.eventFilter = [this](const void* e) { return HandleEvent(e); };
-    logSink_ = Log::AddSink([this](LogLevel level, std::string_view line) { AddLine(level, std::string(line)); });
+    logSink_ =
+        Log::AddSink([this](LogLevel level, std::string_view line) { AddLine(level, std::string(line)); });
 }
 
 DebugConsole::~DebugConsole() {
@@ -70,7 +75,9 @@ void DebugConsole::Attach(Application& app, int order) {
     if (available_) app.AddSystem(this, order);
 }
 
-void DebugConsole::Detach(Application& app) { app.RemoveSystem(this); }
+void DebugConsole::Detach(Application& app) {
+    app.RemoveSystem(this);
+}
 
 void DebugConsole::SetOpen(bool open) {
     if (!available_ || open == open_) return;
@@ -122,11 +129,14 @@ bool DebugConsole::HandleEvent(const void* event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-        default: return false;
+        case SDL_TEXTINPUT:
+            return io.WantCaptureKeyboard;
+        default:
+            return false;
     }
 }
 
@@ -137,8 +147,10 @@ int DebugConsole::InputCallback(void* raw) {
         const int count = int(self->history_.size());
         if (count == 0) return 0;
         int pos = self->historyPos_;
-        if (data->EventKey == ImGuiKey_UpArrow) pos = pos < 0 ? count - 1 : std::max(0, pos - 1);
-        else if (data->EventKey == ImGuiKey_DownArrow) pos = pos < 0 ? -1 : (pos + 1 >= count ? -1 : pos + 1);
+        if (data->EventKey == ImGuiKey_UpArrow)
+            pos = pos < 0 ? count - 1 : std::max(0, pos - 1);
+        else if (data->EventKey == ImGuiKey_DownArrow)
+            pos = pos < 0 ? -1 : (pos + 1 >= count ? -1 : pos + 1);
         if (pos == self->historyPos_) return 0;
         self->historyPos_ = pos;
         data->DeleteChars(0, data->BufTextLen);
@@ -148,8 +160,10 @@ int DebugConsole::InputCallback(void* raw) {
         if (typed.find_first_of(" (") != std::string::npos) return 0;
         std::vector<std::string> matches;
         for (const std::string& name : CommandRegistry::Instance().Names())
-            if (name.size() >= typed.size() && std::equal(typed.begin(), typed.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            if (name.size() >= typed.size() &&
+                std::equal(typed.begin(), typed.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
                 }))
                 matches.push_back(name);
         if (matches.size() == 1) {
@@ -182,9 +196,12 @@ void DebugConsole::OnRender() {
     ImGui::BeginChild("lines", ImVec2(0, -footer), false, ImGuiWindowFlags_HorizontalScrollbar);
     for (const Line& l : lines_) {
         ImVec4 color(0.86f, 0.88f, 0.92f, 1.0f);
-        if (l.level == LogLevel::Error) color = ImVec4(1.0f, 0.45f, 0.42f, 1.0f);
-        else if (l.level == LogLevel::Warning) color = ImVec4(1.0f, 0.82f, 0.4f, 1.0f);
-        else if (!l.text.empty() && l.text[0] == '>') color = ImVec4(0.55f, 0.85f, 1.0f, 1.0f);
+        if (l.level == LogLevel::Error)
+            color = ImVec4(1.0f, 0.45f, 0.42f, 1.0f);
+        else if (l.level == LogLevel::Warning)
+            color = ImVec4(1.0f, 0.82f, 0.4f, 1.0f);
+        else if (!l.text.empty() && l.text[0] == '>')
+            color = ImVec4(0.55f, 0.85f, 1.0f, 1.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, color);
         ImGui::TextUnformatted(l.text.c_str());
         ImGui::PopStyleColor();
@@ -197,7 +214,8 @@ void DebugConsole::OnRender() {
     std::strncpy(buffer, input_.c_str(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
     ImGui::PushItemWidth(-1);
-    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory |
+    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue |
+                                      ImGuiInputTextFlags_CallbackHistory |
                                       ImGuiInputTextFlags_CallbackCompletion;
     const bool entered = ImGui::InputText(
         "##command", buffer, sizeof buffer, flags,

@@ -18,14 +18,30 @@ bool HasClientExtension(const char* name) {
     return false;
 }
 
-std::string EglError(const char* what) { return fmt::format("{} failed (0x{:x})", what, eglGetError()); }
+std::string EglError(const char* what) {
+    return fmt::format("{} failed (0x{:x})", what, eglGetError());
+}
 
 // Makes a context and pbuffer on an initialised display; empty string on success.
 std::string MakeOnDisplay(EGLDisplay display, int width, int height, EGLContext& ctx, EGLSurface& surface) {
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return EglError("eglBindAPI");
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES3_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_STENCIL_SIZE,
+                                    8,
+                                    EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
@@ -54,7 +70,8 @@ std::string MakeOnDisplay(EGLDisplay display, int width, int height, EGLContext&
 
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string* error, std::string* platform) {
+std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string* error,
+                                               std::string* platform) {
     std::string reasons;
     struct Attempt {
         const char* name;
@@ -107,8 +124,12 @@ EglContext::~EglContext() {
     // The display is shared by every context of the process; it is left initialised.
 }
 
-void EglContext::MakeCurrent() { eglMakeCurrent(display_, surface_, surface_, context_); }
+void EglContext::MakeCurrent() {
+    eglMakeCurrent(display_, surface_, surface_, context_);
+}
 
-void EglContext::Swap() { eglSwapBuffers(display_, surface_); }
+void EglContext::Swap() {
+    eglSwapBuffers(display_, surface_);
+}
 
 }  // namespace vorlin

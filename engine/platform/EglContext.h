@@ -9,7 +9,8 @@ class EglContext {
 public:
     // Tries Mesa's surfaceless platform, then the default display. Nothing, with a reason in
     // error, when neither gives a GLES 3.0 context with a pbuffer of the size.
-    static std::unique_ptr<EglContext> Create(int width, int height, std::string* error, std::string* platform);
+    static std::unique_ptr<EglContext> Create(int width, int height, std::string* error,
+                                              std::string* platform);
     ~EglContext();
     void MakeCurrent();
     void Swap();

@@ -103,19 +103,31 @@ std::optional<Key> KeyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKQUOTE: return Key::BackQuote;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKQUOTE:
+            return Key::BackQuote;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -157,8 +169,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
             if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
             flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-            impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           options.width, options.height, flags);
+            impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
             if (!impl.window) {
                 fail(fmt::format("SDL window ({}): {}", driver, SDL_GetError()));
             } else if (!(impl.gl = SDL_GL_CreateContext(impl.window))) {
@@ -228,7 +240,9 @@ Window::~Window() {
     }
 }
 
-bool Window::IsOffscreen() const { return backend_.rfind("egl:", 0) == 0 || backend_ == "sdl:offscreen"; }
+bool Window::IsOffscreen() const {
+    return backend_.rfind("egl:", 0) == 0 || backend_ == "sdl:offscreen";
+}
 
 std::string Window::GLDescription() const {
     auto str = [](GLenum name) {
@@ -238,11 +252,16 @@ std::string Window::GLDescription() const {
     return str(GL_VERSION) + " (" + str(GL_RENDERER) + ")";
 }
 
-void* Window::NativeWindow() const { return impl_->window; }
-void* Window::NativeContext() const { return impl_->gl; }
+void* Window::NativeWindow() const {
+    return impl_->window;
+}
+void* Window::NativeContext() const {
+    return impl_->gl;
+}
 
 void Window::MakeCurrent() {
-    if (impl_->egl) impl_->egl->MakeCurrent();
+    if (impl_->egl)
+        impl_->egl->MakeCurrent();
     else if (impl_->window) {
         // SDL skips the call when it believes the context is current already, which is
         // not so after another (EGL) context was used on this thread.
@@ -257,8 +276,10 @@ void Window::SetVsync(bool on) {
 }
 
 void Window::Present() {
-    if (impl_->egl) impl_->egl->Swap();
-    else if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+    if (impl_->egl)
+        impl_->egl->Swap();
+    else if (impl_->window)
+        SDL_GL_SwapWindow(impl_->window);
 }
 
 bool Window::Screenshot(const std::string& path) {
@@ -311,20 +332,35 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         if (eventFilter && eventFilter(&e)) continue;
         switch (e.type) {
-            case SDL_QUIT: app.RequestQuit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: app.SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: app.SetPaused(false); break;
+            case SDL_QUIT:
+                app.RequestQuit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                app.SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                app.SetPaused(false);
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: app.SetFocused(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: app.SetFocused(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: app.SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: app.SetPaused(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        app.SetFocused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        app.SetFocused(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        app.SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        app.SetPaused(false);
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateScreenMetrics(impl_->window, width_, height_);
                         if (onResize) onResize(width_, height_);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -356,7 +392,7 @@ void Window::PumpEvents() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 RawInputEvent r;
-                r.kind = e.type == SDL_FINGERDOWN   ? RawInputEvent::Kind::PointerDown
+                r.kind = e.type == SDL_FINGERDOWN ? RawInputEvent::Kind::PointerDown
                          : e.type == SDL_FINGERUP ? RawInputEvent::Kind::PointerUp
                                                   : RawInputEvent::Kind::PointerMove;
                 r.position = glm::vec2(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
@@ -369,12 +405,14 @@ void Window::PumpEvents() {
                 if (e.key.repeat == 0)
                     if (auto k = KeyFromSdl(e.key.keysym.sym)) {
                         RawInputEvent r;
-                        r.kind = e.type == SDL_KEYDOWN ? RawInputEvent::Kind::KeyDown : RawInputEvent::Kind::KeyUp;
+                        r.kind =
+                            e.type == SDL_KEYDOWN ? RawInputEvent::Kind::KeyDown : RawInputEvent::Kind::KeyUp;
                         r.key = *k;
                         Input::Feed(r);
                     }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

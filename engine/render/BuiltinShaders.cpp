@@ -262,7 +262,8 @@ void RegisterBuiltinShaders() {
     Shader::Register(Surface("Unlit/Transparent", kUnlitFs, BlendMode::Alpha, transparent, CullMode::Off));
     Shader::Register(Surface("Sprite", kSpriteFs, BlendMode::Alpha, transparent, CullMode::Off));
     Shader::Register(Surface("Particles", kSpriteFs, BlendMode::Alpha, transparent, CullMode::Off));
-    Shader::Register(Surface("Particles/Additive", kAdditiveFs, BlendMode::Premultiplied, transparent, CullMode::Off));
+    Shader::Register(
+        Surface("Particles/Additive", kAdditiveFs, BlendMode::Premultiplied, transparent, CullMode::Off));
 
     ShaderDescription sky;
     sky.name = "Sky";
@@ -279,7 +280,8 @@ void RegisterBuiltinShaders() {
                     {"_Spread", FloatValue(0.12f)}};
     Shader::Register(std::move(sky));
 
-    ShaderDescription bg = Surface("BackgroundGradient", kBackgroundFs, BlendMode::Opaque, geometry, CullMode::Back);
+    ShaderDescription bg =
+        Surface("BackgroundGradient", kBackgroundFs, BlendMode::Opaque, geometry, CullMode::Back);
     bg.defaults.push_back({"_ColorLight", ColorValue(Color::FromBytes(200, 225, 250))});
     bg.defaults.push_back({"_ColorDark", ColorValue(Color::FromBytes(120, 150, 205))});
     bg.defaults.push_back({"_LayeredFogCol", ColorValue(Color::FromBytes(235, 240, 255, 128))});

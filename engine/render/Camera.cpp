@@ -37,9 +37,13 @@ std::optional<glm::vec3> Ray::IntersectPlaneZ(float planeZ) const {
     return p;
 }
 
-Camera::Camera() { Registry().push_back(this); }
+Camera::Camera() {
+    Registry().push_back(this);
+}
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
     for (Camera* c : Registry())
@@ -68,7 +72,8 @@ glm::ivec2 Camera::TargetSize() const {
 Rect Camera::pixelRect() const {
     const glm::vec2 size = glm::vec2(TargetSize());
     const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
-    const float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
+    const float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f),
+                y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
     return Rect(x0 * size.x, y0 * size.y, std::max(x1 - x0, 0.0f) * size.x, std::max(y1 - y0, 0.0f) * size.y);
 }
 
@@ -121,7 +126,8 @@ glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
     const Rect r = pixelRect();
     const float h = float(TargetSize().y);
     const float yUp = h - screen.y;
-    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.0f, r.height > 0 ? (yUp - r.y) / r.height : 0.0f, screen.z};
+    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.0f, r.height > 0 ? (yUp - r.y) / r.height : 0.0f,
+            screen.z};
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {

@@ -45,8 +45,8 @@ public:
     static void AllCameras(std::vector<Camera*>& out);
 
     bool orthographic = false;
-    float fieldOfView = 60.0f;       // vertical, degrees
-    float orthographicSize = 5.0f;   // half the view height, world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float orthographicSize = 5.0f;  // half the view height, world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};

@@ -11,7 +11,9 @@ Color Color::LerpUnclamped(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f)); }
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+    return LerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 std::optional<Color> Color::ParseHtml(std::string_view text) {
     if (text.size() < 2 || text[0] != '#') return std::nullopt;
@@ -32,9 +34,12 @@ std::optional<Color> Color::ParseHtml(std::string_view text) {
             for (size_t i = 0; i < text.size(); ++i) v[i] = hex(text[i]);
             return FromBytes(v[0] * 17, v[1] * 17, v[2] * 17, v[3] * 17);
         }
-        case 6: return FromBytes(byte(0), byte(2), byte(4));
-        case 8: return FromBytes(byte(0), byte(2), byte(4), byte(6));
-        default: return std::nullopt;
+        case 6:
+            return FromBytes(byte(0), byte(2), byte(4));
+        case 8:
+            return FromBytes(byte(0), byte(2), byte(4), byte(6));
+        default:
+            return std::nullopt;
     }
 }
 

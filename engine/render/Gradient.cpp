@@ -41,7 +41,8 @@ V Sample(const std::vector<K>& keys, float t, bool fixed, V fallback, Get get) {
 Color Gradient::Evaluate(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
     const bool fixed = mode == Mode::Fixed;
-    glm::vec3 rgb = Sample(colorKeys_, t, fixed, glm::vec3(1.0f), [](const ColorKey& k) { return k.color.ToVec3(); });
+    glm::vec3 rgb =
+        Sample(colorKeys_, t, fixed, glm::vec3(1.0f), [](const ColorKey& k) { return k.color.ToVec3(); });
     float alpha = Sample(alphaKeys_, t, fixed, 1.0f, [](const AlphaKey& k) { return k.alpha; });
     return {rgb.x, rgb.y, rgb.z, alpha};
 }
@@ -55,11 +56,15 @@ MinMaxGradient MinMaxGradient::FromGradient(Gradient g, bool randomColor) {
 
 Color MinMaxGradient::Evaluate(float t, float u) const {
     switch (mode) {
-        case Mode::Color: return colorMax;
-        case Mode::TwoColors: return Color::Lerp(colorMin, colorMax, t);
+        case Mode::Color:
+            return colorMax;
+        case Mode::TwoColors:
+            return Color::Lerp(colorMin, colorMax, t);
         case Mode::Gradient:
-        case Mode::RandomColor: return gradientMax.Evaluate(t);
-        case Mode::TwoGradients: return Color::Lerp(gradientMin.Evaluate(t), gradientMax.Evaluate(t), u);
+        case Mode::RandomColor:
+            return gradientMax.Evaluate(t);
+        case Mode::TwoGradients:
+            return Color::Lerp(gradientMin.Evaluate(t), gradientMax.Evaluate(t), u);
     }
     return colorMax;
 }

@@ -13,8 +13,12 @@ std::vector<Light*>& Registry() {
 }
 }  // namespace
 
-Light::Light() { Registry().push_back(this); }
-Light::~Light() { std::erase(Registry(), this); }
+Light::Light() {
+    Registry().push_back(this);
+}
+Light::~Light() {
+    std::erase(Registry(), this);
+}
 
 Light* Light::Active() {
     for (Light* l : Registry())

@@ -11,7 +11,9 @@ namespace vorlin {
 LineRenderer::LineRenderer() : mesh_("line") {}
 LineRenderer::~LineRenderer() = default;
 
-void LineRenderer::SetPositionCount(int count) { points_.resize(size_t(std::max(count, 0)), glm::vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+    points_.resize(size_t(std::max(count, 0)), glm::vec3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, const glm::vec3& p) {
     if (index >= 0 && size_t(index) < points_.size()) points_[size_t(index)] = p;
@@ -21,9 +23,13 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
     return index >= 0 && size_t(index) < points_.size() ? points_[size_t(index)] : glm::vec3(0.0f);
 }
 
-void LineRenderer::SetPositions(std::span<const glm::vec3> points) { points_.assign(points.begin(), points.end()); }
+void LineRenderer::SetPositions(std::span<const glm::vec3> points) {
+    points_.assign(points.begin(), points.end());
+}
 
-glm::mat4 LineRenderer::DrawMatrix() const { return useWorldSpace ? glm::mat4(1.0f) : transform().LocalToWorld(); }
+glm::mat4 LineRenderer::DrawMatrix() const {
+    return useWorldSpace ? glm::mat4(1.0f) : transform().LocalToWorld();
+}
 
 Bounds LineRenderer::worldBounds() {
     Bounds b = Bounds::FromPoints(points_);
@@ -65,7 +71,9 @@ void LineRenderer::PrepareForView(const RenderView& view) {
     empty_ = !BuildStrip(mesh_, strip, viewer, perspective, facing);
 }
 
-Mesh* LineRenderer::DrawMesh() { return empty_ ? nullptr : &mesh_; }
+Mesh* LineRenderer::DrawMesh() {
+    return empty_ ? nullptr : &mesh_;
+}
 
 const std::shared_ptr<Material>& LineRenderer::DefaultMaterial() const {
     static const std::shared_ptr<Material> m = [] {

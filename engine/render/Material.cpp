@@ -2,7 +2,8 @@
 
 namespace vorlin {
 
-Material::Material(std::shared_ptr<Shader> shader) : shader_(shader ? std::move(shader) : Shader::Placeholder()) {}
+Material::Material(std::shared_ptr<Shader> shader)
+    : shader_(shader ? std::move(shader) : Shader::Placeholder()) {}
 
 std::shared_ptr<Material> Material::Create(std::string_view shaderName, std::string name) {
     return Create(Shader::Find(shaderName), std::move(name));
@@ -27,8 +28,12 @@ void Material::SetShader(std::shared_ptr<Shader> shader) {
     ++localVersion_;
 }
 
-bool Material::HasProperty(std::string_view name) const { return shader_->HasProperty(PropertyToID(name)); }
+bool Material::HasProperty(std::string_view name) const {
+    return shader_->HasProperty(PropertyToID(name));
+}
 
-const PropertyValue* Material::Fallback(int id) const { return shader_->DefaultValue(id); }
+const PropertyValue* Material::Fallback(int id) const {
+    return shader_->DefaultValue(id);
+}
 
 }  // namespace vorlin

@@ -205,8 +205,8 @@ bool Mesh::BindForDraw() {
             if (!present) {
                 if (c.size != 0 && !reportedMismatch_) {
                     reportedMismatch_ = true;
-                    Log::Warning("Mesh {}: a channel has {} values for {} vertices; it is ignored", name, c.size,
-                                 count);
+                    Log::Warning("Mesh {}: a channel has {} values for {} vertices; it is ignored", name,
+                                 c.size, count);
                 }
                 glDisableVertexAttribArray(GLuint(i));
                 g.bound[i] = false;
@@ -227,12 +227,14 @@ bool Mesh::BindForDraw() {
                     end = std::min(size_t(dirtyEnd_), count);
                 }
                 if (end > first)
-                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * c.stride), GLsizeiptr((end - first) * c.stride),
+                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * c.stride),
+                                    GLsizeiptr((end - first) * c.stride),
                                     static_cast<const char*>(c.data) + first * c.stride);
             }
             if (!g.bound[i]) {
                 glEnableVertexAttribArray(GLuint(i));
-                glVertexAttribPointer(GLuint(i), c.components, GL_FLOAT, GL_FALSE, GLsizei(c.stride), nullptr);
+                glVertexAttribPointer(GLuint(i), c.components, GL_FLOAT, GL_FALSE, GLsizei(c.stride),
+                                      nullptr);
                 g.bound[i] = true;
             }
         }
@@ -253,8 +255,8 @@ bool Mesh::BindForDraw() {
             size_t offset = 0;
             for (const auto& s : submeshes_) {
                 if (!s.empty())
-                    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(s.size() * sizeof(uint32_t)),
-                                    s.data());
+                    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(offset),
+                                    GLsizeiptr(s.size() * sizeof(uint32_t)), s.data());
                 offset += s.size() * sizeof(uint32_t);
             }
             g.indicesValid = total == 0 || maxIndex < count;
@@ -293,8 +295,9 @@ std::shared_ptr<Mesh> Mesh::Cube() {
     std::vector<uint32_t> idx;
     // Each face: normal, and two axes u, v with u x v = -normal (clockwise seen from outside).
     const glm::vec3 faces[6][3] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const auto& f : faces) {
         const glm::vec3 normal = f[0], u = f[1], v = f[2];
@@ -340,7 +343,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             const float u = float(s) / float(segments);
             const float theta = u * 2.0f * float(M_PI);
-            const glm::vec3 dir(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            const glm::vec3 dir(std::sin(phi) * std::cos(theta), std::cos(phi),
+                                std::sin(phi) * std::sin(theta));
             p.push_back(dir * 0.5f);
             n.push_back(dir);
             uv.push_back({u, 1.0f - v});

@@ -54,7 +54,9 @@ float ParticleSystem::Random01() {
     return float(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
-float ParticleSystem::Range(const MinMaxFloat& v) { return v.min + (v.max - v.min) * Random01(); }
+float ParticleSystem::Range(const MinMaxFloat& v) {
+    return v.min + (v.max - v.min) * Random01();
+}
 
 template <typename F>
 void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
@@ -116,7 +118,9 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::Update() { Simulate(main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void ParticleSystem::SampleShape(glm::vec3& position, glm::vec3& direction) {
     auto randomUnit = [this] {
@@ -130,7 +134,8 @@ void ParticleSystem::SampleShape(glm::vec3& position, glm::vec3& direction) {
     const ShapeModule& s = shape;
     if (!s.enabled) return;
     switch (s.shapeType) {
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
         case ParticleShape::Sphere:
         case ParticleShape::Hemisphere: {
             if (s.shapeType == ParticleShape::Hemisphere && direction.z < 0.0f) direction.z = -direction.z;
@@ -164,7 +169,8 @@ void ParticleSystem::SampleShape(glm::vec3& position, glm::vec3& direction) {
                     for (size_t i = 0; i + 2 < t.size(); i += 3) {
                         float area = 0.0f;
                         if (t[i] < v.size() && t[i + 1] < v.size() && t[i + 2] < v.size())
-                            area = glm::length(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]])) * 0.5f;
+                            area =
+                                glm::length(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]])) * 0.5f;
                         sum += area;
                         triangleAreas_.push_back(sum);
                     }
@@ -203,12 +209,14 @@ void ParticleSystem::SampleShape(glm::vec3& position, glm::vec3& direction) {
         }
     }
     if (s.randomDirectionAmount > 0.0f) {
-        const glm::vec3 mixed = glm::mix(direction, randomUnit(), std::clamp(s.randomDirectionAmount, 0.0f, 1.0f));
+        const glm::vec3 mixed =
+            glm::mix(direction, randomUnit(), std::clamp(s.randomDirectionAmount, 0.0f, 1.0f));
         const float len = glm::length(mixed);
         if (len > 1e-6f) direction = mixed / len;
     }
     const glm::mat4 shapeMatrix = glm::translate(glm::mat4(1.0f), s.position) *
-                                  glm::mat4_cast(EulerDegrees(s.rotation)) * glm::scale(glm::mat4(1.0f), s.scale);
+                                  glm::mat4_cast(EulerDegrees(s.rotation)) *
+                                  glm::scale(glm::mat4(1.0f), s.scale);
     position = glm::vec3(shapeMatrix * glm::vec4(position, 1.0f));
     const glm::vec3 d = glm::vec3(shapeMatrix * glm::vec4(direction, 0.0f));
     if (glm::dot(d, d) > 1e-12f) direction = glm::normalize(d);
@@ -224,13 +232,18 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
     if (glm::dot(d, d) > 1e-12f) d = glm::normalize(d);
     p.velocity = d * Range(main.startSpeed);
     const float duration = std::max(main.duration, 1e-3f);
-    const float systemT = float(std::fmod(std::max(time_ - double(main.startDelay), 0.0), double(duration))) / duration;
+    const float systemT =
+        float(std::fmod(std::max(time_ - double(main.startDelay), 0.0), double(duration))) / duration;
     switch (main.startColor.mode) {
-        case MinMaxGradient::Mode::Gradient: p.startColor = main.startColor.Evaluate(systemT); break;
+        case MinMaxGradient::Mode::Gradient:
+            p.startColor = main.startColor.Evaluate(systemT);
+            break;
         case MinMaxGradient::Mode::TwoGradients:
             p.startColor = main.startColor.Evaluate(systemT, Random01());
             break;
-        default: p.startColor = main.startColor.Evaluate(Random01()); break;
+        default:
+            p.startColor = main.startColor.Evaluate(Random01());
+            break;
     }
     p.startSize = Range(main.startSize);
     p.rotation = glm::radians(Range(main.startRotation));
@@ -254,7 +267,8 @@ void ParticleSystem::Simulate(float dt) {
             int n = int(emitAccumulator_);
             emitAccumulator_ -= float(n);
             while (n-- > 0) EmitOne(toSim);
-            if (burstCyclesDone_.size() != emission.bursts.size()) burstCyclesDone_.assign(emission.bursts.size(), 0);
+            if (burstCyclesDone_.size() != emission.bursts.size())
+                burstCyclesDone_.assign(emission.bursts.size(), 0);
             const double local = std::min(now, duration);
             for (size_t b = 0; b < emission.bursts.size(); ++b) {
                 const Burst& burst = emission.bursts[b];
@@ -307,7 +321,9 @@ Bounds ParticleSystem::worldBounds() {
     return main.simulationSpace == SimulationSpace::Local ? b.Transformed(transform().LocalToWorld()) : b;
 }
 
-glm::mat4 ParticleSystem::DrawMatrix() const { return glm::mat4(1.0f); }
+glm::mat4 ParticleSystem::DrawMatrix() const {
+    return glm::mat4(1.0f);
+}
 
 void ParticleSystem::PrepareForView(const RenderView& view) {
     auto& pos = mesh_.MutableVertices();
@@ -325,7 +341,8 @@ void ParticleSystem::PrepareForView(const RenderView& view) {
     for (const Particle& p : particles_) {
         const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         float size = p.startSize;
-        if (sizeOverLifetime.enabled) size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * life;
+        if (sizeOverLifetime.enabled)
+            size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * life;
         Color c = p.startColor;
         if (colorOverLifetime.enabled) c = c * colorOverLifetime.color.Evaluate(life);
         const glm::vec3 center = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
@@ -349,7 +366,9 @@ void ParticleSystem::PrepareForView(const RenderView& view) {
     mesh_.MarkChanged(kChannelAll);
 }
 
-Mesh* ParticleSystem::DrawMesh() { return empty_ ? nullptr : &mesh_; }
+Mesh* ParticleSystem::DrawMesh() {
+    return empty_ ? nullptr : &mesh_;
+}
 
 const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() const {
     static const std::shared_ptr<Material> m = [] {

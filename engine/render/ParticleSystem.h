@@ -73,9 +73,9 @@ public:
         float radius = 1.0f;
         float radiusThickness = 1.0f;  // 1 fills the volume, 0 emits from the surface only
         glm::vec3 boxSize{1.0f};
-        std::shared_ptr<Mesh> mesh;     // for Mesh: particles start on its triangles
+        std::shared_ptr<Mesh> mesh;  // for Mesh: particles start on its triangles
         glm::vec3 position{0.0f};
-        glm::vec3 rotation{0.0f};       // degrees
+        glm::vec3 rotation{0.0f};  // degrees
         glm::vec3 scale{1.0f};
         float randomDirectionAmount = 0.0f;
     } shape;

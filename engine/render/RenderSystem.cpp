@@ -40,8 +40,9 @@ enum EngineUniform {
 };
 
 constexpr const char* kEngineUniformNames[kEngineUniformCount] = {
-    "u_Model",    "u_View",     "u_Proj",    "u_ViewProj", "u_InvViewProj", "u_NormalMatrix", "u_CameraPos",
-    "u_Orthographic", "u_LightDir", "u_LightColor", "u_Ambient", "u_FogColor", "u_FogParams"};
+    "u_Model",        "u_View",      "u_Proj",         "u_ViewProj", "u_InvViewProj",
+    "u_NormalMatrix", "u_CameraPos", "u_Orthographic", "u_LightDir", "u_LightColor",
+    "u_Ambient",      "u_FogColor",  "u_FogParams"};
 
 const int kCullId = PropertyToID("_Cull");
 
@@ -130,7 +131,9 @@ struct RenderSystem::Impl {
         if (blend == int(mode)) return;
         blend = int(mode);
         switch (mode) {
-            case BlendMode::Opaque: glDisable(GL_BLEND); break;
+            case BlendMode::Opaque:
+                glDisable(GL_BLEND);
+                break;
             case BlendMode::Alpha:
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -160,8 +163,10 @@ struct RenderSystem::Impl {
     void SetDepth(bool test, bool write) {
         if (zTest != int(test)) {
             zTest = int(test);
-            if (test) glEnable(GL_DEPTH_TEST);
-            else glDisable(GL_DEPTH_TEST);
+            if (test)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
         }
         if (zWrite != int(write)) {
             zWrite = int(write);
@@ -191,12 +196,13 @@ struct RenderSystem::Impl {
         if (e[kFogColor] >= 0) glUniform4f(e[kFogColor], fog.r, fog.g, fog.b, fog.a);
         if (e[kFogParams] >= 0)
             glUniform4f(e[kFogParams], RenderSettings::fog ? float(int(RenderSettings::fogMode)) : 0.0f,
-                        RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+                        RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                        RenderSettings::fogEndDistance);
         b.cameraStamp = cameraStamp;
     }
 
-    static const PropertyValue* Resolve(int id, const PropertySet* block, const PropertySet* own, const Material* m,
-                                        const Shader* s) {
+    static const PropertyValue* Resolve(int id, const PropertySet* block, const PropertySet* own,
+                                        const Material* m, const Shader* s) {
         if (block)
             if (const PropertyValue* v = block->Find(id)) return v;
         if (own)
@@ -213,24 +219,32 @@ struct RenderSystem::Impl {
             switch (u.type) {
                 case GL_SAMPLER_2D: {
                     Texture* t = v && v->kind == PropertyKind::Texture && v->texture ? v->texture.get()
-                                                                                      : Texture::White().get();
+                                                                                     : Texture::White().get();
                     t->Bind(u.unit);
                     glUniform1i(u.location, u.unit);
                     break;
                 }
-                case GL_FLOAT: glUniform1f(u.location, v && v->kind != PropertyKind::Texture ? v->AsFloat() : 0.0f); break;
+                case GL_FLOAT:
+                    glUniform1f(u.location, v && v->kind != PropertyKind::Texture ? v->AsFloat() : 0.0f);
+                    break;
                 case GL_INT:
-                case GL_BOOL: glUniform1i(u.location, v && v->kind != PropertyKind::Texture ? v->AsInt() : 0); break;
+                case GL_BOOL:
+                    glUniform1i(u.location, v && v->kind != PropertyKind::Texture ? v->AsInt() : 0);
+                    break;
                 case GL_FLOAT_VEC2:
                 case GL_FLOAT_VEC3:
                 case GL_FLOAT_VEC4: {
                     const glm::vec4 x = v && v->kind != PropertyKind::Texture ? v->v : glm::vec4(0.0f);
-                    if (u.type == GL_FLOAT_VEC4) glUniform4f(u.location, x.x, x.y, x.z, x.w);
-                    else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, x.x, x.y, x.z);
-                    else glUniform2f(u.location, x.x, x.y);
+                    if (u.type == GL_FLOAT_VEC4)
+                        glUniform4f(u.location, x.x, x.y, x.z, x.w);
+                    else if (u.type == GL_FLOAT_VEC3)
+                        glUniform3f(u.location, x.x, x.y, x.z);
+                    else
+                        glUniform2f(u.location, x.x, x.y);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         glActiveTexture(GL_TEXTURE0);
@@ -262,7 +276,8 @@ struct RenderSystem::Impl {
             lastBlock = c.block;
             lastOwn = c.own;
         }
-        if (binding->engine[kModel] >= 0) glUniformMatrix4fv(binding->engine[kModel], 1, GL_FALSE, &c.model[0][0]);
+        if (binding->engine[kModel] >= 0)
+            glUniformMatrix4fv(binding->engine[kModel], 1, GL_FALSE, &c.model[0][0]);
         if (binding->engine[kNormalMatrix] >= 0) {
             const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(c.model)));
             glUniformMatrix3fv(binding->engine[kNormalMatrix], 1, GL_FALSE, &n[0][0]);
@@ -328,7 +343,8 @@ void RenderSystem::OnRender() {
         return a->depth < b->depth;
     };
     for (size_t i = 1; i < m.cameras.size(); ++i)
-        for (size_t j = i; j > 0 && before(m.cameras[j], m.cameras[j - 1]); --j) std::swap(m.cameras[j], m.cameras[j - 1]);
+        for (size_t j = i; j > 0 && before(m.cameras[j], m.cameras[j - 1]); --j)
+            std::swap(m.cameras[j], m.cameras[j - 1]);
     for (Camera* c : m.cameras) RenderCamera(*c);
 
     // The state the UI starts from.
@@ -423,8 +439,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (own && own->empty()) own = nullptr;
         const auto& materials = rend->sharedMaterials;
         const int subCount = mesh->subMeshCount();
-        const int drawCount = materials.empty() ? (rend->DefaultMaterial() ? 1 : 0)
-                                                : std::min(int(materials.size()), subCount);
+        const int drawCount =
+            materials.empty() ? (rend->DefaultMaterial() ? 1 : 0) : std::min(int(materials.size()), subCount);
         for (int i = 0; i < drawCount; ++i) {
             Material* mat = materials.empty() ? rend->DefaultMaterial().get() : materials[size_t(i)].get();
             if (!mat) continue;

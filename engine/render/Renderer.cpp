@@ -27,11 +27,15 @@ Renderer::~Renderer() {
     r.pop_back();
 }
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials[0] = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials[0] = std::move(m);
 }
 
 Material* Renderer::material() {
@@ -42,11 +46,17 @@ Material* Renderer::material() {
     return ownMaterial_.get();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+}
 
-void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+    out = block_;
+}
 
-glm::mat4 Renderer::DrawMatrix() const { return transform().LocalToWorld(); }
+glm::mat4 Renderer::DrawMatrix() const {
+    return transform().LocalToWorld();
+}
 
 Bounds Renderer::worldBounds() {
     Mesh* mesh = DrawMesh();

@@ -74,7 +74,9 @@ std::shared_ptr<Shader> Shader::Placeholder() {
     return placeholder;
 }
 
-const PropertyValue* Shader::DefaultValue(int id) const { return defaults_.Find(id); }
+const PropertyValue* Shader::DefaultValue(int id) const {
+    return defaults_.Find(id);
+}
 
 ShaderProgram* Shader::Program() {
     if (!GraphicsContext::Available()) return nullptr;
@@ -85,30 +87,45 @@ ShaderProgram* Shader::Program() {
         } else {
             const std::string vs = "#version 300 es\nprecision highp float;\nprecision highp int;\n" +
                                    ShaderLibrary(false) + "#line 1\n" + desc_.vertexSource;
-            const std::string fs = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                   "precision mediump sampler2D;\n" +
-                                   ShaderLibrary(true) + "#line 1\n" + desc_.fragmentSource;
+            const std::string fs =
+                "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                "precision mediump sampler2D;\n" +
+                ShaderLibrary(true) + "#line 1\n" + desc_.fragmentSource;
             program_ = ShaderProgram::Compile(desc_.name, vs, fs);
         }
     }
     return program_.get();
 }
 
-void Shader::SetGlobalFloat(std::string_view name, float v) { GlobalValues().SetFloat(name, v); }
-void Shader::SetGlobalInt(std::string_view name, int v) { GlobalValues().SetInt(name, v); }
-void Shader::SetGlobalColor(std::string_view name, const Color& c) { GlobalValues().SetColor(name, c); }
-void Shader::SetGlobalVector(std::string_view name, const glm::vec4& v) { GlobalValues().SetVector(name, v); }
+void Shader::SetGlobalFloat(std::string_view name, float v) {
+    GlobalValues().SetFloat(name, v);
+}
+void Shader::SetGlobalInt(std::string_view name, int v) {
+    GlobalValues().SetInt(name, v);
+}
+void Shader::SetGlobalColor(std::string_view name, const Color& c) {
+    GlobalValues().SetColor(name, c);
+}
+void Shader::SetGlobalVector(std::string_view name, const glm::vec4& v) {
+    GlobalValues().SetVector(name, v);
+}
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) {
     GlobalValues().SetTexture(name, std::move(t));
 }
-float Shader::GetGlobalFloat(std::string_view name, float fallback) { return GlobalValues().GetFloat(name, fallback); }
+float Shader::GetGlobalFloat(std::string_view name, float fallback) {
+    return GlobalValues().GetFloat(name, fallback);
+}
 glm::vec4 Shader::GetGlobalVector(std::string_view name, const glm::vec4& fallback) {
     return GlobalValues().GetVector(name, fallback);
 }
 Color Shader::GetGlobalColor(std::string_view name, const Color& fallback) {
     return GlobalValues().GetColor(name, fallback);
 }
-const PropertySet& Shader::Globals() { return GlobalValues().values(); }
-void Shader::ClearGlobals() { GlobalValues().set().Clear(); }
+const PropertySet& Shader::Globals() {
+    return GlobalValues().values();
+}
+void Shader::ClearGlobals() {
+    GlobalValues().set().Clear();
+}
 
 }  // namespace vorlin

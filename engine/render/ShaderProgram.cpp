@@ -35,12 +35,16 @@ std::set<std::string, std::less<>>& Reported() {
 
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(size_t(length > 0 ? length : 0), '\0');
     if (length > 0) {
-        if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
-        else glGetShaderInfoLog(object, length, nullptr, log.data());
+        if (program)
+            glGetProgramInfoLog(object, length, nullptr, log.data());
+        else
+            glGetShaderInfoLog(object, length, nullptr, log.data());
     }
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n' || log.back() == ' ')) log.pop_back();
     for (char& c : log)
@@ -56,7 +60,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* error)
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + InfoLog(shader, false);
+        *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 " shader: " + InfoLog(shader, false);
         glDeleteShader(shader);
         return 0;
     }
@@ -67,8 +72,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* error)
 
 std::string ShaderProgram::WithPrelude(std::string_view source, bool fragment) {
     size_t start = 0;
-    while (start < source.size() && (source[start] == ' ' || source[start] == '\n' || source[start] == '\r' ||
-                                     source[start] == '\t'))
+    while (start < source.size() &&
+           (source[start] == ' ' || source[start] == '\n' || source[start] == '\r' || source[start] == '\t'))
         ++start;
     if (source.substr(start).starts_with("#version")) return std::string(source);
     std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
@@ -78,8 +83,8 @@ std::string ShaderProgram::WithPrelude(std::string_view source, bool fragment) {
     return out;
 }
 
-std::shared_ptr<ShaderProgram> ShaderProgram::Build(std::string_view name, std::string_view vs, std::string_view fs,
-                                                    std::string* error) {
+std::shared_ptr<ShaderProgram> ShaderProgram::Build(std::string_view name, std::string_view vs,
+                                                    std::string_view fs, std::string* error) {
     GLuint v = CompileStage(GL_VERTEX_SHADER, WithPrelude(vs, false), error);
     if (!v) return nullptr;
     GLuint f = CompileStage(GL_FRAGMENT_SHADER, WithPrelude(fs, true), error);
@@ -151,7 +156,8 @@ std::shared_ptr<ShaderProgram> ShaderProgram::Compile(std::string_view name, std
     return stand;
 }
 
-std::shared_ptr<ShaderProgram> ShaderProgram::CompileFiles(std::string_view name, const std::string& vertexPath,
+std::shared_ptr<ShaderProgram> ShaderProgram::CompileFiles(std::string_view name,
+                                                           const std::string& vertexPath,
                                                            const std::string& fragmentPath) {
     auto vs = FileExists(vertexPath) ? ReadFile(vertexPath) : std::nullopt;
     auto fs = FileExists(fragmentPath) ? ReadFile(fragmentPath) : std::nullopt;
@@ -195,7 +201,9 @@ ShaderProgram::~ShaderProgram() {
         glDeleteProgram(id_);
 }
 
-void ShaderProgram::Use() const { glUseProgram(id_); }
+void ShaderProgram::Use() const {
+    glUseProgram(id_);
+}
 
 int ShaderProgram::UniformLocation(std::string_view name) const {
     for (const Uniform& u : uniforms_)
@@ -218,7 +226,9 @@ void ShaderProgram::SetVec3(std::string_view name, const glm::vec3& v) const {
 void ShaderProgram::SetVec4(std::string_view name, const glm::vec4& v) const {
     if (int l = UniformLocation(name); l >= 0) glUniform4f(l, v.x, v.y, v.z, v.w);
 }
-void ShaderProgram::SetColor(std::string_view name, const Color& c) const { SetVec4(name, c.ToVec4()); }
+void ShaderProgram::SetColor(std::string_view name, const Color& c) const {
+    SetVec4(name, c.ToVec4());
+}
 void ShaderProgram::SetMat3(std::string_view name, const glm::mat3& m) const {
     if (int l = UniformLocation(name); l >= 0) glUniformMatrix3fv(l, 1, GL_FALSE, &m[0][0]);
 }

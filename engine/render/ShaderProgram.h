@@ -27,7 +27,7 @@ enum VertexAttribute : unsigned { kAttribPosition = 0, kAttribNormal = 1, kAttri
 class ShaderProgram {
 public:
     struct Uniform {
-        std::string name;   // without "[0]" for arrays
+        std::string name;  // without "[0]" for arrays
         int location = -1;
         unsigned glType = 0;  // GL_FLOAT_VEC4, GL_SAMPLER_2D, ...
         int arraySize = 1;
@@ -70,8 +70,8 @@ public:
 
 private:
     ShaderProgram() = default;
-    static std::shared_ptr<ShaderProgram> Build(std::string_view name, std::string_view vs, std::string_view fs,
-                                                std::string* error);
+    static std::shared_ptr<ShaderProgram> Build(std::string_view name, std::string_view vs,
+                                                std::string_view fs, std::string* error);
 
     unsigned id_ = 0;
     uint64_t generation_ = 0;

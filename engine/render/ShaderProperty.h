@@ -62,7 +62,9 @@ public:
     void SetInt(std::string_view name, int v) { SetInt(PropertyToID(name), v); }
     void SetColor(std::string_view name, const Color& c) { SetColor(PropertyToID(name), c); }
     void SetVector(std::string_view name, const glm::vec4& v) { SetVector(PropertyToID(name), v); }
-    void SetTexture(std::string_view name, std::shared_ptr<Texture> t) { SetTexture(PropertyToID(name), std::move(t)); }
+    void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+        SetTexture(PropertyToID(name), std::move(t));
+    }
     void SetFloat(int id, float v);
     void SetInt(int id, int v);
     void SetColor(int id, const Color& c);

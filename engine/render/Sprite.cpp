@@ -6,7 +6,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
                                        float pixelsPerUnit, glm::vec4 border) {
     auto s = std::make_shared<Sprite>();
     if (!texture) texture = Texture::White();
-    if (rect.width <= 0.0f || rect.height <= 0.0f) rect = Rect(0, 0, float(texture->width()), float(texture->height()));
+    if (rect.width <= 0.0f || rect.height <= 0.0f)
+        rect = Rect(0, 0, float(texture->width()), float(texture->height()));
     s->name = texture->name();
     s->texture_ = std::move(texture);
     s->rect_ = rect;

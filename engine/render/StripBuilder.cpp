@@ -2,8 +2,8 @@
 
 namespace vorlin {
 
-bool BuildStrip(Mesh& mesh, std::span<const StripPoint> points, const glm::vec3& viewerPosition, bool perspective,
-                const glm::vec3& facing) {
+bool BuildStrip(Mesh& mesh, std::span<const StripPoint> points, const glm::vec3& viewerPosition,
+                bool perspective, const glm::vec3& facing) {
     auto& pos = mesh.MutableVertices();
     auto& col = mesh.MutableColors();
     auto& uv = mesh.MutableUVs();

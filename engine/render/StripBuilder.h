@@ -19,7 +19,7 @@ struct StripPoint {
 // Fills mesh with a strip through the points, widened across `facing` (the direction from the
 // viewer to the strip, or the plane's normal), front faces towards the viewer. Returns false
 // (and leaves the mesh empty) for fewer than two points.
-bool BuildStrip(Mesh& mesh, std::span<const StripPoint> points, const glm::vec3& viewerPosition, bool perspective,
-                const glm::vec3& facing);
+bool BuildStrip(Mesh& mesh, std::span<const StripPoint> points, const glm::vec3& viewerPosition,
+                bool perspective, const glm::vec3& facing);
 
 }  // namespace vorlin

@@ -13,7 +13,9 @@ namespace vorlin {
 
 namespace {
 
-bool LiveIn(uint64_t generation) { return GraphicsContext::Available() && generation == GraphicsContext::Generation(); }
+bool LiveIn(uint64_t generation) {
+    return GraphicsContext::Available() && generation == GraphicsContext::Generation();
+}
 
 std::set<std::string, std::less<>>& ReportedPaths() {
     static std::set<std::string, std::less<>> paths;
@@ -22,7 +24,8 @@ std::set<std::string, std::less<>>& ReportedPaths() {
 
 }  // namespace
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba, std::string name) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba,
+                                             std::string name) {
     auto t = std::shared_ptr<Texture>(new Texture());
     t->name_ = std::move(name);
     t->SetPixels(width, height, rgba);
@@ -88,7 +91,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     return t;
 }
 
-Texture::~Texture() { ReleaseGpu(); }
+Texture::~Texture() {
+    ReleaseGpu();
+}
 
 void Texture::ReleaseGpu() {
     if (id_ && LiveIn(generation_)) {
@@ -103,8 +108,8 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     height = std::max(height, 0);
     const size_t need = size_t(width) * size_t(height) * 4;
     if (rgba.size() < need) {
-        Log::Error("Texture {}: {} bytes given for {}x{} RGBA pixels; using the placeholder", name_, rgba.size(), width,
-                   height);
+        Log::Error("Texture {}: {} bytes given for {}x{} RGBA pixels; using the placeholder", name_,
+                   rgba.size(), width, height);
         auto p = Placeholder();
         width_ = p->width_;
         height_ = p->height_;
@@ -127,10 +132,14 @@ void Texture::ApplySampling() {
             minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
             magFilter = GL_NEAREST;
             break;
-        case FilterMode::Bilinear: minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
-        case FilterMode::Trilinear: minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+        case FilterMode::Bilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case FilterMode::Trilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
     }
-    const GLint wrap = wrapMode == WrapMode::Repeat ? GL_REPEAT
+    const GLint wrap = wrapMode == WrapMode::Repeat   ? GL_REPEAT
                        : wrapMode == WrapMode::Mirror ? GL_MIRRORED_REPEAT
                                                       : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);

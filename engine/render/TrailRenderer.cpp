@@ -12,11 +12,17 @@ namespace vorlin {
 TrailRenderer::TrailRenderer() : mesh_("trail") {}
 TrailRenderer::~TrailRenderer() = default;
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
-void TrailRenderer::OnEnable() { Clear(); }
+void TrailRenderer::OnEnable() {
+    Clear();
+}
 
-void TrailRenderer::LateUpdate() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void TrailRenderer::LateUpdate() {
+    Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void TrailRenderer::Advance(float dt) {
     for (Point& p : points_) p.age += dt;
@@ -71,7 +77,9 @@ void TrailRenderer::PrepareForView(const RenderView& view) {
                          flat ? transform().Forward() : view.forward);
 }
 
-Mesh* TrailRenderer::DrawMesh() { return empty_ ? nullptr : &mesh_; }
+Mesh* TrailRenderer::DrawMesh() {
+    return empty_ ? nullptr : &mesh_;
+}
 
 const std::shared_ptr<Material>& TrailRenderer::DefaultMaterial() const {
     static const std::shared_ptr<Material> m = Material::Create("Unlit/Transparent", "Default-Trail");

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Mesh.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 
 namespace vorlin {
 

@@ -44,13 +44,20 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"abc down 1 2", "frame number"},      {"-1 down 1 2", "frame number"},
-        {"2.5 down 1 2", "frame number"},      {"5 jump 1 2", "unknown event 'jump'"},
-        {"5 down 1", "two numbers"},           {"5 down 1 2 3", "unexpected '3'"},
-        {"5 move x 2", "two numbers"},         {"5 up nan 2", "two numbers"},
-        {"5 down-world 1e99 0", "two numbers"}, {"5 key", "key name"},
-        {"5 key hyperspace", "unknown key 'hyperspace'"}, {"5 key j k", "unexpected 'k'"},
-        {"5 exec   ", "command line"},         {"5", "unknown event ''"},
+        {"abc down 1 2", "frame number"},
+        {"-1 down 1 2", "frame number"},
+        {"2.5 down 1 2", "frame number"},
+        {"5 jump 1 2", "unknown event 'jump'"},
+        {"5 down 1", "two numbers"},
+        {"5 down 1 2 3", "unexpected '3'"},
+        {"5 move x 2", "two numbers"},
+        {"5 up nan 2", "two numbers"},
+        {"5 down-world 1e99 0", "two numbers"},
+        {"5 key", "key name"},
+        {"5 key hyperspace", "unknown key 'hyperspace'"},
+        {"5 key j k", "unexpected 'k'"},
+        {"5 exec   ", "command line"},
+        {"5", "unknown event ''"},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("# header\n1 down 0 0\n") + c.line + "\n9 up 0 0\n";
@@ -70,7 +77,8 @@ TEST(InputScriptParse, MissingFileIsAnError) {
 }
 
 TEST(KeyNames, RoundTripAndAliases) {
-    for (int k = 1; k < int(Key::Count); ++k) EXPECT_EQ(KeyFromName(KeyName(Key(k))), Key(k)) << KeyName(Key(k));
+    for (int k = 1; k < int(Key::Count); ++k)
+        EXPECT_EQ(KeyFromName(KeyName(Key(k))), Key(k)) << KeyName(Key(k));
     EXPECT_EQ(KeyFromName("ESC"), Key::Escape);
     EXPECT_EQ(KeyFromName("back"), Key::Escape);
     EXPECT_EQ(KeyFromName("J"), Key::J);

@@ -32,7 +32,8 @@ protected:
     }
     FrameState Frame() {
         Application::Instance().RunFrame(1.0f / 60.0f);
-        return {Input::GetPointerDown(), Input::GetPointer(), Input::GetPointerUp(), Input::PointerPosition()};
+        return {Input::GetPointerDown(), Input::GetPointer(), Input::GetPointerUp(),
+                Input::PointerPosition()};
     }
     void Script(const char* text) {
         std::string error;
@@ -58,8 +59,8 @@ TEST_F(InputFrames, ScriptedStrokeArrivesOnItsFrames) {
         glm::vec2 pos;
     };
     const Expect expected[] = {
-        {false, false, false, {0, 0}},   {true, true, false, {10, 20}},  {false, true, false, {50, 60}},
-        {false, true, false, {50, 60}},  {false, false, true, {70, 80}}, {false, false, false, {70, 80}},
+        {false, false, false, {0, 0}},  {true, true, false, {10, 20}},  {false, true, false, {50, 60}},
+        {false, true, false, {50, 60}}, {false, false, true, {70, 80}}, {false, false, false, {70, 80}},
     };
     for (int f = 0; f < 6; ++f) {
         const FrameState s = Frame();
@@ -142,7 +143,9 @@ TEST_F(InputFrames, KeysFromScriptAndDevice) {
 TEST_F(InputFrames, ExecRunsThroughTheRegistryOnItsFrame) {
     std::vector<std::pair<int64_t, int>> calls;
     const int owner = 0;
-    CommandRegistry::Instance().Add(&owner, "RecordFrame", [&](int v) { calls.push_back({Time::frameCount(), v}); });
+    CommandRegistry::Instance().Add(&owner, "RecordFrame", [&](int v) {
+        calls.push_back({Time::frameCount(), v});
+    });
     Script("4 exec RecordFrame 7\n6 exec RecordFrame(8)\n");
     for (int f = 0; f < 7; ++f) Frame();
     CommandRegistry::Instance().UnregisterAll(&owner);

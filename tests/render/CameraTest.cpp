@@ -69,7 +69,8 @@ TEST_F(CameraMaths, WorldScreenRoundTripsForEveryKindOfCamera) {
         for (const glm::vec3& p : points) {
             const glm::vec3 s = cam->WorldToScreenPoint(p);
             ExpectNear(cam->ScreenToWorldPoint(s), p, 2e-3f, std::string(c.name) + " screen");
-            ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p)), p, 2e-3f, std::string(c.name) + " viewport");
+            ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p)), p, 2e-3f,
+                       std::string(c.name) + " viewport");
             // A screen point over the plane z = 0 maps back to the point on it.
             if (p.z == 0.0f) {
                 auto onPlane = cam->ScreenToPlaneZ({s.x, s.y}, 0.0f);

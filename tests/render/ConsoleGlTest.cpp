@@ -1,6 +1,6 @@
 // The developer console: toggled by backquote, runs commands with history, invisible when closed.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/debug/CommandRegistry.h"
@@ -91,7 +91,8 @@ TEST_F(Console, LinesRunThroughTheRegistryAndJoinTheHistory) {
     EXPECT_EQ(console.history(), (std::vector<std::string>{"AddCoins 5", "AddCoins(7)", "NoSuchCommand"}));
     ASSERT_FALSE(console.lines().empty());
     bool reported = false;
-    for (const auto& l : console.lines()) reported |= l.level >= LogLevel::Warning && l.text.find("NoSuchCommand") != std::string::npos;
+    for (const auto& l : console.lines())
+        reported |= l.level >= LogLevel::Warning && l.text.find("NoSuchCommand") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 

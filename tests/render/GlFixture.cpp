@@ -39,12 +39,20 @@ void GlTest::TearDown() {
     RenderSettings::Reset();
 }
 
-void GlTest::Frame() { Application::Instance().RunFrame(1.0f / 60.0f); }
+void GlTest::Frame() {
+    Application::Instance().RunFrame(1.0f / 60.0f);
+}
 
-void GlTest::Render() { renderer_.OnRender(); }
+void GlTest::Render() {
+    renderer_.OnRender();
+}
 
-int GlTest::Width() { return window_->Width(); }
-int GlTest::Height() { return window_->Height(); }
+int GlTest::Width() {
+    return window_->Width();
+}
+int GlTest::Height() {
+    return window_->Height();
+}
 
 Color GlTest::Pixel(int x, int y) {
     unsigned char px[4] = {0, 0, 0, 0};

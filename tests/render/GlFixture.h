@@ -42,6 +42,6 @@ int ColorDistance(const Color& a, const Color& b);
 
 }  // namespace vorlin::test
 
-#define EXPECT_COLOR_NEAR(actual, expected, tolerance)                                                          \
-    EXPECT_LE(::vorlin::test::ColorDistance((actual), (expected)), (tolerance))                                 \
+#define EXPECT_COLOR_NEAR(actual, expected, tolerance)                          \
+    EXPECT_LE(::vorlin::test::ColorDistance((actual), (expected)), (tolerance)) \
         << "got " << (actual).ToHexRGBA() << ", expected " << (expected).ToHexRGBA()

@@ -124,15 +124,19 @@ TEST_F(Headless, ColoursParseAndGradientsBlend) {
         std::optional<Color> expected;
     };
     const Case cases[] = {
-        {"#FF8000", Color::FromBytes(255, 128, 0)}, {"#ff800080", Color::FromBytes(255, 128, 0, 128)},
-        {"#F80", Color::FromBytes(255, 136, 0)},    {"FF8000", std::nullopt},
-        {"#GG0000", std::nullopt},                  {"#12345", std::nullopt},
+        {"#FF8000", Color::FromBytes(255, 128, 0)},
+        {"#ff800080", Color::FromBytes(255, 128, 0, 128)},
+        {"#F80", Color::FromBytes(255, 136, 0)},
+        {"FF8000", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"#12345", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Color::ParseHtml(c.text), c.expected) << c.text;
     EXPECT_EQ(Color::FromBytes(18, 52, 86, 120).ToHexRGBA(), "12345678");
 
     Gradient g;
-    g.SetKeys({{Color::Blue(), 1.0f}, {Color::Red(), 0.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});  // unsorted on purpose
+    g.SetKeys({{Color::Blue(), 1.0f}, {Color::Red(), 0.0f}},
+              {{1.0f, 0.0f}, {0.0f, 1.0f}});  // unsorted on purpose
     EXPECT_EQ(g.Evaluate(0.0f), Color::Red());
     EXPECT_EQ(g.Evaluate(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
     EXPECT_EQ(g.Evaluate(2.0f), Color(0, 0, 1, 0));

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -16,7 +17,6 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "tests/render/GlFixture.h"
-#include "engine/platform/Window.h"
 
 using namespace vorlin;
 using vorlin::test::GlTest;
@@ -135,7 +135,7 @@ TEST_F(Resources, SpriteLineTrailAndParticlesDrawWhereTheyAre) {
     EXPECT_EQ(ps->particleCount(), 5);
     EXPECT_COLOR_NEAR(At({-2, 2, 0}), Color::Yellow(), 2);
     EXPECT_COLOR_NEAR(At({0, -2, 0}), Color::Green(), 2);
-    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Red(), 2);  // the trail's path
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Red(), 2);        // the trail's path
     EXPECT_COLOR_NEAR(At({-2.6f, 0, 0}), Color::Black(), 2);  // behind where it started
     EXPECT_COLOR_NEAR(At({2, 2, 0}), Color::Blue(), 2);
 }

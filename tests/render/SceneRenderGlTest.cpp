@@ -79,9 +79,9 @@ TEST_F(SceneRender, SkyGradientFogAndLitMeshLandWhereTheyMust) {
 
     Frame();
     const int w = Width(), h = Height();
-    EXPECT_COLOR_NEAR(Pixel(w / 2, 2), kTop, 6);          // sky at the top
-    EXPECT_COLOR_NEAR(Pixel(w - 3, h - 3), kBottom, 6);   // sky at the bottom right, nothing in front
-    EXPECT_COLOR_NEAR(Pixel(3, h - 3), kFog, 4);          // the far wall is lost in fog
+    EXPECT_COLOR_NEAR(Pixel(w / 2, 2), kTop, 6);         // sky at the top
+    EXPECT_COLOR_NEAR(Pixel(w - 3, h - 3), kBottom, 6);  // sky at the bottom right, nothing in front
+    EXPECT_COLOR_NEAR(Pixel(3, h - 3), kFog, 4);         // the far wall is lost in fog
 
     // The cube's front face: lit head-on, then fogged by its distance (9 units, 4 into the fog).
     const float distance = 9.0f;
@@ -223,7 +223,8 @@ TEST_F(SceneRender, MeshRebuiltEveryFrameShowsItsLatestShape) {
     MakeMesh("Strip", mesh, mat, {0, 0, 0});
     for (int frame = 0; frame < 3; ++frame) {
         const float x = -3.0f + 3.0f * float(frame);  // the square moves right each frame
-        const glm::vec3 p[4] = {{x - 0.5f, -0.5f, 0}, {x - 0.5f, 0.5f, 0}, {x + 0.5f, 0.5f, 0}, {x + 0.5f, -0.5f, 0}};
+        const glm::vec3 p[4] = {
+            {x - 0.5f, -0.5f, 0}, {x - 0.5f, 0.5f, 0}, {x + 0.5f, 0.5f, 0}, {x + 0.5f, -0.5f, 0}};
         const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
         if (frame == 0) {
             mesh->SetVertices(p);
@@ -248,7 +249,8 @@ TEST_F(SceneRender, GlobalShaderValueReachesShadersThatDeclareIt) {
     ShaderDescription d;
     d.name = "Test/GlobalTint";
     d.vertexSource = "void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }";
-    d.fragmentSource = "uniform float UnscaledTime; out vec4 o; void main() { o = vec4(fract(UnscaledTime), 0, 0, 1); }";
+    d.fragmentSource =
+        "uniform float UnscaledTime; out vec4 o; void main() { o = vec4(fract(UnscaledTime), 0, 0, 1); }";
     Shader::Register(d);
     Camera* cam = MakeCamera();
     cam->clearFlags = CameraClearFlags::SolidColor;
@@ -262,7 +264,8 @@ TEST_F(SceneRender, GlobalShaderValueReachesShadersThatDeclareIt) {
 TEST_F(SceneRender, MissingOrBrokenShaderFailsOnceAndDrawsMagenta) {
     // Names new to this process: each reports once per process.
     static int run = 0;
-    const std::string brokenName = "Test/Broken" + std::to_string(run), missingName = "Test/NoSuchShader" + std::to_string(run);
+    const std::string brokenName = "Test/Broken" + std::to_string(run),
+                      missingName = "Test/NoSuchShader" + std::to_string(run);
     ++run;
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](LogLevel level, std::string_view line) {

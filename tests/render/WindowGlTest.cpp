@@ -1,6 +1,6 @@
 // The window's screenshot path and the bare EGL context.
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdio>
@@ -48,7 +48,7 @@ TEST_F(Screenshots, PngHoldsTheFrameRightWayUp) {
         const unsigned char* p = data + (size_t(y) * size_t(w) + size_t(x)) * 4;
         return Color::FromBytes(p[0], p[1], p[2], p[3]);
     };
-    EXPECT_COLOR_NEAR(at(w / 2, int(h * 0.2f)), Color::Red(), 2);   // 80% up the view = 20% down the file
+    EXPECT_COLOR_NEAR(at(w / 2, int(h * 0.2f)), Color::Red(), 2);  // 80% up the view = 20% down the file
     EXPECT_COLOR_NEAR(at(w / 2, int(h * 0.8f)), Color::Blue(), 2);
     EXPECT_EQ(at(1, 1).a, 1.0f);
     stbi_image_free(data);
