@@ -267,11 +267,20 @@ TEST_F(Headless, TrailRecordsMovementAndFadesOut) {
     trail->emitting = false;
     trail->autodestruct = true;
     go->transform().SetPosition({20, 0, 0});
+    Ref<TrailRenderer> ref(trail);
     Frames(20);
+    ASSERT_TRUE(ref);
     EXPECT_GT(trail->positionCount(), 0);  // fading, not cut
-    Frames(20);
-    EXPECT_EQ(trail->positionCount(), 0);
-    Frames(1);
+    // The newest point was made 25 frames (about 0.42 s) before; it fades at 0.5 s, and then
+    // the object goes.
+    int frames = 0;
+    while (ref && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(ref);
+    EXPECT_GE(frames, 4);
+    EXPECT_LE(frames, 7);
     EXPECT_EQ(scene().Find("trail"), nullptr);
 }
 
