@@ -1,0 +1,103 @@
+#include "game/core/StateDump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/io/Files.h"
+#include "game/camera/CameraRig.h"
+#include "game/character/CharacterController.h"
+#include "game/character/RiderHooks.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
+#include "game/world/WorldBuilder.h"
+
+namespace vorlin {
+
+namespace {
+
+nlohmann::json Vec(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+}  // namespace
+
+std::string StateDump::Json() {
+    nlohmann::json j;
+    GameController* gc = GameController::Instance;
+    FrameLoop* loop = FrameLoop::Instance;
+    j["LevelIdx"] = gc && gc->GameSave() ? gc->GameSave()->LevelIdx : 0;
+    j["IsLevelPlaying"] = gc && gc->IsLevelPlaying;
+    j["EndReached"] = loop && loop->EndReached;
+    j["PlayerCrossTheLine"] = gc && gc->PlayerCrossTheLine;
+    j["timeScale"] = Time::timeScale();
+    j["CurrentTimeScale"] = gc ? gc->CurrentTimeScale : 1.0f;
+    j["GameInPause"] = gc && gc->GameInPause;
+    j["frame"] = Time::frameCount();
+
+    nlohmann::json rider = nullptr;
+    if (CharacterController* r = loop ? loop->Rider() : nullptr) {
+        rider = nlohmann::json::object();
+        rider["position"] = Vec(r->transform().Position());
+        rider["state"] = std::string(CharacterStateName(r->GetState()));
+        rider["ChunkIndex"] = r->ChunkIndex;
+        rider["floor"] = loop->GetCharacterFloorIndex(*r);
+        rider["IsInvicible"] = r->IsInvicible;
+        rider["IsDead"] = r->IsDead();
+        rider["GroundSteepiness"] = r->GroundSteepiness;
+        rider["horizontalSpeed"] = r->HorizontalSpeed();
+        rider["verticalSpeed"] = r->VerticalSpeed();
+        rider["grounded"] = r->IsGrounded();
+        rider["PlateformCapacity"] = r->IceBucket ? RiderHooks::IceCapacity(*r->IceBucket) : 0;
+    }
+    j["rider"] = rider;
+
+    nlohmann::json camera = nullptr;
+    if (CameraRig* rig = CameraRig::Instance()) {
+        camera = nlohmann::json::object();
+        camera["position"] = Vec(rig->transform().Position());
+        camera["yaw"] = rig->_yRot;
+        camera["pitch"] = rig->_xRot;
+        camera["distance"] = rig->_cameraDistance;
+        camera["offset"] = Vec(rig->_targetoffset);
+        camera["SpeedLimit"] = rig->SpeedLimit;
+        camera["hasTarget"] = bool(rig->Target);
+    }
+    j["camera"] = camera;
+
+    nlohmann::json columns = nlohmann::json::array();
+    if (WorldBuilder* wb = WorldBuilder::Instance) {
+        for (size_t i = 0; i < wb->Columns.size(); ++i)
+            if (GameObject* c = wb->Columns[i].Get(); c && c->activeSelf()) columns.push_back(i);
+        j["EndLinePosX"] = wb->EndLinePosX();
+    }
+    j["activeColumns"] = columns;
+    int ramps = 0;
+    if (gc)
+        for (const auto& r : gc->_ramps)
+            if (r) ++ramps;
+    j["ramps"] = ramps;
+    j["collectiblesCollected"] = CollectiblesCollected();
+    return j.dump(2);
+}
+
+bool StateDump::Write(const std::string& fileName) {
+    const std::optional<std::string> path = DataFolder::Resolve(fileName);
+    if (!path) {
+        Log::Warning("DumpState: \"{}\" is not a plain file name", fileName);
+        return false;
+    }
+    if (!WriteFileAtomically(*path, Json())) {
+        Log::Warning("DumpState: could not write {}", *path);
+        return false;
+    }
+    Log::Info("DumpState: wrote {}", *path);
+    return true;
+}
+
+void StateDump::RegisterCommand(const void* owner) {
+    CommandRegistry::Instance().Add(owner, "DumpState", [](std::string file) { Write(file); });
+}
+
+}  // namespace vorlin
