@@ -23,29 +23,23 @@ std::string EglError(const char* what) {
 }
 
 // Makes a context and pbuffer on an initialised display; empty string on success.
-std::string MakeOnDisplay(EGLDisplay display, int width, int height, EGLContext& ctx, EGLSurface& surface) {
+std::string MakeOnDisplay(EGLDisplay display, int width, int height, int samples, EGLContext& ctx,
+                          EGLSurface& surface) {
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return EglError("eglBindAPI");
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
-                                    EGL_PBUFFER_BIT,
-                                    EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES3_BIT,
-                                    EGL_RED_SIZE,
-                                    8,
-                                    EGL_GREEN_SIZE,
-                                    8,
-                                    EGL_BLUE_SIZE,
-                                    8,
-                                    EGL_ALPHA_SIZE,
-                                    8,
-                                    EGL_DEPTH_SIZE,
-                                    24,
-                                    EGL_STENCIL_SIZE,
-                                    8,
-                                    EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
-        return "no RGBA8 / depth 24 pbuffer config for GLES 3";
+    for (int s : {samples, 0}) {
+        // clang-format off
+        const EGLint configAttribs[] = {
+            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+            EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+            EGL_SAMPLE_BUFFERS, s > 0 ? 1 : 0, EGL_SAMPLES, s, EGL_NONE};
+        // clang-format on
+        if (eglChooseConfig(display, configAttribs, &config, 1, &count) && count > 0) break;
+        count = 0;
+    }
+    if (count < 1) return "no RGBA8 / depth 24 pbuffer config for GLES 3";
     const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
     if (surface == EGL_NO_SURFACE) return EglError("eglCreatePbufferSurface");
@@ -70,7 +64,7 @@ std::string MakeOnDisplay(EGLDisplay display, int width, int height, EGLContext&
 
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string* error,
+std::unique_ptr<EglContext> EglContext::Create(int width, int height, int samples, std::string* error,
                                                std::string* platform) {
     std::string reasons;
     struct Attempt {
@@ -99,7 +93,7 @@ std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::strin
         }
         EGLContext ctx = EGL_NO_CONTEXT;
         EGLSurface surface = EGL_NO_SURFACE;
-        std::string why = MakeOnDisplay(display, width, height, ctx, surface);
+        std::string why = MakeOnDisplay(display, width, height, samples, ctx, surface);
         if (!why.empty()) {
             reasons += fmt::format("EGL {}: {}; ", a.name, why);
             eglTerminate(display);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -154,32 +155,45 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             fail(fmt::format("SDL video ({}): {}", driver, SDL_GetError()));
         } else {
             impl.sdlVideo = true;
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             Uint32 flags = SDL_WINDOW_OPENGL;
             if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
             if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
             flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-            impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-            if (!impl.window) {
-                fail(fmt::format("SDL window ({}): {}", driver, SDL_GetError()));
-            } else if (!(impl.gl = SDL_GL_CreateContext(impl.window))) {
-                fail(fmt::format("SDL OpenGL ES 3.0 context ({}): {}", driver, SDL_GetError()));
-            } else if (std::string why; !ContextIsGles3(&why)) {
-                fail(fmt::format("SDL OpenGL ES 3.0 context ({}): {}", driver, why));
-            } else {
-                w->backend_ = std::string("sdl:") + SDL_GetCurrentVideoDriver();
-                UpdateScreenMetrics(impl.window, w->width_, w->height_);
+            // With multisampling first, then without it if the platform refuses.
+            for (int samples : {std::max(options.msaaSamples, 0), 0}) {
+                SDL_GL_ResetAttributes();
+                SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+                SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+                SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+                SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+                SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+                impl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                if (!impl.window) {
+                    if (samples == 0) fail(fmt::format("SDL window ({}): {}", driver, SDL_GetError()));
+                } else if (!(impl.gl = SDL_GL_CreateContext(impl.window))) {
+                    if (samples == 0)
+                        fail(fmt::format("SDL OpenGL ES 3.0 context ({}): {}", driver, SDL_GetError()));
+                } else if (std::string why; !ContextIsGles3(&why)) {
+                    fail(fmt::format("SDL OpenGL ES 3.0 context ({}): {}", driver, why));
+                    break;
+                } else {
+                    w->backend_ = std::string("sdl:") + SDL_GetCurrentVideoDriver();
+                    UpdateScreenMetrics(impl.window, w->width_, w->height_);
+                    break;
+                }
+                if (impl.gl) SDL_GL_DeleteContext(impl.gl);
+                if (impl.window) SDL_DestroyWindow(impl.window);
+                impl.gl = nullptr;
+                impl.window = nullptr;
+                if (samples == 0) break;
             }
             if (w->backend_.empty()) {
                 if (impl.gl) SDL_GL_DeleteContext(impl.gl);
@@ -194,7 +208,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
     if (w->backend_.empty() && (options.offscreenFallback || options.forceEgl)) {
         std::string why, platform;
-        impl.egl = EglContext::Create(options.width, options.height, &why, &platform);
+        impl.egl = EglContext::Create(options.width, options.height, std::max(options.msaaSamples, 0), &why,
+                                      &platform);
         if (!impl.egl) {
             fail(why);
         } else if (std::string bad; !ContextIsGles3(&bad)) {

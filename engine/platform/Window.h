@@ -28,6 +28,10 @@ struct WindowOptions {
     bool highDpi = true;
     bool vsync = true;
     bool hidden = false;
+    // Multisampling of the window's frame (smooth edges), e.g. 4; falls back to none when the
+    // platform has no such configuration. Off by default: on the software rasteriser 4x costs
+    // about 12 ms a frame (1.7 -> 13.9 ms for the game's view), fine on a real GPU.
+    int msaaSamples = 0;
     // Use a bare EGL pbuffer context when SDL gives none.
     bool offscreenFallback = true;
     // Skip SDL and go straight to EGL (tests and benchmarks that need no window).
