@@ -11,8 +11,10 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out float v_ViewDepth;
+out vec2 v_Cap;
 
 void main() {
+    v_Cap = a_Color.rg;
     vec4 world = u_Model * vec4(a_Position, 1.0);
     vec4 eye = u_View * world;
     v_WorldPos = world.xyz;
@@ -29,6 +31,7 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
 in float v_ViewDepth;
+in vec2 v_Cap;
 
 uniform vec4 _Color;
 uniform vec4 _AddColor;
@@ -36,6 +39,7 @@ uniform float _isBoost;
 uniform vec4 _EdgeColor;
 uniform vec4 _BoostColor;
 uniform float UnscaledTime;
+uniform vec4 _Links;
 
 out vec4 o_Color;
 
@@ -57,6 +61,8 @@ float valueNoise(vec2 p) {
 }
 
 void main() {
+    // Caps inside a chain are hidden: seen through the ice they would show as seams.
+    if ((v_Cap.x > 0.5 && _Links.x > 0.5) || (v_Cap.y > 0.5 && _Links.y > 0.5)) discard;
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(u_CameraPos - v_WorldPos);
@@ -75,10 +81,13 @@ void main() {
     // Frost: slanted streaks along the stroke and small twinkling glints.
     float streaks = valueNoise(vec2(u * 2.2 + v * 9.0, v * 30.0));
     streaks = smoothstep(0.55, 0.95, streaks);
-    vec2 cell = floor(vec2(u * 9.0, v * 60.0));
+    vec2 grid = vec2(u * 12.0, v * 40.0);
+    vec2 cell = floor(grid);
     float glintSeed = hash21(cell);
+    vec2 centre = vec2(hash21(cell + 17.0), hash21(cell + 31.0)) * 0.6 + 0.2;
+    float spot = 1.0 - smoothstep(0.05, 0.2, length(fract(grid) - centre));
     float twinkle = 0.5 + 0.5 * sin(UnscaledTime * 3.0 + glintSeed * 40.0);
-    float glint = step(0.965, glintSeed) * twinkle;
+    float glint = step(0.95, glintSeed) * spot * twinkle;
 
     vec3 body = _Color.rgb;
     vec3 lit = vorlin_Lighting(body, n);
@@ -88,8 +97,8 @@ void main() {
 
     float boost = step(0.5, _isBoost);
     float pulse = 0.5 + 0.5 * sin(UnscaledTime * 7.0 - u * 1.7);
-    vec3 boosted = mix(_BoostColor.rgb, vec3(1.0), 0.25 * pulse + topLip * 0.5);
-    color = mix(color, boosted * (0.85 + 0.3 * pulse), boost * 0.6);
+    vec3 boosted = mix(_BoostColor.rgb, vec3(1.0), 0.12 * pulse + topLip * 0.55 + glint * 0.5);
+    color = mix(color, boosted * (0.9 + 0.25 * pulse), boost * 0.75);
 
     color += _AddColor.rgb;
     color = vorlin_ApplyFog(color, v_ViewDepth);
@@ -125,8 +134,9 @@ std::shared_ptr<Shader> RampShader::Get() {
             {"_AddColor", color(Color::Clear())},
             {"_isBoost", zero},
             {"_EdgeColor", color(Color::White())},
-            {"_BoostColor", color(Color(1.0f, 0.62f, 0.22f, 1.0f))},
+            {"_BoostColor", color(Color(1.0f, 0.55f, 0.12f, 1.0f))},
             {"UnscaledTime", zero},
+            {"_Links", color(Color::Clear())},
         };
         return Shader::Register(std::move(d));
     }();
