@@ -14,6 +14,7 @@
 #include "engine/debug/CommandRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderSystem> renderer;
+    std::unique_ptr<DebugConsole> console;
     Screen::SetSize(options->screenWidth, options->screenHeight);
     if (!app.headless) {
         WindowOptions wo;
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
         window->Attach(app);
         renderer = std::make_unique<RenderSystem>();
         app.AddSystem(renderer.get(), 0);
+        if (!wantScreenshot) {
+            console = std::make_unique<DebugConsole>(*window);
+            console->Attach(app);
+        }
         GameHooks::ScreenWidth = [] { return float(Screen::width()); };
         GameHooks::ScreenHeight = [] { return float(Screen::height()); };
     } else if (wantScreenshot) {
@@ -128,6 +134,8 @@ int main(int argc, char** argv) {
     }
     app.Quit();
     app.scene().DestroyAllNow(false);
+    if (console) console->Detach(app);
+    console.reset();
     if (window) window->Detach(app);
     if (!shotOk) {
         std::fprintf(stderr, "vorlin: could not write the screenshot %s\n", options->screenshot.c_str());

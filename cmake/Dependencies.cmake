@@ -28,7 +28,9 @@ target_link_libraries(vorlin_bullet INTERFACE ${BULLET_LIBRARIES})
 # Dear ImGui: Debian's static library already holds the SDL2 and OpenGL3 backends.
 add_library(vorlin_imgui INTERFACE)
 target_include_directories(vorlin_imgui SYSTEM INTERFACE /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(vorlin_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a SDL2::SDL2 ${CMAKE_DL_LIBS})
+# Its font code uses the system stb library.
+find_library(VORLIN_STB_LIBRARY stb REQUIRED)
+target_link_libraries(vorlin_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a SDL2::SDL2 ${VORLIN_STB_LIBRARY} ${CMAKE_DL_LIBS})
 
 # stb is header-only.
 add_library(vorlin_stb INTERFACE)
