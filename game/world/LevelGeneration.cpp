@@ -29,7 +29,16 @@ void WorldBuilder::SetDifficultyForLevel(int level) {
     Log::Info("Difficulty : {}", DifficultyRatio);
 }
 
+bool WorldBuilder::HasContent() const {
+    return EmptyChunkTemplate && StartChunkTemplate && !Chunks.empty() && !ChunksFloor0.empty() &&
+           !LethalChunks.empty() && !LethalChunksFloor0.empty();
+}
+
 void WorldBuilder::GenerateNextLevel(int level) {
+    if (!HasContent()) {
+        Log::Error("Level {} not built: the world has no chunk templates", level);
+        return;
+    }
     WorldHost& host = Host();
     CreateSameLevel = CreateSameLevel || host.CreateSameLevelRequested();
     const bool tuto = host.IsTutoLevel();

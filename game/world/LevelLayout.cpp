@@ -181,7 +181,8 @@ void WorldBuilder::BuildFloors(ChunkGrid& grid, int length, LevelKind kind) {
                     }
                 } else {
                     pick = PickSafe(kind);
-                    if (BonusLevelWithIce) pick = Random::value() <= 0.5f ? IceRampChunkTemplate : IceFloorChunkTemplate;
+                    if (BonusLevelWithIce && IceRampChunkTemplate && IceFloorChunkTemplate)
+                        pick = Random::value() <= 0.5f ? IceRampChunkTemplate : IceFloorChunkTemplate;
                 }
                 if (Is(previous, ChunkKind::PassThrough) && Random::value() < 0.5f) pick = PassThroughChunkTemplate;
                 if (pick == IceRampChunkTemplate) nextForcedGaps.push_back(i + 1);

@@ -45,6 +45,8 @@ public:
     // ---- the controller's side: whole generation and difficulty
     void GenerateNextLevel(int level);
     void SetDifficultyForLevel(int level);
+    // Whether the templates a level is built from are set.
+    bool HasContent() const;
 
     // ---- generators; each returns the new grid
     ChunkGrid GenerateLevel(int length);

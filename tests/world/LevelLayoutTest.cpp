@@ -310,5 +310,23 @@ TEST_F(LevelLayout, SameLevelRebuildKeepsTheWorld) {
     }
 }
 
+class EmptyWorld : public WorldFixture {
+protected:
+    EmptyWorld() { useContent = false; }
+};
+
+TEST_F(EmptyWorld, BuildsNothingWithoutTemplates) {
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Error) errors.emplace_back(m);
+    });
+    Generate(12);
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(grid().empty());
+    EXPECT_TRUE(wb->Columns.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no chunk templates"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorlin::testing
