@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraRig.h"
 #include "game/items/CollectiblePool.h"
 #include "game/world/ObstacleTemplate.h"
 #include "game/world/WorldBuilder.h"
@@ -154,8 +157,33 @@ bool DumpLevel(WorldBuilder& wb, const std::string& fileName) {
     return true;
 }
 
+void ViewLevel(WorldBuilder& wb, int firstColumn, int columns) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        Log::Warning("ViewLevel: no camera");
+        return;
+    }
+    CameraRig* rig = CameraRig::Instance();
+    if (firstColumn < 0) {
+        if (rig) rig->SetEnabled(true);
+        return;
+    }
+    if (rig) rig->SetEnabled(false);
+    const int floors = std::max(1, int(wb._curChunks.size()));
+    const float width = Chunk::Size * float(std::max(columns, 1));
+    const float height = wb.FloorHeight * float(floors - 1) + 8.0f;
+    const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
+    const float distance = std::max(height * 0.5f / tanHalf, width * 0.5f / (tanHalf * cam->aspect()));
+    const glm::vec3 centre(Chunk::Size * float(firstColumn) + 5.0f + width * 0.5f, wb.FloorHeight * float(floors - 1) * 0.5f + 1.0f,
+                           0.0f);
+    cam->transform().SetRotation(glm::quat(1, 0, 0, 0));
+    cam->transform().SetPosition(centre - glm::vec3(0, 0, distance));
+}
+
 void RegisterWorldCommands(WorldBuilder& wb) {
-    CommandRegistry::Instance().Add(&wb, "DumpLevel", [&wb](std::string file) { DumpLevel(wb, file); });
+    CommandRegistry& r = CommandRegistry::Instance();
+    r.Add(&wb, "DumpLevel", [&wb](std::string file) { DumpLevel(wb, file); });
+    r.Add(&wb, "ViewLevel", [&wb](int firstColumn, int columns) { ViewLevel(wb, firstColumn, columns); });
 }
 
 void UnregisterWorldCommands(WorldBuilder& wb) { CommandRegistry::Instance().UnregisterAll(&wb); }
