@@ -17,7 +17,8 @@ struct MeshBuilder {
     std::vector<Color> colors;
     std::vector<uint32_t> tris[2];
 
-    void Quad(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, const Color& col) {
+    void Quad(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+              const Color& col) {
         const glm::vec3 n = glm::normalize(glm::cross(b - a, d - a));
         const uint32_t base = uint32_t(positions.size());
         for (const glm::vec3& p : {a, b, c, d}) {
@@ -27,8 +28,8 @@ struct MeshBuilder {
         }
         tris[sub].insert(tris[sub].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    void Tri(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const Color& ca, const Color& cb,
-             const Color& cc) {
+    void Tri(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const Color& ca,
+             const Color& cb, const Color& cc) {
         const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
         const uint32_t base = uint32_t(positions.size());
         positions.insert(positions.end(), {a, b, c});
@@ -37,8 +38,8 @@ struct MeshBuilder {
         tris[sub].insert(tris[sub].end(), {base, base + 1, base + 2});
     }
     // A triangle wound to face away from an inside point.
-    void TriOutward(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& inside,
-                    const Color& ca, const Color& cb, const Color& cc) {
+    void TriOutward(int sub, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                    const glm::vec3& inside, const Color& ca, const Color& cb, const Color& cc) {
         const glm::vec3 n = glm::cross(b - a, c - a);
         if (glm::dot(n, (a + b + c) / 3.0f - inside) >= 0.0f)
             Tri(sub, a, b, c, ca, cb, cc);
@@ -82,9 +83,9 @@ std::shared_ptr<Mesh> BlockMesh(const glm::vec2& size, float depth) {
         }
         b.tris[1].insert(b.tris[1].end(), {base, base + 1, base + 2, base, base + 2, base + 3});  // front
     }
-    b.Quad(1, {x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z}, low);     // back
+    b.Quad(1, {x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z}, low);      // back
     b.Quad(1, {-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}, low);  // left
-    b.Quad(1, {x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}, low);     // right
+    b.Quad(1, {x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}, low);      // right
     b.Quad(1, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}, low);  // bottom
     slot = b.Build("Block", 2);
     return slot;
@@ -113,10 +114,13 @@ std::shared_ptr<Mesh> SpikeMesh(const SpikeStrip& strip, float depth) {
         for (int t = 0; t < teeth; ++t) {
             const float u0 = -along * 0.5f + tw * float(t), u1 = u0 + tw, um = (u0 + u1) * 0.5f;
             const float v0 = -height * 0.5f, v1 = height * 0.5f;
-            const glm::vec3 a = place(u0, v0, z0), bb = place(u1, v0, z0), c = place(u1, v0, z1), d = place(u0, v0, z1);
+            const glm::vec3 a = place(u0, v0, z0), bb = place(u1, v0, z0), c = place(u1, v0, z1),
+                            d = place(u0, v0, z1);
             const glm::vec3 apex = place(um, v1, zm);
             const glm::vec3 centre = place(um, v0 + (v1 - v0) * 0.25f, zm);
-            auto face = [&](const glm::vec3& p, const glm::vec3& q) { b.TriOutward(0, p, q, apex, centre, base, base, tip); };
+            auto face = [&](const glm::vec3& p, const glm::vec3& q) {
+                b.TriOutward(0, p, q, apex, centre, base, base, tip);
+            };
             face(a, bb);
             face(bb, c);
             face(c, d);
@@ -154,7 +158,8 @@ std::shared_ptr<Mesh> SpikeBallMesh(float radius, float spikeLength) {
             for (int seg = (ring / 2) % 2; seg < segments; seg += 2) {
                 const glm::vec3 dir = glm::normalize(point(ring, seg, 1.0f));
                 const glm::vec3 apex = dir * (radius + spikeLength);
-                glm::vec3 t1 = glm::normalize(glm::cross(dir, std::fabs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+                glm::vec3 t1 = glm::normalize(
+                    glm::cross(dir, std::fabs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
                 glm::vec3 t2 = glm::cross(dir, t1);
                 const float w = radius * 0.22f;
                 const glm::vec3 c = dir * (radius * 0.92f);

@@ -32,7 +32,8 @@ std::shared_ptr<Material> SharedMaterial(const glm::vec4& colour, const char* sh
     return slot;
 }
 
-MeshRenderer* AddMesh(GameObject& go, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials) {
+MeshRenderer* AddMesh(GameObject& go, std::shared_ptr<Mesh> mesh,
+                      std::vector<std::shared_ptr<Material>> materials) {
     auto* r = go.AddComponent<MeshRenderer>();
     r->mesh = std::move(mesh);
     r->sharedMaterials = std::move(materials);
@@ -53,13 +54,15 @@ std::shared_ptr<Sprite> SignSprite(bool warning) {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / float(n) * 2.0f - 1.0f;  // -1 .. 1, left to right
-            const float v = 1.0f - (float(y) + 0.5f) / float(n) * 2.0f;  // -1 .. 1, bottom to top (rows top first)
+            const float v =
+                1.0f - (float(y) + 0.5f) / float(n) * 2.0f;  // -1 .. 1, bottom to top (rows top first)
             if (warning) {
                 // Triangle with its apex at the top.
                 const float edge = (v + 0.9f) * 0.55f;  // half width at height v
                 const bool inside = v > -0.85f && v < 0.9f && std::fabs(u) < 0.95f - edge;
                 const bool border = inside && (v < -0.7f || std::fabs(u) > 0.8f - edge);
-                const bool mark = std::fabs(u) < 0.09f && ((v > -0.25f && v < 0.45f) || (v > -0.58f && v < -0.4f));
+                const bool mark =
+                    std::fabs(u) < 0.09f && ((v > -0.25f && v < 0.45f) || (v > -0.58f && v < -0.4f));
                 if (border)
                     put(x, y, 255, 255, 255);
                 else if (mark)
@@ -72,8 +75,8 @@ std::shared_ptr<Sprite> SignSprite(bool warning) {
                 if (head || shaft) put(x, y, 255, 255, 255);
             }
         }
-    slot = Sprite::Create(Texture::FromPixels(n, n, px, warning ? "WarningSign" : "ArrowSign"), {}, {0.5f, 0.5f},
-                          float(n) / 1.2f);
+    slot = Sprite::Create(Texture::FromPixels(n, n, px, warning ? "WarningSign" : "ArrowSign"), {},
+                          {0.5f, 0.5f}, float(n) / 1.2f);
     return slot;
 }
 
@@ -90,8 +93,8 @@ void AddSpikeParts(GameObject& strip, const SpikeStrip& spikes) {
     AddLethalBox(strip, spikes.box.Size() * 0.9f);
 }
 
-void AddPassThroughParts(GameObject& root, GameObject& opaque, GameObject& transparent, const std::vector<Box2>& blocks,
-                         const BlockLook& look, PassThroughChunk& chunk) {
+void AddPassThroughParts(GameObject& root, GameObject& opaque, GameObject& transparent,
+                         const std::vector<Box2>& blocks, const BlockLook& look, PassThroughChunk& chunk) {
     Box2 all = blocks.empty() ? Box2{{-5, -1}, {5, 0}} : blocks.front();
     for (const Box2& b : blocks) {
         all.min = glm::min(all.min, b.min);
@@ -110,7 +113,8 @@ void AddPassThroughParts(GameObject& root, GameObject& opaque, GameObject& trans
     chunk.MiddleMesh = shape(0.0f, 0.0f);
     chunk.EndMesh = shape(0.0f, 0.3f);
     chunk.TransparentMesh =
-        AddMesh(transparent, chunk.FullMesh, {SharedMaterial(glass, "Transparent"), SharedMaterial(glass, "Transparent")});
+        AddMesh(transparent, chunk.FullMesh,
+                {SharedMaterial(glass, "Transparent"), SharedMaterial(glass, "Transparent")});
     for (Transform* t : opaque.transform().Children())
         if (Component* c = FirstCollider(t->gameObject())) {
             chunk.Collider = c;
@@ -124,7 +128,8 @@ void AddWarningSign(GameObject& sign) {
     auto* r = sign.AddComponent<SpriteRenderer>();
     r->sprite = SignSprite(true);
     r->color = Color(1.0f, 0.55f, 0.2f, 1.0f);
-    sign.transform().SetLocalPosition(sign.transform().LocalPosition() + glm::vec3(0, 0, -kBlockDepth * 0.5f - 0.05f));
+    sign.transform().SetLocalPosition(sign.transform().LocalPosition() +
+                                      glm::vec3(0, 0, -kBlockDepth * 0.5f - 0.05f));
 }
 
 void AddArrowSign(GameObject& arrow) {
@@ -136,8 +141,9 @@ void AddArrowSign(GameObject& arrow) {
 }
 
 void AddArmParts(GameObject& arm, float length) {
-    AddMesh(arm, BlockMesh(glm::vec2(0.25f, length), 0.25f),
-            {SharedMaterial(glm::vec4(0.45f, 0.4f, 0.38f, 1)), SharedMaterial(glm::vec4(0.35f, 0.3f, 0.28f, 1))});
+    AddMesh(
+        arm, BlockMesh(glm::vec2(0.25f, length), 0.25f),
+        {SharedMaterial(glm::vec4(0.45f, 0.4f, 0.38f, 1)), SharedMaterial(glm::vec4(0.35f, 0.3f, 0.28f, 1))});
 }
 
 void AddObstacleHeadParts(GameObject& head, const ObstacleSpec& spec) {
@@ -148,8 +154,9 @@ void AddObstacleHeadParts(GameObject& head, const ObstacleSpec& spec) {
 }
 
 void AddEndLineParts(GameObject& line) {
-    AddMesh(line, BlockMesh(glm::vec2(0.6f, 60.0f), 0.6f),
-            {SharedMaterial(glm::vec4(1.0f, 0.85f, 0.2f, 1)), SharedMaterial(glm::vec4(1.0f, 0.78f, 0.1f, 1))});
+    AddMesh(
+        line, BlockMesh(glm::vec2(0.6f, 60.0f), 0.6f),
+        {SharedMaterial(glm::vec4(1.0f, 0.85f, 0.2f, 1)), SharedMaterial(glm::vec4(1.0f, 0.78f, 0.1f, 1))});
 }
 
 }  // namespace vorlin

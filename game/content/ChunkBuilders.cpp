@@ -74,7 +74,9 @@ Template::Builder MakeChunkBuilder(const ChunkLayout& layout) {
                 opaque->SetActive(false);
                 break;
             }
-            default: BuildBlocks(root, l->blocks, l->spikes, glm::vec2(0.0f), look, l->name, true); break;
+            default:
+                BuildBlocks(root, l->blocks, l->spikes, glm::vec2(0.0f), look, l->name, true);
+                break;
         }
     };
 }
@@ -84,7 +86,8 @@ Template::Builder MakeObstacleBuilder(const ObstacleSpec& spec) {
     return [s](GameObject& root) {
         auto* placed = root.AddComponent<PlacedObstacle>();
         placed->Kind = s->kind;
-        const bool pendulum = s->kind == ObstacleKind::BalancingBoulder || s->kind == ObstacleKind::BalancingSpikes;
+        const bool pendulum =
+            s->kind == ObstacleKind::BalancingBoulder || s->kind == ObstacleKind::BalancingSpikes;
         GameObject* holder = &root;
         if (pendulum) {
             holder = Child(root, "AxeRoot", glm::vec2(0.0f));

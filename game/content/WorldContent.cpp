@@ -95,7 +95,8 @@ public:
         return {v[0].get<float>(), v[1].get<float>()};
     }
     Box2 Box(const json& v, const std::string& entry) const {
-        if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
+        if (!v.is_array() || v.size() != 4 ||
+            !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
             Fail(entry, "expected [x0, y0, x1, y1]");
         Box2 b{{v[0].get<float>(), v[1].get<float>()}, {v[2].get<float>(), v[3].get<float>()}};
         if (!(b.max.x > b.min.x) || !(b.max.y > b.min.y)) Fail(entry, "the box has no area");
@@ -123,16 +124,19 @@ json Parse(const std::map<std::string, std::string>& files, const std::string& n
     return doc;
 }
 
-const GpeTutorial* ReadTutorial(const Reader& r, const json& item, const std::string& entry, WorldContent& c) {
+const GpeTutorial* ReadTutorial(const Reader& r, const json& item, const std::string& entry,
+                                WorldContent& c) {
     auto it = item.find("tutorial");
     if (it == item.end()) return nullptr;
     if (!it->is_object()) r.Fail(entry + ".tutorial", "expected an object");
-    c.tutorials.push_back({r.String(*it, "TutoVideo", entry + ".tutorial"), r.String(*it, "TutoName", entry + ".tutorial")});
+    c.tutorials.push_back(
+        {r.String(*it, "TutoVideo", entry + ".tutorial"), r.String(*it, "TutoName", entry + ".tutorial")});
     return &c.tutorials.back();
 }
 
-const AppearanceProbabilityRanges* ReadTableRef(const Reader& r, const json& item, const std::string& entry,
-                                                const std::map<std::string, const AppearanceProbabilityRanges*>& tables) {
+const AppearanceProbabilityRanges* ReadTableRef(
+    const Reader& r, const json& item, const std::string& entry,
+    const std::map<std::string, const AppearanceProbabilityRanges*>& tables) {
     if (!item.contains("appearance")) return nullptr;
     const std::string name = r.String(item, "appearance", entry);
     auto it = tables.find(name);
@@ -155,11 +159,12 @@ std::map<std::string, const AppearanceProbabilityRanges*> ReadAppearance(const j
         const json& ranges = r.Array(t, "ranges", entry);
         if (ranges.empty()) r.Fail(entry + ".ranges", "the list has no entries");
         for (const json& range : ranges) {
-            if (!range.is_array() || range.size() != 3 || !range[0].is_number_integer() || !range[1].is_number_integer() ||
-                !range[2].is_number())
+            if (!range.is_array() || range.size() != 3 || !range[0].is_number_integer() ||
+                !range[1].is_number_integer() || !range[2].is_number())
                 r.Fail(entry + ".ranges", "expected [start, end, probability]");
             LevelRange lr{range[0].get<int>(), range[1].get<int>(), range[2].get<float>()};
-            if (lr.Start < 1 || lr.End < lr.Start) r.Fail(entry + ".ranges", "a range must run from level 1 up");
+            if (lr.Start < 1 || lr.End < lr.Start)
+                r.Fail(entry + ".ranges", "a range must run from level 1 up");
             if (lr.AppearenceProbability < 0.0f || lr.AppearenceProbability > 1.0f)
                 r.Fail(entry + ".ranges", "a probability lies between 0 and 1");
             table.Ranges.push_back(lr);
@@ -266,11 +271,13 @@ void ReadChunks(const json& doc, WorldContent& c,
         s.MoveDuration = r.Number(item, "MoveDuration", 5.0f, entry);
         s.InversionTiming = r.Number(item, "InversionTiming", 5.0f, entry);
         if (s.MoveDuration <= 0.0f) r.Fail(entry + ".MoveDuration", "must be above 0");
-        if (s.InversionTiming < 1.0f) r.Fail(entry + ".InversionTiming", "must be at least 1 (one second of warning)");
+        if (s.InversionTiming < 1.0f)
+            r.Fail(entry + ".InversionTiming", "must be at least 1 (one second of warning)");
 
         if (kind == ChunkKind::InversionSpike) {
             auto flip = item.find("flip");
-            if (flip == item.end() || !flip->is_object()) r.Fail(entry, "an inversion spike needs its \"flip\" part");
+            if (flip == item.end() || !flip->is_object())
+                r.Fail(entry, "an inversion spike needs its \"flip\" part");
             layout.hasFlip = true;
             layout.flipPivot = r.Vec2(flip->value("pivot", json::array({0, 0})), entry + ".flip.pivot");
             ReadBlocks(r, *flip, entry + ".flip", layout.flipBlocks, layout.flipSpikes);
@@ -298,8 +305,9 @@ void ReadPatterns(const json& doc, WorldContent& c) {
         if (!pickups[i].is_object()) r.Fail(entry, "expected an object");
         const std::string name = r.String(pickups[i], "name", entry);
         if (c.pickups.count(name)) r.Fail("pickup \"" + name + "\"", "defined twice");
-        c.pickups[name] = std::make_unique<PickupTemplate>(name, nullptr, r.Bool(pickups[i], "IsCoin", false, entry),
-                                                           r.Bool(pickups[i], "IsBonus", false, entry));
+        c.pickups[name] =
+            std::make_unique<PickupTemplate>(name, nullptr, r.Bool(pickups[i], "IsCoin", false, entry),
+                                             r.Bool(pickups[i], "IsBonus", false, entry));
     }
     const json& patterns = r.Array(doc, "patterns", "patterns");
     for (size_t i = 0; i < patterns.size(); ++i) {
@@ -322,12 +330,14 @@ void ReadPatterns(const json& doc, WorldContent& c) {
         const json& items = r.Array(p, "items", entry);
         if (items.empty()) r.Fail(entry + ".items", "the pattern has no entries");
         for (const json& it : items) {
-            if (!it.is_array() || it.size() != 3 || !it[0].is_number() || !it[1].is_number() || !it[2].is_string())
+            if (!it.is_array() || it.size() != 3 || !it[0].is_number() || !it[1].is_number() ||
+                !it[2].is_string())
                 r.Fail(entry + ".items", "expected [x, y, pickup]");
             auto pick = c.pickups.find(it[2].get<std::string>());
             if (pick == c.pickups.end())
                 r.Fail(entry + ".items", "unknown pickup \"" + it[2].get<std::string>() + "\"");
-            pattern->Collectibles.push_back({glm::vec3(it[0].get<float>(), it[1].get<float>(), 0.0f), pick->second.get()});
+            pattern->Collectibles.push_back(
+                {glm::vec3(it[0].get<float>(), it[1].get<float>(), 0.0f), pick->second.get()});
         }
         c.patterns[pattern->Name] = std::move(pattern);
     }
@@ -347,8 +357,8 @@ void ReadObstacles(const json& doc, WorldContent& c,
         if (c.obstacles.count(spec.name)) r.Fail(entry, "defined twice");
         const std::string kind = r.String(o, "kind", entry);
         bool known = false;
-        for (ObstacleKind k : {ObstacleKind::MovingSpikeBall, ObstacleKind::SpikeBall, ObstacleKind::BalancingBoulder,
-                               ObstacleKind::BalancingSpikes})
+        for (ObstacleKind k : {ObstacleKind::MovingSpikeBall, ObstacleKind::SpikeBall,
+                               ObstacleKind::BalancingBoulder, ObstacleKind::BalancingSpikes})
             if (kind == ObstacleKindName(k)) {
                 spec.kind = k;
                 known = true;
@@ -360,13 +370,14 @@ void ReadObstacles(const json& doc, WorldContent& c,
         spec.color = o.contains("color") ? r.Colour(o, "color", entry) : glm::vec4(1.0f);
         spec.canVorlin = r.Bool(o, "CanVorlin", true, entry);
         if (spec.radius <= 0.0f) r.Fail(entry + ".radius", "must be above 0");
-        const bool pendulum = spec.kind == ObstacleKind::BalancingBoulder || spec.kind == ObstacleKind::BalancingSpikes;
+        const bool pendulum =
+            spec.kind == ObstacleKind::BalancingBoulder || spec.kind == ObstacleKind::BalancingSpikes;
         if (pendulum && spec.armLength <= 0.0f) r.Fail(entry + ".armLength", "a pendulum needs an arm");
         const AppearanceProbabilityRanges* table = ReadTableRef(r, o, entry, tables);
         const GpeTutorial* tuto = ReadTutorial(r, o, entry, c);
         c.obstacleSpecs.push_back(spec);
-        c.obstacles[spec.name] =
-            std::make_unique<ObstacleTemplate>(spec.name, spec.kind, table, tuto, MakeObstacleBuilder(c.obstacleSpecs.back()));
+        c.obstacles[spec.name] = std::make_unique<ObstacleTemplate>(
+            spec.name, spec.kind, table, tuto, MakeObstacleBuilder(c.obstacleSpecs.back()));
     }
 }
 
@@ -391,22 +402,25 @@ std::vector<const T*> LookupList(const Reader& r, const std::map<std::string, st
     for (const json& n : list) {
         if (!n.is_string()) r.Fail(entry, "expected names");
         auto it = map.find(n.get<std::string>());
-        if (it == map.end()) r.Fail(entry, std::string("unknown ") + what + " \"" + n.get<std::string>() + "\"");
+        if (it == map.end())
+            r.Fail(entry, std::string("unknown ") + what + " \"" + n.get<std::string>() + "\"");
         out.push_back(it->second.get());
     }
     return out;
 }
 
-const ChunkTemplate* SpecialChunk(const Reader& r, WorldContent& c, const json& t, const std::string& key, ChunkKind kind,
-                                  const char* kindName) {
+const ChunkTemplate* SpecialChunk(const Reader& r, WorldContent& c, const json& t, const std::string& key,
+                                  ChunkKind kind, const char* kindName) {
     const ChunkTemplate* tpl = Lookup(r, c.chunks, t, "templates", key, "chunk template");
     if (tpl->Kind != kind) r.Fail("templates." + key, "\"" + tpl->Name() + "\" is not " + kindName);
     return tpl;
 }
 
-const ObstacleTemplate* Obstacle(const Reader& r, WorldContent& c, const json& t, const std::string& key, ObstacleKind kind) {
+const ObstacleTemplate* Obstacle(const Reader& r, WorldContent& c, const json& t, const std::string& key,
+                                 ObstacleKind kind) {
     const ObstacleTemplate* tpl = Lookup(r, c.obstacles, t, "templates", key, "obstacle template");
-    if (tpl->Kind != kind) r.Fail("templates." + key, "\"" + tpl->Name() + "\" is not a " + ObstacleKindName(kind));
+    if (tpl->Kind != kind)
+        r.Fail("templates." + key, "\"" + tpl->Name() + "\" is not a " + ObstacleKindName(kind));
     return tpl;
 }
 
@@ -444,14 +458,17 @@ void ReadWorld(const json& doc, WorldContent& c) {
     v.FillWithCoins = r.Bool(b, "FillWithCoins", v.FillWithCoins, "builder");
 
     if (v.PlayerStartingFloor < 0) r.Fail("controller.PlayerStartingFloor", "must be 0 or more");
-    if (!v.ValueTesting && v.MaxDifficultyLevel < 1) r.Fail("difficulty.MaxDifficultyLevel", "must be at least 1");
+    if (!v.ValueTesting && v.MaxDifficultyLevel < 1)
+        r.Fail("difficulty.MaxDifficultyLevel", "must be at least 1");
     if (v.MinFloorNB > v.MaxFloorNB) r.Fail("difficulty.MinFloorNB", "is above MaxFloorNB");
     if (v.MinChunkNB > v.MaxChunkNB) r.Fail("difficulty.MinChunkNB", "is above MaxChunkNB");
     if (!v.ValueTesting && v.MinFloorNB <= v.PlayerStartingFloor)
         r.Fail("difficulty.MinFloorNB", "leaves no room for the start floor");
     if (!v.ValueTesting && v.MinChunkNB < 3) r.Fail("difficulty.MinChunkNB", "must be at least 3");
-    if (v.NBChunks < 1 || v.BonusLevelLength < 1) r.Fail("builder.BonusLevelLength", "levels need at least one column");
-    if (v.CollectibleDensity < 0.0f || v.CoinDensity < 0.0f) r.Fail("builder.CollectibleDensity", "must be 0 or more");
+    if (v.NBChunks < 1 || v.BonusLevelLength < 1)
+        r.Fail("builder.BonusLevelLength", "levels need at least one column");
+    if (v.CollectibleDensity < 0.0f || v.CoinDensity < 0.0f)
+        r.Fail("builder.CollectibleDensity", "must be 0 or more");
 
     const json& t = r.Object(doc, "templates", "templates");
     auto& refs = c.refs;
@@ -461,10 +478,12 @@ void ReadWorld(const json& doc, WorldContent& c) {
         if (l.name == refs.Empty->Name() && (!l.blocks.empty() || !l.spikes.empty()))
             r.Fail("templates.EmptyChunkTemplate", "the gap \"" + l.name + "\" has blocks");
     if (refs.Empty->Settings.HaveFloor) r.Fail("templates.EmptyChunkTemplate", "a gap cannot have a floor");
-    refs.UpDown = SpecialChunk(r, c, t, "UpDownFloorChunkTemplate", ChunkKind::UpDownFloor, "an up-down floor");
+    refs.UpDown =
+        SpecialChunk(r, c, t, "UpDownFloorChunkTemplate", ChunkKind::UpDownFloor, "an up-down floor");
     refs.IceFloor = SpecialChunk(r, c, t, "IceFloorChunkTemplate", ChunkKind::IceFloor, "an ice floor");
     refs.IceRamp = SpecialChunk(r, c, t, "IceRampChunkTemplate", ChunkKind::IceRamp, "an ice ramp");
-    refs.PassThrough = SpecialChunk(r, c, t, "PassThroughChunkTemplate", ChunkKind::PassThrough, "a pass-through block");
+    refs.PassThrough =
+        SpecialChunk(r, c, t, "PassThroughChunkTemplate", ChunkKind::PassThrough, "a pass-through block");
     refs.FrontSpike = SpecialChunk(r, c, t, "FrontSpikeChunkTemplate", ChunkKind::Plain, "a plain chunk");
     refs.InversionSpike =
         SpecialChunk(r, c, t, "InversionSpikeChunkTemplate", ChunkKind::InversionSpike, "an inversion spike");
@@ -545,11 +564,17 @@ bool LoadWorldContentFrom(const std::string& dataFolder, std::string& error) {
     return true;
 }
 
-bool LoadWorldContent(std::string& error) { return LoadWorldContentFrom(AssetsPath() + "/data", error); }
+bool LoadWorldContent(std::string& error) {
+    return LoadWorldContentFrom(AssetsPath() + "/data", error);
+}
 
-bool WorldContentLoaded() { return bool(Current()); }
+bool WorldContentLoaded() {
+    return bool(Current());
+}
 
-const WorldContent* CurrentWorldContent() { return Current().get(); }
+const WorldContent* CurrentWorldContent() {
+    return Current().get();
+}
 
 void ApplyWorldContent(WorldBuilder& wb) {
     const WorldContent* c = Current().get();

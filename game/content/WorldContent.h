@@ -13,7 +13,7 @@ class WorldBuilder;
 
 // The data files, by name, under the data folder of the assets.
 inline constexpr const char* kWorldContentFiles[] = {"world.json", "chunks.json", "patterns.json",
-                                                      "appearance.json", "obstacles.json"};
+                                                     "appearance.json", "obstacles.json"};
 
 // Reads and validates the files from AssetsPath()/data. On failure, error holds one line naming
 // the file and the entry, and the previously loaded content (if any) stays in use.

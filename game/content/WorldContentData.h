@@ -110,10 +110,10 @@ struct WorldContent {
         const ObstacleTemplate *MovingSpikeBall = nullptr, *SpikeBall = nullptr, *BalancingBoulder = nullptr,
                                *BalancingSpikes = nullptr;
         const PickupTemplate *Collectible = nullptr, *BonusCollectible = nullptr, *Coin = nullptr;
-        std::vector<const CollectiblePattern*> BigAerial, MediumAerial, Floor, BigAerialCoin, MediumAerialCoin,
-            FloorCoin;
-        const CollectiblePattern *Arrow = nullptr, *Giant = nullptr, *ChunkWide = nullptr, *EmptyFill = nullptr,
-                                 *RoofFill = nullptr;
+        std::vector<const CollectiblePattern*> BigAerial, MediumAerial, Floor, BigAerialCoin,
+            MediumAerialCoin, FloorCoin;
+        const CollectiblePattern *Arrow = nullptr, *Giant = nullptr, *ChunkWide = nullptr,
+                                 *EmptyFill = nullptr, *RoofFill = nullptr;
     } refs;
 };
 

@@ -8,13 +8,17 @@
 
 namespace vorlin {
 
-void CollectiblePool::Awake() { Instance = this; }
+void CollectiblePool::Awake() {
+    Instance = this;
+}
 
 void CollectiblePool::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-int CollectiblePool::ColumnOf(float x) { return int(std::floor(x / ColumnWidth)); }
+int CollectiblePool::ColumnOf(float x) {
+    return int(std::floor(x / ColumnWidth));
+}
 
 void CollectiblePool::CreateCollectible(const PickupTemplate& tpl, const glm::vec3& position) {
     const int c = ColumnOf(position.x);

@@ -25,14 +25,18 @@ bool ChunkSet::Contains(const Chunk* c) const {
     return std::any_of(items_.begin(), items_.end(), [c](const Ref<Chunk>& r) { return r.Get() == c; });
 }
 
-const ChunkTemplate* Chunk::Source() const { return source_; }
+const ChunkTemplate* Chunk::Source() const {
+    return source_;
+}
 
 ChunkKind Chunk::Kind() const {
     const ChunkTemplate* t = Source();
     return t ? t->Kind : ChunkKind::Plain;
 }
 
-glm::vec3 Chunk::Position() const { return transform().Position(); }
+glm::vec3 Chunk::Position() const {
+    return transform().Position();
+}
 
 void Chunk::ApplySettings(const ChunkSettings& s) {
     IsDownSpike = s.IsDownSpike;
@@ -45,16 +49,24 @@ void Chunk::ApplySettings(const ChunkSettings& s) {
 Chunk* AddChunkComponent(GameObject& root, const ChunkTemplate& tpl) {
     Chunk* c = nullptr;
     switch (tpl.Kind) {
-        case ChunkKind::Plain: c = root.AddComponent<Chunk>(); break;
-        case ChunkKind::IceFloor: c = root.AddComponent<IceFloorChunk>(); break;
-        case ChunkKind::IceRamp: c = root.AddComponent<IceRampChunk>(tpl.Settings.SlopeFactor); break;
+        case ChunkKind::Plain:
+            c = root.AddComponent<Chunk>();
+            break;
+        case ChunkKind::IceFloor:
+            c = root.AddComponent<IceFloorChunk>();
+            break;
+        case ChunkKind::IceRamp:
+            c = root.AddComponent<IceRampChunk>(tpl.Settings.SlopeFactor);
+            break;
         case ChunkKind::UpDownFloor:
             c = root.AddComponent<UpDownFloorChunk>(tpl.Settings.MoveAmount, tpl.Settings.MoveDuration);
             break;
         case ChunkKind::InversionSpike:
             c = root.AddComponent<InversionSpikeChunk>(tpl.Settings.InversionTiming);
             break;
-        case ChunkKind::PassThrough: c = root.AddComponent<PassThroughChunk>(); break;
+        case ChunkKind::PassThrough:
+            c = root.AddComponent<PassThroughChunk>();
+            break;
     }
     c->source_ = &tpl;
     c->ApplySettings(tpl.Settings);

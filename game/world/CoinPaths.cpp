@@ -16,7 +16,9 @@
 
 namespace vorlin {
 namespace {
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 }  // namespace
 
 void WorldBuilder::CreateTree(const ChunkGrid& grid) {
@@ -99,7 +101,8 @@ void WorldBuilder::CreateTree(const ChunkGrid& grid) {
 
             if (bonus) {
                 if (item->IsEmpty && UseChunkWidePatterns) item->CanHaveChunkWidePattern = true;
-                if (item->IsEmpty && next->IsEmpty && !(prev && prev->CanHaveGiantPattern) && !UseChunkWidePatterns)
+                if (item->IsEmpty && next->IsEmpty && !(prev && prev->CanHaveGiantPattern) &&
+                    !UseChunkWidePatterns)
                     item->CanHaveGiantPattern = true;
             }
 
@@ -109,19 +112,22 @@ void WorldBuilder::CreateTree(const ChunkGrid& grid) {
                 const bool aerial = !(UseChunkWidePatterns && bonus);
                 auto draw = [&] { return Random::value() < p || (Random::value() < 0.5f && bonus); };
                 if (!aboveNext && aerial) item->CanHaveBigAerialPattern = draw();
-                if ((!aboveNext || !aboveNext->IsElevatingPathEnd) && aerial) item->CanHaveMediumAerialPattern = draw();
+                if ((!aboveNext || !aboveNext->IsElevatingPathEnd) && aerial)
+                    item->CanHaveMediumAerialPattern = draw();
             }
 
             if (HardcoreMode && k > 3) {
                 if (item->IsEmpty) {
-                    if (Random::value() < probability(MovingSpikeBallTemplate) && (L < 101 || _extraSpikeRandom == 2))
+                    if (Random::value() < probability(MovingSpikeBallTemplate) &&
+                        (L < 101 || _extraSpikeRandom == 2))
                         item->CanHaveMovingSpikeBall = true;
-                    if (Random::value() < probability(SpikeBallTemplate) && (L < 101 || _extraSpikeRandom == 3))
+                    if (Random::value() < probability(SpikeBallTemplate) &&
+                        (L < 101 || _extraSpikeRandom == 3))
                         item->CanHaveSpikeBall = true;
                 }
                 auto pendulumRoom = [&] {
-                    return above && above->HaveFloor && !above->IsEmpty && prev && !prev->CanHaveBalancingBoulder &&
-                           !prev->CanHaveBalancingSpikes;
+                    return above && above->HaveFloor && !above->IsEmpty && prev &&
+                           !prev->CanHaveBalancingBoulder && !prev->CanHaveBalancingSpikes;
                 };
                 if (pendulumRoom() && Random::value() < probability(BalancingBoulderTemplate) &&
                     (L <= 100 || _pendulumObstacleRandom == 0))
@@ -133,7 +139,8 @@ void WorldBuilder::CreateTree(const ChunkGrid& grid) {
 
             if (tuto || easy) {
                 for (Chunk* c : candidates) item->NextCoinPaths.Add(c);
-            } else if (Random::value() < Lerp(MinCollectibleProba, MaxCollectibleProba, float(f) / float(NBFloors)) &&
+            } else if (Random::value() <
+                           Lerp(MinCollectibleProba, MaxCollectibleProba, float(f) / float(NBFloors)) &&
                        !candidates.empty()) {
                 item->NextCoinPaths.Add(*RandomItem(candidates));
             }
@@ -168,10 +175,13 @@ void WorldBuilder::AddInteractiveObjects(const ChunkGrid& grid, bool sameLevel) 
             for (const Ref<Chunk>& t : chunk->NextCoinPaths)
                 if (Chunk* target = t.Get())
                     CreateCollectibles(p + glm::vec3(-6, 2, 0), target->Position() + glm::vec3(-6, 2, 0));
-            if (chunk->CanHaveFloorPattern) AddPattern(PickPattern(FloorPatterns), p + glm::vec3(-2.5f, 2, 0));
+            if (chunk->CanHaveFloorPattern)
+                AddPattern(PickPattern(FloorPatterns), p + glm::vec3(-2.5f, 2, 0));
             ChooseInteractiveObject(*chunk);
-            if (chunk->CanHaveBigAerialPattern) AddPattern(PickPattern(BigAerialPatterns), p + glm::vec3(0, 7, 0));
-            if (chunk->CanHaveMediumAerialPattern) AddPattern(PickPattern(MediumAerialPatterns), p + glm::vec3(0, 7, 0));
+            if (chunk->CanHaveBigAerialPattern)
+                AddPattern(PickPattern(BigAerialPatterns), p + glm::vec3(0, 7, 0));
+            if (chunk->CanHaveMediumAerialPattern)
+                AddPattern(PickPattern(MediumAerialPatterns), p + glm::vec3(0, 7, 0));
             if (chunk->CanHaveArrowPattern) AddPattern(ArrowPattern, p + glm::vec3(-4, 11, 0));
             if (sameLevel) continue;
             if (chunk->CanHaveMovingSpikeBall && MovingSpikeBallTemplate) {
@@ -207,10 +217,12 @@ void WorldBuilder::AddCoins(const ChunkGrid& grid) {
             for (const Ref<Chunk>& t : chunk->NextCoinPaths)
                 if (Chunk* target = t.Get())
                     CreateCoins(p + glm::vec3(-6, 2, 0), target->Position() + glm::vec3(-6, 2, 0));
-            if (chunk->CanHaveFloorPattern) AddPattern(PickPattern(FloorCoinPatterns), p + glm::vec3(-2.5f, 2, 0));
+            if (chunk->CanHaveFloorPattern)
+                AddPattern(PickPattern(FloorCoinPatterns), p + glm::vec3(-2.5f, 2, 0));
             ChooseInteractiveObject(*chunk);
             if (chunk->CanHaveChunkWidePattern) AddPattern(ChunkWide, p + glm::vec3(0, 9, 0));
-            if (chunk->CanHaveBigAerialPattern) AddPattern(PickPattern(BigAerialCoinPatterns), p + glm::vec3(0, 9, 0));
+            if (chunk->CanHaveBigAerialPattern)
+                AddPattern(PickPattern(BigAerialCoinPatterns), p + glm::vec3(0, 9, 0));
             if (chunk->CanHaveMediumAerialPattern)
                 AddPattern(PickPattern(MediumAerialCoinPatterns), p + glm::vec3(0, 9, 0));
             if (chunk->CanHaveGiantPattern) AddPattern(GiantPattern, p + glm::vec3(-2.5f, 9, 0));
@@ -228,8 +240,9 @@ void WorldBuilder::CreateCollectibles(const glm::vec3& from, const glm::vec3& to
     for (int k = 1; k < n; ++k) {
         glm::vec3 pos = from + d * (float(k) / float(n));
         pos.z = 0.0f;
-        const PickupTemplate* tpl =
-            (rising && k == n - 1 && BonusCollectibleTemplate) ? BonusCollectibleTemplate : CollectibleTemplate;
+        const PickupTemplate* tpl = (rising && k == n - 1 && BonusCollectibleTemplate)
+                                        ? BonusCollectibleTemplate
+                                        : CollectibleTemplate;
         pool->CreateCollectible(*tpl, pos);
     }
 }

@@ -22,7 +22,9 @@ namespace {
 
 using json = nlohmann::json;
 
-json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const glm::vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 bool In(const std::vector<const ChunkTemplate*>& list, const ChunkTemplate* t) {
     return std::find(list.begin(), list.end(), t) != list.end();
@@ -121,7 +123,9 @@ std::string DumpLevelJson(WorldBuilder& wb) {
             const auto& positions = pool->CollectiblePositionsByColumn[col];
             const auto& infos = pool->CollectibleInfosByColumn[col];
             for (size_t i = 0; i < positions.size(); ++i)
-                records.push_back({{"position", Vec(positions[i])}, {"IsCoin", infos[i].IsCoin}, {"IsBonus", infos[i].IsBonus}});
+                records.push_back({{"position", Vec(positions[i])},
+                                   {"IsCoin", infos[i].IsCoin},
+                                   {"IsBonus", infos[i].IsBonus}});
             collectibles.push_back(std::move(records));
         }
     out["collectibles"] = std::move(collectibles);
@@ -139,14 +143,16 @@ std::string DumpLevelJson(WorldBuilder& wb) {
         obstacles.push_back(std::move(e));
     }
     out["obstacles"] = std::move(obstacles);
-    out["columns"] = std::count_if(wb.Columns.begin(), wb.Columns.end(), [](const Ref<GameObject>& c) { return bool(c); });
+    out["columns"] =
+        std::count_if(wb.Columns.begin(), wb.Columns.end(), [](const Ref<GameObject>& c) { return bool(c); });
     return out.dump(1);
 }
 
 bool DumpLevel(WorldBuilder& wb, const std::string& fileName) {
     const std::optional<std::string> path = DataFolder::Resolve(fileName);
     if (!path) {
-        Log::Warning("DumpLevel: \"{}\" is not a plain file name in the data folder; nothing written", fileName);
+        Log::Warning("DumpLevel: \"{}\" is not a plain file name in the data folder; nothing written",
+                     fileName);
         return false;
     }
     if (!WriteFileAtomically(*path, DumpLevelJson(wb) + "\n")) {
@@ -174,8 +180,8 @@ void ViewLevel(WorldBuilder& wb, int firstColumn, int columns) {
     const float height = wb.FloorHeight * float(floors - 1) + 8.0f;
     const float tanHalf = std::tan(glm::radians(cam->fieldOfView * 0.5f));
     const float distance = std::max(height * 0.5f / tanHalf, width * 0.5f / (tanHalf * cam->aspect()));
-    const glm::vec3 centre(Chunk::Size * float(firstColumn) + 5.0f + width * 0.5f, wb.FloorHeight * float(floors - 1) * 0.5f + 1.0f,
-                           0.0f);
+    const glm::vec3 centre(Chunk::Size * float(firstColumn) + 5.0f + width * 0.5f,
+                           wb.FloorHeight * float(floors - 1) * 0.5f + 1.0f, 0.0f);
     cam->transform().SetRotation(glm::quat(1, 0, 0, 0));
     cam->transform().SetPosition(centre - glm::vec3(0, 0, distance));
 }
@@ -186,6 +192,8 @@ void RegisterWorldCommands(WorldBuilder& wb) {
     r.Add(&wb, "ViewLevel", [&wb](int firstColumn, int columns) { ViewLevel(wb, firstColumn, columns); });
 }
 
-void UnregisterWorldCommands(WorldBuilder& wb) { CommandRegistry::Instance().UnregisterAll(&wb); }
+void UnregisterWorldCommands(WorldBuilder& wb) {
+    CommandRegistry::Instance().UnregisterAll(&wb);
+}
 
 }  // namespace vorlin

@@ -16,7 +16,9 @@
 
 namespace vorlin {
 namespace {
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 }  // namespace
 
 void WorldBuilder::SetDifficultyForLevel(int level) {
@@ -65,7 +67,8 @@ void WorldBuilder::GenerateNextLevel(int level) {
     }
     host.ClearRamps();
 
-    WorldHooks::CameraToLevelStart(!host.UseStartCamera() || (tuto && WorldHooks::LastTutoEncountered() >= 0));
+    WorldHooks::CameraToLevelStart(!host.UseStartCamera() ||
+                                   (tuto && WorldHooks::LastTutoEncountered() >= 0));
 
     Random::InitState(uint32_t(level * 13456 + 456));
 
@@ -73,7 +76,8 @@ void WorldBuilder::GenerateNextLevel(int level) {
         for (const Ref<GameObject>& column : Columns)
             if (GameObject* c = column.Get())
                 for (Transform* child : c->transform().Children())
-                    if (child->gameObject().GetComponent<PlacedObstacle>()) WorldHooks::RestartObstacle(child->gameObject());
+                    if (child->gameObject().GetComponent<PlacedObstacle>())
+                        WorldHooks::RestartObstacle(child->gameObject());
     } else {
         Obstacles.clear();
         CreateColumns((bonus ? BonusLevelLength : NBChunks) + 2);

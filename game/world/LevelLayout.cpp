@@ -13,9 +13,13 @@
 
 namespace vorlin {
 namespace {
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
-bool Is(const Chunk* c, ChunkKind kind) { return c && c->Kind() == kind; }
+bool Is(const Chunk* c, ChunkKind kind) {
+    return c && c->Kind() == kind;
+}
 }  // namespace
 
 bool WorldBuilder::CheckIfGapNeeded(const FloorInfo& info, int gapChained, int platChained) {
@@ -26,7 +30,9 @@ bool WorldBuilder::CheckIfGapNeeded(const FloorInfo& info, int gapChained, int p
     return Random::Range(0, 2) == 0;
 }
 
-int WorldBuilder::DecreaseComboSpikes(int combo) { return std::max(0, combo - Random::Range(0, 2)); }
+int WorldBuilder::DecreaseComboSpikes(int combo) {
+    return std::max(0, combo - Random::Range(0, 2));
+}
 
 void WorldBuilder::RandomizeObstacles(int level) {
     const int worldSize = Host().MiniWorldSize();
@@ -90,7 +96,8 @@ const ChunkTemplate* WorldBuilder::PickSafe(LevelKind kind) {
     auto offer = [&](const ChunkTemplate* tpl, bool allowed) {
         if (!tpl) return;
         const float v = Random::value();
-        if (v < GetAppearanceProbabilityFromLevel(tpl->Settings.AppearanceProbabilityRanges, tpl->Settings.Tutorial) &&
+        if (v < GetAppearanceProbabilityFromLevel(tpl->Settings.AppearanceProbabilityRanges,
+                                                  tpl->Settings.Tutorial) &&
             allowed)
             candidates_.push_back(tpl);
     };
@@ -184,7 +191,8 @@ void WorldBuilder::BuildFloors(ChunkGrid& grid, int length, LevelKind kind) {
                     if (BonusLevelWithIce && IceRampChunkTemplate && IceFloorChunkTemplate)
                         pick = Random::value() <= 0.5f ? IceRampChunkTemplate : IceFloorChunkTemplate;
                 }
-                if (Is(previous, ChunkKind::PassThrough) && Random::value() < 0.5f) pick = PassThroughChunkTemplate;
+                if (Is(previous, ChunkKind::PassThrough) && Random::value() < 0.5f)
+                    pick = PassThroughChunkTemplate;
                 if (pick == IceRampChunkTemplate) nextForcedGaps.push_back(i + 1);
                 if (kind == LevelKind::Regular)
                     combo = pick->Settings.IsDownSpike ? DecreaseComboSpikes(combo) : combo + 1;

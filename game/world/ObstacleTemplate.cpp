@@ -4,10 +4,14 @@ namespace vorlin {
 
 const char* ObstacleKindName(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::MovingSpikeBall: return "MovingSpikeBall";
-        case ObstacleKind::SpikeBall: return "SpikeBall";
-        case ObstacleKind::BalancingBoulder: return "BalancingBoulder";
-        case ObstacleKind::BalancingSpikes: return "BalancingSpikes";
+        case ObstacleKind::MovingSpikeBall:
+            return "MovingSpikeBall";
+        case ObstacleKind::SpikeBall:
+            return "SpikeBall";
+        case ObstacleKind::BalancingBoulder:
+            return "BalancingBoulder";
+        case ObstacleKind::BalancingSpikes:
+            return "BalancingSpikes";
     }
     return "SpikeBall";
 }

@@ -34,7 +34,8 @@ bool IsFirstMeshVisible(GameObject& object) {
     const Bounds b = r->worldBounds();
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const glm::vec3 corner =
+            b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         const glm::vec3 v = cam->WorldToViewportPoint(corner);
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
@@ -44,8 +45,8 @@ bool IsFirstMeshVisible(GameObject& object) {
 
 void PlayChunkToggle(Chunk& chunk) {
     if (!chunk.gameObject().activeInHierarchy() || !LevelIsPlaying()) return;
-    const bool visible =
-        WorldHooks::IsVisibleOnScreen ? WorldHooks::IsVisibleOnScreen(chunk.gameObject()) : IsFirstMeshVisible(chunk.gameObject());
+    const bool visible = WorldHooks::IsVisibleOnScreen ? WorldHooks::IsVisibleOnScreen(chunk.gameObject())
+                                                       : IsFirstMeshVisible(chunk.gameObject());
     if (visible) WorldHooks::PlaySound("Toggle", 0.5f, 1.0f);
 }
 
@@ -68,7 +69,8 @@ void IceRampChunk::Start() {
     }
 }
 
-GameObject* IceRampChunk::CreateRamp(const glm::vec3& startPos, const glm::vec3& endPos, GameObject* prevRamp) {
+GameObject* IceRampChunk::CreateRamp(const glm::vec3& startPos, const glm::vec3& endPos,
+                                     GameObject* prevRamp) {
     const glm::vec3 p = transform().Position();
     GameObject* seg = CreateIceSegmentFor(*this, p + startPos, p + endPos, prevRamp);
     if (seg) Ramps.emplace_back(seg);
@@ -124,12 +126,15 @@ void UpDownFloorChunk::OnLegEnded(bool wasGoingUp) {
 void UpDownFloorChunk::ChangeVerticalDirection(bool up) {
     for (Ref<GameObject>& arrow : Arrows)
         if (GameObject* a = arrow.Get())
-            Tweens::LocalRotate(a->transform(), glm::vec3(0, 0, up ? 0.0f : 180.0f), 0.5f).SetEase(Ease::OutBack);
+            Tweens::LocalRotate(a->transform(), glm::vec3(0, 0, up ? 0.0f : 180.0f), 0.5f)
+                .SetEase(Ease::OutBack);
 }
 
 // ---------------------------------------------------------------- inversion spike
 
-void InversionSpikeChunk::Start() { InversionTween(false); }
+void InversionSpikeChunk::Start() {
+    InversionTween(false);
+}
 
 void InversionSpikeChunk::InversionTween(bool up) {
     Tweens::NewSequence()
@@ -150,7 +155,8 @@ void InversionSpikeChunk::BlinkSprite() {
         SpriteRenderer* sprite = go ? go->GetComponent<SpriteRenderer>() : nullptr;
         if (!sprite) continue;
         Tweens::Color([sprite] { return sprite->color.ToVec4(); },
-                      [sprite](const glm::vec4& c) { sprite->color = Color(c); }, glm::vec4(1, 1, 1, 1), 1.0f / 6.0f)
+                      [sprite](const glm::vec4& c) { sprite->color = Color(c); }, glm::vec4(1, 1, 1, 1),
+                      1.0f / 6.0f)
             .SetEase(Ease::Linear)
             .SetLoops(6, LoopType::Yoyo)
             .SetLink(*go);
@@ -162,7 +168,8 @@ void InversionSpikeChunk::ChangeVerticalDirection(bool up) {
     PlayChunkToggle(*this);
     Tweens::MoveY(transform(), transform().Position().y + (up ? 1.0f : -1.0f), 0.1f);
     if (GameObject* root = InversionRoot.Get())
-        Tweens::LocalRotate(root->transform(), glm::vec3(180, 0, 0), 0.3f, RotateMode::LocalAxisAdd).SetEase(Ease::OutBack);
+        Tweens::LocalRotate(root->transform(), glm::vec3(180, 0, 0), 0.3f, RotateMode::LocalAxisAdd)
+            .SetEase(Ease::OutBack);
 }
 
 // ---------------------------------------------------------------- pass-through block
@@ -173,7 +180,10 @@ void PassThroughChunk::OnTriggerExit2D(Collider2D& other) {
 
 void PassThroughChunk::InitMesh() {
     const bool prev = bool(Prev), next = bool(Next);
-    shape_ = prev && next ? MeshShape::Middle : next ? MeshShape::Front : prev ? MeshShape::End : MeshShape::Full;
+    shape_ = prev && next ? MeshShape::Middle
+             : next       ? MeshShape::Front
+             : prev       ? MeshShape::End
+                          : MeshShape::Full;
     if (!TransparentMesh) return;
     const std::shared_ptr<Mesh>* pick = &FullMesh;
     if (shape_ == MeshShape::Front) pick = &FrontMesh;

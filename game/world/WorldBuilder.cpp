@@ -35,7 +35,9 @@ WorldHost& WorldBuilder::Host() {
     return *host_;
 }
 
-void WorldBuilder::SetHost(std::unique_ptr<WorldHost> host) { host_ = std::move(host); }
+void WorldBuilder::SetHost(std::unique_ptr<WorldHost> host) {
+    host_ = std::move(host);
+}
 
 void WorldBuilder::BuildTutorialGrid() {
     tuto01.clear();
@@ -68,7 +70,9 @@ Chunk* WorldBuilder::SafeGetChunk(const ChunkGrid& chunks, int floor, int id) {
     return row[size_t(id)].Get();
 }
 
-int WorldBuilder::GetColumnNb(float posX) { return int(std::floor(posX / Chunk::Size)); }
+int WorldBuilder::GetColumnNb(float posX) {
+    return int(std::floor(posX / Chunk::Size));
+}
 
 int WorldBuilder::AddObjectToColumn(GameObject& obj) {
     if (!Host().GenerationByColumn() || Host().IsTutoLevel()) return 0;
@@ -102,7 +106,9 @@ void WorldBuilder::CleanWorld() {
     Obstacles.clear();
 }
 
-Chunk* WorldBuilder::StartChunk() const { return SafeGetChunk(_curChunks, host_ ? host_->PlayerStartingFloor() : 1, 0); }
+Chunk* WorldBuilder::StartChunk() const {
+    return SafeGetChunk(_curChunks, host_ ? host_->PlayerStartingFloor() : 1, 0);
+}
 
 float WorldBuilder::GetCharacterLevelProgressionRatio(const Transform& rider) const {
     if (_maxXPosition == 0.0f) return 0.0f;

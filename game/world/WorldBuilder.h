@@ -64,7 +64,8 @@ public:
     Chunk* StartChunk() const;
     float EndLinePosX() const { return _maxXPosition + 5.0f; }
     float GetCharacterLevelProgressionRatio(const Transform& rider) const;
-    float GetAppearanceProbabilityFromLevel(const AppearanceProbabilityRanges* gpeRanges, const GpeTutorial* tuto);
+    float GetAppearanceProbabilityFromLevel(const AppearanceProbabilityRanges* gpeRanges,
+                                            const GpeTutorial* tuto);
 
     // ---- placement on the chunks of a grid
     void CreateTree(const ChunkGrid& grid);

@@ -35,8 +35,8 @@ TEST(WorldContent, ShippedContentHasEveryList) {
     EXPECT_FALSE(c->values.ValueTesting);
     EXPECT_TRUE(c->values.HardcoreMode);
     EXPECT_GE(c->values.MiniWorldSize, 1);
-    for (const auto* list : {&c->refs.BigAerial, &c->refs.MediumAerial, &c->refs.Floor, &c->refs.BigAerialCoin,
-                             &c->refs.MediumAerialCoin, &c->refs.FloorCoin})
+    for (const auto* list : {&c->refs.BigAerial, &c->refs.MediumAerial, &c->refs.Floor,
+                             &c->refs.BigAerialCoin, &c->refs.MediumAerialCoin, &c->refs.FloorCoin})
         EXPECT_FALSE(list->empty());
     for (const auto& [name, p] : c->patterns) {
         const bool coins = name.find("Coins") != std::string::npos;
@@ -58,36 +58,60 @@ TEST(WorldContent, BadDataStopsStartUpWithOneLine) {
     LoadShippedContentOnce();
     const WorldContent* before = CurrentWorldContent();
     const BadCase cases[] = {
-        {"empty template list", "world.json", [](json& d) { d["templates"]["Chunks"] = json::array(); },
+        {"empty template list",
+         "world.json",
+         [](json& d) { d["templates"]["Chunks"] = json::array(); },
          {"world.json", "templates.Chunks", "no entries"}},
-        {"empty pattern list", "world.json", [](json& d) { d["patterns"]["FloorPatterns"] = json::array(); },
+        {"empty pattern list",
+         "world.json",
+         [](json& d) { d["patterns"]["FloorPatterns"] = json::array(); },
          {"world.json", "patterns.FloorPatterns", "no entries"}},
-        {"pattern without entries", "patterns.json", [](json& d) { d["patterns"][0]["items"] = json::array(); },
+        {"pattern without entries",
+         "patterns.json",
+         [](json& d) { d["patterns"][0]["items"] = json::array(); },
          {"patterns.json", "pattern \"FloorLine\"", "no entries"}},
-        {"floor chunk without a floor", "chunks.json",
+        {"floor chunk without a floor",
+         "chunks.json",
          [](json& d) {
              for (json& c : d["chunks"])
                  if (c["name"] == "Flat") c["blocks"] = json::array({json::array({-1, 4, 1, 5})});
          },
          {"chunks.json", "chunk \"Flat\"", "HaveFloor"}},
-        {"unknown template", "world.json", [](json& d) { d["templates"]["LethalChunks"].push_back("SpikeForest"); },
+        {"unknown template",
+         "world.json",
+         [](json& d) { d["templates"]["LethalChunks"].push_back("SpikeForest"); },
          {"world.json", "templates.LethalChunks", "SpikeForest"}},
-        {"unknown single template", "world.json", [](json& d) { d["templates"]["StartChunkTemplate"] = "Begin"; },
+        {"unknown single template",
+         "world.json",
+         [](json& d) { d["templates"]["StartChunkTemplate"] = "Begin"; },
          {"world.json", "templates.StartChunkTemplate", "Begin"}},
-        {"special chunk of the wrong kind", "world.json",
+        {"special chunk of the wrong kind",
+         "world.json",
          [](json& d) { d["templates"]["IceRampChunkTemplate"] = "Flat"; },
          {"world.json", "templates.IceRampChunkTemplate", "ice ramp"}},
-        {"unknown pattern", "world.json", [](json& d) { d["patterns"]["ArrowPattern"] = "Spiral"; },
+        {"unknown pattern",
+         "world.json",
+         [](json& d) { d["patterns"]["ArrowPattern"] = "Spiral"; },
          {"world.json", "patterns.ArrowPattern", "Spiral"}},
-        {"unknown pickup", "patterns.json", [](json& d) { d["patterns"][1]["items"][0][2] = "Gem"; },
+        {"unknown pickup",
+         "patterns.json",
+         [](json& d) { d["patterns"][1]["items"][0][2] = "Gem"; },
          {"patterns.json", "Gem"}},
-        {"unknown appearance table", "obstacles.json", [](json& d) { d["obstacles"][0]["appearance"] = "Never"; },
+        {"unknown appearance table",
+         "obstacles.json",
+         [](json& d) { d["obstacles"][0]["appearance"] = "Never"; },
          {"obstacles.json", "obstacle \"MovingSpikeBall\"", "Never"}},
-        {"lethal chunk without spikes", "world.json", [](json& d) { d["templates"]["LethalChunks"].push_back("Flat"); },
+        {"lethal chunk without spikes",
+         "world.json",
+         [](json& d) { d["templates"]["LethalChunks"].push_back("Flat"); },
          {"world.json", "templates.LethalChunks", "Flat"}},
-        {"no difficulty ramp", "world.json", [](json& d) { d["difficulty"]["MaxDifficultyLevel"] = 0; },
+        {"no difficulty ramp",
+         "world.json",
+         [](json& d) { d["difficulty"]["MaxDifficultyLevel"] = 0; },
          {"world.json", "difficulty.MaxDifficultyLevel"}},
-        {"wrong type", "world.json", [](json& d) { d["builder"]["CoinDensity"] = "lots"; },
+        {"wrong type",
+         "world.json",
+         [](json& d) { d["builder"]["CoinDensity"] = "lots"; },
          {"world.json", "builder.CoinDensity"}},
     };
     for (const BadCase& c : cases) {
@@ -143,19 +167,40 @@ TEST_F(LevelDumpTest, WritesExactlyTheLevelMembers) {
     const auto text = ReadFile((dir / "l.json").string());
     ASSERT_TRUE(text);
     const json d = json::parse(*text);
-    EXPECT_EQ(Keys(d), (std::set<std::string>{"LevelIdx", "IsBonusLevel", "FloorHeight", "NBFloors", "NBChunks",
-                                              "DifficultyRatio", "PlayerStartingFloor", "CollectibleDensity",
-                                              "CoinDensity", "_maxXPosition", "EndLinePosX", "floors",
-                                              "collectibles", "obstacles", "columns"}));
+    EXPECT_EQ(Keys(d),
+              (std::set<std::string>{"LevelIdx", "IsBonusLevel", "FloorHeight", "NBFloors", "NBChunks",
+                                     "DifficultyRatio", "PlayerStartingFloor", "CollectibleDensity",
+                                     "CoinDensity", "_maxXPosition", "EndLinePosX", "floors", "collectibles",
+                                     "obstacles", "columns"}));
     EXPECT_EQ(d["LevelIdx"], 27);
     EXPECT_EQ(d["columns"], wb->NBChunks + 2);
     EXPECT_EQ(d["floors"].size(), grid().size());
-    const std::set<std::string> entryKeys{
-        "template", "kind", "IsEmpty", "StartingChunk", "FloorNumber", "ColumnNumber", "XEntryPos", "position",
-        "CanHaveBigAerialPattern", "CanHaveMediumAerialPattern", "CanHaveFloorPattern", "CanHaveMovingSpikeBall",
-        "CanHaveSpikeBall", "CanHaveBalancingBoulder", "CanHaveBalancingSpikes", "CanHaveArrowPattern",
-        "CanHaveGiantPattern", "CanHaveChunkWidePattern", "CanHaveEmptyFill", "CanHaveRoofFill", "IsElevatingPathEnd",
-        "HaveFloor", "SafeSpot", "IsDownSpike", "IsUpSpike", "NextCoinPaths"};
+    const std::set<std::string> entryKeys{"template",
+                                          "kind",
+                                          "IsEmpty",
+                                          "StartingChunk",
+                                          "FloorNumber",
+                                          "ColumnNumber",
+                                          "XEntryPos",
+                                          "position",
+                                          "CanHaveBigAerialPattern",
+                                          "CanHaveMediumAerialPattern",
+                                          "CanHaveFloorPattern",
+                                          "CanHaveMovingSpikeBall",
+                                          "CanHaveSpikeBall",
+                                          "CanHaveBalancingBoulder",
+                                          "CanHaveBalancingSpikes",
+                                          "CanHaveArrowPattern",
+                                          "CanHaveGiantPattern",
+                                          "CanHaveChunkWidePattern",
+                                          "CanHaveEmptyFill",
+                                          "CanHaveRoofFill",
+                                          "IsElevatingPathEnd",
+                                          "HaveFloor",
+                                          "SafeSpot",
+                                          "IsDownSpike",
+                                          "IsUpSpike",
+                                          "NextCoinPaths"};
     const std::set<std::string> kinds{"start",          "empty",       "safe",     "lethal",  "frontSpike",
                                       "inversionSpike", "upDownFloor", "iceFloor", "iceRamp", "passThrough"};
     std::set<std::string> seenKinds;

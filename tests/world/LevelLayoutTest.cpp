@@ -29,7 +29,8 @@ TEST_F(LevelLayout, LengthSetsColumnsEndLineAndFinish) {
         ASSERT_TRUE(wb->Ending);
         EXPECT_FLOAT_EQ(wb->Ending->transform().Position().x, c.maxX + 5.0f);
         EXPECT_EQ(wb->Columns.size(), size_t(c.length + 2));
-        for (const auto& row : grid()) EXPECT_EQ(row.size(), size_t(c.length + 2));  // lead chunk + length + 1
+        for (const auto& row : grid())
+            EXPECT_EQ(row.size(), size_t(c.length + 2));  // lead chunk + length + 1
         EXPECT_EQ(host->xBuildLimit, c.maxX);
     }
 }
@@ -57,8 +58,9 @@ TEST_F(LevelLayout, FloorHeightByLevel) {
         bool bonus;
         float height;
     };
-    for (const Case& c : {Case{0, false, 11.0f}, Case{1, false, 11.4f}, Case{5, false, 13.0f}, Case{9, false, 14.6f},
-                          Case{10, false, 15.0f}, Case{44, false, 15.0f}, Case{3, true, 15.0f}}) {
+    for (const Case& c :
+         {Case{0, false, 11.0f}, Case{1, false, 11.4f}, Case{5, false, 13.0f}, Case{9, false, 14.6f},
+          Case{10, false, 15.0f}, Case{44, false, 15.0f}, Case{3, true, 15.0f}}) {
         Generate(c.level, c.bonus);
         SCOPED_TRACE(c.level);
         EXPECT_NEAR(wb->FloorHeight, c.height, 1e-5f);
@@ -120,7 +122,8 @@ TEST_F(LevelLayout, GapAndPlatformRuns) {
             // Columns where a gap was forced by an ice ramp below.
             std::set<int> forced;
             for (int i = 0; i <= length; ++i)
-                if (Chunk* below = Column(f - 1, i); below && below->Kind() == ChunkKind::IceRamp) forced.insert(i + 1);
+                if (Chunk* below = Column(f - 1, i); below && below->Kind() == ChunkKind::IceRamp)
+                    forced.insert(i + 1);
             int plat = 0, gap = 0;
             for (int i = 0; i <= length; ++i) {
                 const bool inExtent = float(length) - 0.7f * float(f) + 1.0f > float(i);
@@ -242,7 +245,8 @@ TEST_F(LevelLayout, BonusLevelIsSafeIceWithCoins) {
         const bool groundBranch = f == 0 || (f == host->playerStartingFloor && e <= 3) || e == 0;
         if (groundBranch || c.IsEmpty) return;
         const ChunkKind k = c.Kind();
-        EXPECT_TRUE(k == ChunkKind::IceRamp || k == ChunkKind::IceFloor || k == ChunkKind::PassThrough) << f << "," << e;
+        EXPECT_TRUE(k == ChunkKind::IceRamp || k == ChunkKind::IceFloor || k == ChunkKind::PassThrough)
+            << f << "," << e;
         ice += k != ChunkKind::PassThrough;
     });
     EXPECT_GT(ice, 10);
@@ -279,7 +283,8 @@ TEST_F(LevelLayout, LookupsOutsideTheGridAnswerNone) {
     Generate(12);
     const int floors = int(grid().size());
     const int entries = int(grid()[0].size());
-    for (auto [f, e] : {std::pair{-1, 0}, {0, -1}, {floors, 0}, {0, entries}, {1 << 30, 1 << 30}, {-(1 << 30), 3}})
+    for (auto [f, e] :
+         {std::pair{-1, 0}, {0, -1}, {floors, 0}, {0, entries}, {1 << 30, 1 << 30}, {-(1 << 30), 3}})
         EXPECT_EQ(WorldBuilder::SafeGetChunk(grid(), f, e), nullptr) << f << "," << e;
     EXPECT_NE(WorldBuilder::SafeGetChunk(grid(), floors - 1, entries - 1), nullptr);
     EXPECT_EQ(WorldBuilder::SafeGetChunk(ChunkGrid{}, 0, 0), nullptr);

@@ -32,11 +32,11 @@ TEST_F(Placement, CollectibleLines) {
         bool lastIsBonus;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {3.9f, 0, 0}, 0, false},   // shorter than two steps
-        {{0, 0, 0}, {4, 0, 0}, 1, false},      // two steps: the middle only
-        {{0, 0, 0}, {10, 0, 0}, 4, false},     // level line
-        {{0, 10, 0}, {10, 0, 0}, 6, false},    // falling line
-        {{0, 0, 0}, {10, 10, 0}, 6, true},     // rising line ends on a bonus cube
+        {{0, 0, 0}, {3.9f, 0, 0}, 0, false},  // shorter than two steps
+        {{0, 0, 0}, {4, 0, 0}, 1, false},     // two steps: the middle only
+        {{0, 0, 0}, {10, 0, 0}, 4, false},    // level line
+        {{0, 10, 0}, {10, 0, 0}, 6, false},   // falling line
+        {{0, 0, 0}, {10, 10, 0}, 6, true},    // rising line ends on a bonus cube
         {{4, 2, 0}, {24, 17, 0}, 11, true},
     };
     for (const Case& c : cases) {
@@ -97,9 +97,9 @@ TEST_F(Placement, ExclusiveChoiceKeepsOneCompetingFlag) {
         c->CanHaveGiantPattern = c->CanHaveChunkWidePattern = true;
         c->CanHaveFloorPattern = c->CanHaveArrowPattern = true;
         wb->ChooseInteractiveObject(*c);
-        const int kept = c->CanHaveBigAerialPattern + c->CanHaveMediumAerialPattern + c->CanHaveMovingSpikeBall +
-                         c->CanHaveSpikeBall + c->CanHaveBalancingBoulder + c->CanHaveBalancingSpikes +
-                         c->CanHaveGiantPattern + c->CanHaveChunkWidePattern;
+        const int kept = c->CanHaveBigAerialPattern + c->CanHaveMediumAerialPattern +
+                         c->CanHaveMovingSpikeBall + c->CanHaveSpikeBall + c->CanHaveBalancingBoulder +
+                         c->CanHaveBalancingSpikes + c->CanHaveGiantPattern + c->CanHaveChunkWidePattern;
         EXPECT_EQ(kept, 1);
         EXPECT_TRUE(c->CanHaveFloorPattern && c->CanHaveArrowPattern);
     }
@@ -147,7 +147,8 @@ protected:
     std::set<std::string> Elements() {
         std::set<std::string> out;
         ForEachChunk([&](int, int, Chunk& c) {
-            if (c.Source() && c.Source()->Settings.AppearanceProbabilityRanges) out.insert(c.Source()->Name());
+            if (c.Source() && c.Source()->Settings.AppearanceProbabilityRanges)
+                out.insert(c.Source()->Name());
         });
         for (const Ref<GameObject>& o : wb->Obstacles)
             if (o) out.insert(ObstacleKindName(o->GetComponent<PlacedObstacle>()->Kind));
@@ -158,8 +159,9 @@ protected:
 
 TEST_F(SyntheticPlacement, EveryHazardAtHundredOnePerPairFromHundredAndOne) {
     Generate(100);
-    const std::set<std::string> all{"UpDown", "Pass",          "IceFloor",        "IceRamp",         "Front",
-                                    "Inversion", "MovingSpikeBall", "SpikeBall", "BalancingBoulder", "BalancingSpikes"};
+    const std::set<std::string> all{
+        "UpDown",          "Pass",      "IceFloor",         "IceRamp",        "Front", "Inversion",
+        "MovingSpikeBall", "SpikeBall", "BalancingBoulder", "BalancingSpikes"};
     EXPECT_EQ(Elements(), all);
 
     // Levels 101 to 109 share one mini world and one choice per pair.
@@ -209,7 +211,8 @@ TEST_F(SyntheticPlacement, ObstaclesSitAboveTheirChunkInItsColumn) {
         // The chunk below it (same column, floor at p.y - lift) exists and flags it.
         bool found = false;
         ForEachChunk([&](int, int e, Chunk& c) {
-            if (e == column && std::fabs(c.Position().y + lift - p.y) < 1e-3f && std::fabs(c.Position().x - p.x) < 1e-3f)
+            if (e == column && std::fabs(c.Position().y + lift - p.y) < 1e-3f &&
+                std::fabs(c.Position().x - p.x) < 1e-3f)
                 found = true;
         });
         EXPECT_TRUE(found) << ObstacleKindName(kind) << " at " << p.x << "," << p.y;
@@ -238,9 +241,9 @@ TEST_F(SyntheticPlacement, AppearanceTables) {
         bool tuto;
     };
     // Level numbers are 1-based and inclusive; the last matching range wins, zero included.
-    for (const Case& c : {Case{0, 0.0f, false}, Case{1, 0.0f, false}, Case{2, 0.2f, true}, Case{4, 0.7f, false},
-                          Case{7, 0.7f, false}, Case{8, 0.4f, false}, Case{14, 0.0f, false}, Case{16, 0.4f, false},
-                          Case{25, 0.0f, false}}) {
+    for (const Case& c : {Case{0, 0.0f, false}, Case{1, 0.0f, false}, Case{2, 0.2f, true},
+                          Case{4, 0.7f, false}, Case{7, 0.7f, false}, Case{8, 0.4f, false},
+                          Case{14, 0.0f, false}, Case{16, 0.4f, false}, Case{25, 0.0f, false}}) {
         host->levelIdx = c.level;
         host->newGpeTuto = nullptr;
         EXPECT_FLOAT_EQ(wb->GetAppearanceProbabilityFromLevel(&plain, &tuto), c.p) << c.level;
@@ -251,8 +254,8 @@ TEST_F(SyntheticPlacement, AppearanceTables) {
     worlds.IsMiniWorldVariant = true;
     worlds.MiniWorldRanges = {{3, 0.25f}, {2, 0.0f}, {5, 0.5f}, {5, 0.6f}};
     host->miniWorldSize = 10;
-    for (const Case& c : {Case{29, 0.0f, false}, Case{30, 0.25f, true}, Case{39, 0.25f, false}, Case{55, 0.6f, false},
-                          Case{100, 0.3f, false}, Case{250, 0.3f, false}}) {
+    for (const Case& c : {Case{29, 0.0f, false}, Case{30, 0.25f, true}, Case{39, 0.25f, false},
+                          Case{55, 0.6f, false}, Case{100, 0.3f, false}, Case{250, 0.3f, false}}) {
         host->levelIdx = c.level;
         host->newGpeTuto = nullptr;
         EXPECT_FLOAT_EQ(wb->GetAppearanceProbabilityFromLevel(&worlds, &tuto), c.p) << c.level;

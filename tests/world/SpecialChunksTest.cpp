@@ -124,7 +124,8 @@ TEST_F(SpecialChunks, PassThroughRunTurnsSolidAtOnceWithOneSound) {
         ++plays;
     };
     std::vector<PassThroughChunk*> run;
-    for (int i = 0; i < 3; ++i) run.push_back(Place<PassThroughChunk>(wb->PassThroughChunkTemplate, 100.0f + 10.0f * float(i)));
+    for (int i = 0; i < 3; ++i)
+        run.push_back(Place<PassThroughChunk>(wb->PassThroughChunkTemplate, 100.0f + 10.0f * float(i)));
     auto* lone = Place<PassThroughChunk>(wb->PassThroughChunkTemplate, 200.0f);
     for (int i = 0; i < 2; ++i) {
         run[size_t(i)]->Next = run[size_t(i) + 1];
@@ -180,7 +181,8 @@ TEST_F(SpecialChunks, IceChunksLaySegmentsAcrossTheChunk) {
         GameObject* previous;
     };
     std::vector<Segment> segments;
-    WorldHooks::CreateIceSegment = [&](Chunk& chunk, const glm::vec3& s, const glm::vec3& e, GameObject* prev) {
+    WorldHooks::CreateIceSegment = [&](Chunk& chunk, const glm::vec3& s, const glm::vec3& e,
+                                       GameObject* prev) {
         segments.push_back({s, e, prev});
         return chunk.scene().CreateGameObject("Segment", &chunk.transform());
     };

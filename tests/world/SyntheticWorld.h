@@ -46,8 +46,8 @@ struct SyntheticWorld {
         wb.CollectibleTemplate = &cube;
         wb.BonusCollectibleTemplate = &bonus;
         wb.CoinTemplate = &coin;
-        for (auto* list : {&wb.BigAerialPatterns, &wb.MediumAerialPatterns, &wb.FloorPatterns, &wb.BigAerialCoinPatterns,
-                           &wb.MediumAerialCoinPatterns, &wb.FloorCoinPatterns})
+        for (auto* list : {&wb.BigAerialPatterns, &wb.MediumAerialPatterns, &wb.FloorPatterns,
+                           &wb.BigAerialCoinPatterns, &wb.MediumAerialCoinPatterns, &wb.FloorCoinPatterns})
             *list = {&pattern};
         wb.ArrowPattern = wb.GiantPattern = wb.ChunkWide = wb.EmptyChunkFill = wb.RoofChunkFill = &pattern;
         wb.BuildTutorialGrid();
@@ -70,7 +70,8 @@ struct SyntheticWorld {
     ObstacleTemplate moving{"Moving", ObstacleKind::MovingSpikeBall, &often, nullptr, nullptr};
     ObstacleTemplate ball{"Ball", ObstacleKind::SpikeBall, &often, nullptr, nullptr};
     ObstacleTemplate boulder{"Boulder", ObstacleKind::BalancingBoulder, &often, nullptr, nullptr};
-    ObstacleTemplate pendulumSpikes{"PendulumSpikes", ObstacleKind::BalancingSpikes, &often, nullptr, nullptr};
+    ObstacleTemplate pendulumSpikes{"PendulumSpikes", ObstacleKind::BalancingSpikes, &often, nullptr,
+                                    nullptr};
     PickupTemplate cube{"Cube", nullptr, false, false};
     PickupTemplate bonus{"Bonus", nullptr, false, true};
     PickupTemplate coin{"Coin", nullptr, true, false};

@@ -73,7 +73,9 @@ protected:
     Chunk* Column(int floor, int column) const { return At(floor, column + 1); }
     bool IsLethal(const Chunk* c) const {
         const ChunkTemplate* t = c->Source();
-        auto in = [t](const std::vector<const ChunkTemplate*>& l) { return std::find(l.begin(), l.end(), t) != l.end(); };
+        auto in = [t](const std::vector<const ChunkTemplate*>& l) {
+            return std::find(l.begin(), l.end(), t) != l.end();
+        };
         return in(wb->LethalChunks) || in(wb->LethalChunksFloor0) || t == wb->FrontSpikeChunkTemplate ||
                t == wb->InversionSpikeChunkTemplate;
     }
