@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/content/WorldContent.h"
 #include "game/content/WorldContentData.h"
@@ -9,6 +10,12 @@
 namespace vorlin {
 
 GameObject* InstallWorld(Scene& scene) {
+    // The executable loads the content before the scenes (and stops on bad data); tools and tests
+    // that build the game scene directly get it here.
+    if (!WorldContentLoaded()) {
+        std::string error;
+        if (!LoadWorldContent(error)) Log::Error("{}", error);
+    }
     GameObject* poolRoot = scene.CreateGameObject("CollectiblePoolRoot");
     GameObject* poolObject = scene.CreateGameObject("CollectiblePool");
     auto* pool = poolObject->AddComponent<CollectiblePool>();
