@@ -19,6 +19,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
 
@@ -54,6 +55,15 @@ int main(int argc, char** argv) {
     auto options = ParseOptions(argc, argv, exitCode);
     if (!options) return exitCode;
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
+
+    // Scene data is validated before anything starts; a broken file names itself and stops us.
+    {
+        std::string error;
+        if (!LoadWorldContent(error)) {
+            std::fprintf(stderr, "vorlin: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     Application& app = Application::Instance();
     const bool wantScreenshot = !options->screenshot.empty();

@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameController.h"
 #include "game/publisher/KxManager.h"
@@ -58,6 +59,7 @@ void BuildGameScene(Scene& scene) {
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
+    InstallWorld(scene);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
