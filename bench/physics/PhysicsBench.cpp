@@ -16,6 +16,7 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/PolygonCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics3d/Collider3D.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody3D.h"
@@ -134,6 +135,31 @@ void BM_SyncUnchangedLevel(benchmark::State& state) {
     Application::Instance().Reset();
 }
 BENCHMARK(BM_SyncUnchangedLevel);
+
+// The window of active columns moving on: a column of 40 colliders (and a few triggers) switched off
+// and on again, with the step that follows.
+void BM_ColumnToggle(benchmark::State& state) {
+    BuildLevel();
+    GameObject* rider = TheScene().CreateGameObject("rider");
+    rider->AddComponent<BoxCollider2D>(glm::vec2(0.6f, 1.6f))->SetPhysicsLayer(PhysicsLayers::kPlayer);
+    rider->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    GameObject* column = TheScene().CreateGameObject("column");
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = TheScene().CreateGameObject("block", &column->transform());
+        go->transform().SetPosition({5000.0f + float(i % 4), float(i) * 2.0f, 0.0f});
+        auto* box = go->AddComponent<BoxCollider2D>(glm::vec2(1.0f, 1.0f));
+        box->SetPhysicsLayer(PhysicsLayers::kFloor);
+        box->SetTrigger(i % 8 == 0);
+    }
+    Physics2D::Simulate(0.02f);
+    Measure(state, [&](int) {
+        column->SetActive(false);
+        column->SetActive(true);
+        Physics2D::Simulate(0.02f);
+    });
+    Application::Instance().Reset();
+}
+BENCHMARK(BM_ColumnToggle);
 
 // The ramp polygon following the finger: end points move every call. Arg 0: a convex outline;
 // arg 1: a joint bent the other way, which makes the outline concave (two convex pieces).

@@ -195,11 +195,22 @@ void World::MarkDirty(int slot) {
 }
 
 int World::FindBody(const Collider2D& c, const Rigidbody2D* excluded) const {
-    for (const Transform* t = &c.transform(); t; t = t->Parent()) {
-        const Rigidbody2D* rb = t->gameObject().GetComponent<Rigidbody2D>();
-        if (rb && rb != excluded && rb->slot_ >= 0 && bodies_[size_t(rb->slot_)].body) return rb->slot_;
+    // The nearest enabled body on the collider's object or above it. There are few bodies, so
+    // walking up from the collider once per body is cheaper than searching components.
+    int best = -1, bestDepth = 0;
+    for (const Watch& w : activeBodies_) {
+        const Rigidbody2D* rb = bodies_[size_t(w.slot)].rigidbody;
+        if (rb == excluded) continue;
+        int depth = 0;
+        for (const Transform* t = &c.transform(); t && (best < 0 || depth < bestDepth);
+             t = t->Parent(), ++depth)
+            if (t == w.transform) {
+                best = w.slot;
+                bestDepth = depth;
+                break;
+            }
     }
-    return -1;
+    return best;
 }
 
 void World::EnableCollider(Collider2D& c) {

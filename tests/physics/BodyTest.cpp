@@ -52,6 +52,30 @@ TEST_F(Bodies, KinematicBodiesMoveByVelocityAndFollowTheirTransform) {
     EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-5f);  // the move does not leave a velocity behind
 }
 
+TEST_F(Bodies, ABodyAddedAfterItsCollidersTakesThemAlong) {
+    Box("floor", {0, 0, 0}, {10, 1});
+    GameObject* cart = Object("cart", {0, 4, 0});
+    GameObject* wheel = Object("wheel", {0.5f, 3.5f, 0}, 0.0f, &cart->transform());
+    auto* circle = wheel->AddComponent<CircleCollider2D>(0.25f);
+    auto* box = cart->AddComponent<BoxCollider2D>(glm::vec2(1, 0.5f));
+    EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+    auto* rb = cart->AddComponent<Rigidbody2D>();
+    rb->SetFreezeRotation(true);
+    EXPECT_EQ(circle->attachedRigidbody(), rb);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Frame(120);
+    // The wheel's bottom rests on the floor and the wheel moved with the body.
+    EXPECT_NEAR(wheel->transform().Position().y, 0.75f, 0.02f);
+    EXPECT_NEAR(cart->transform().Position().y, 1.25f, 0.02f);
+    EXPECT_TRUE(circle->OverlapPoint({0.5f, 0.75f}));
+    // A static body keeps what it carries where the transform puts it.
+    rb->SetBodyType(RigidbodyType2D::Static);
+    cart->transform().SetPosition({0, 6, 0});
+    Frame(3);
+    EXPECT_NEAR(cart->transform().Position().y, 6.0f, 1e-5f);
+    EXPECT_TRUE(circle->OverlapPoint({0.5f, 5.5f}));
+}
+
 class Bodies3D : public PhysicsTest {};
 
 TEST_F(Bodies3D, APieceFallsUnderGravityAndLandsOnAStaticBox) {
