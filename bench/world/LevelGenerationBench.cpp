@@ -3,6 +3,8 @@
 // and its obstacles are made.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics2d/Physics2D.h"
 #include "game/content/WorldContent.h"
 #include "game/items/CollectiblePool.h"
 #include "game/world/WorldBuilder.h"
@@ -64,6 +67,31 @@ void BM_GenerateLevel(benchmark::State& state) {
 }
 // Level 12 (early), 40 (middle), 81 (full size: five floors of forty columns), 300 (late).
 BENCHMARK(BM_GenerateLevel)->Arg(12)->Arg(40)->Arg(81)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The rider's ground query on a built level: a circle of radius 0.25 cast 100 units down against
+// "Floor" and "Ramp" within the rider's depth band, from points spread along the level.
+void BM_CircleCastOnLevel(benchmark::State& state) {
+    World world;
+    world.host->levelIdx = 81;
+    world.wb->GenerateNextLevel(81);
+    Application::Instance().RunFrame(1.0f / 60.0f);
+    const uint32_t mask =
+        PhysicsLayers::MaskOf(PhysicsLayers::kFloor) | PhysicsLayers::MaskOf(PhysicsLayers::kRamp);
+    const float length = world.wb->_maxXPosition;
+    const float top = world.wb->FloorHeight * float(world.wb->_curChunks.size());
+    int i = 0, hits = 0;
+    for (auto _ : state) {
+        const float x = std::fmod(float(i) * 7.31f, length);
+        const float y = std::fmod(float(i) * 3.17f, top) + 1.0f;
+        ++i;
+        const RaycastHit2D hit =
+            Physics2D::CircleCast({x, y}, 0.25f, {0.0f, -1.0f}, 100.0f, mask, -2.5f, 2.5f);
+        hits += hit ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hitShare"] = double(hits) / double(std::max(i, 1));
+}
+BENCHMARK(BM_CircleCastOnLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +27,12 @@ bool IsPlayer(Collider2D& other) {
     return IsPlayerRiderCollider(other);
 }
 }  // namespace
+
+bool IsPlayerRiderCollider(Collider2D& collider) {
+    for (Transform* t = &collider.transform(); t; t = t->Parent())
+        if (t->gameObject().CompareTag("Player")) return true;
+    return false;
+}
 
 bool IsFirstMeshVisible(GameObject& object) {
     MeshRenderer* r = object.GetComponentInChildren<MeshRenderer>();

@@ -95,6 +95,8 @@ private:
     MeshShape shape_ = MeshShape::Full;
 };
 
+// Whether the collider belongs to the player's rider (its object or an ancestor is tagged "Player").
+bool IsPlayerRiderCollider(Collider2D& collider);
 // Plays "Toggle" for a moving chunk when it is active, can be seen and a level is playing.
 void PlayChunkToggle(Chunk& chunk);
 // Whether the first mesh renderer of the object (itself or below) is seen by the main camera.
