@@ -207,7 +207,7 @@ void ConvexDecomposition::EmitPart(const Part& p) {
     const size_t start = vertices_.size();
     for (int k = 0; k < p.count; ++k) vertices_.push_back(outline_[size_t(p.index[k])]);
     const std::span<const glm::vec2> piece(vertices_.data() + start, size_t(p.count));
-    if (SignedArea(piece) < kMinArea * 0.01f) {  // a sliver left by nearly touching points
+    if (SignedArea(piece) < kMinArea) {  // a sliver left by nearly touching points
         vertices_.resize(start);
         return;
     }

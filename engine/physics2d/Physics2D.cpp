@@ -305,6 +305,8 @@ RaycastHit2D Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direct
     }
     const float dist = std::min(distance, kMaxCastDistance);
     if (dir == glm::vec2(0.0f) || !(dist > 0.0f)) return hit;
+    const b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * dist);
+    if (from == to) return hit;  // too short to leave the start point
 
     World& w = World::Get();
     struct Callback final : b2RayCastCallback {
@@ -323,7 +325,7 @@ RaycastHit2D Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direct
             return fraction;
         }
     } callback(w, filter, hit);
-    w.world().RayCast(&callback, ToB2(origin), ToB2(origin + dir * dist));
+    w.world().RayCast(&callback, from, to);
     if (hit.collider) {
         hit.distance = hit.fraction * dist;
         hit.centroid = hit.point;

@@ -1,13 +1,23 @@
 #pragma once
 // The 2D physics world and its queries. The world steps in each fixed step of the application
 // loop: it syncs colliders whose transforms moved, advances the bodies, writes dynamic poses back,
-// then sends trigger enter and exit messages. Queries see the transforms as of the last sync; the
-// first query of a frame syncs again so that moves made since the last step count (set
-// autoSyncTransforms to sync before every query). Queries allocate nothing.
+// then sends trigger messages. Queries see the transforms as of the last sync: every fixed step
+// syncs, and so does the first query of a frame in which no step has run yet (moves made by the
+// previous frame's tweens and late updates count). Set autoSyncTransforms to sync before every
+// query, or call SyncTransforms. Queries allocate nothing.
 //
 // Filters: a layer mask (bit i = physics layer i), a depth band on the collider object's world z
 // (colliders outside [minDepth, maxDepth] are ignored) and whether triggers count (by default
 // queriesHitTriggers, which is false).
+//
+// Triggers: a trigger and any other collider (trigger or solid, static or not) whose layers meet
+// in the PhysicsLayers matrix touch when their shapes overlap; colliders on one object or one
+// body never do. OnTriggerEnter2D / OnTriggerExit2D go to every live component of both objects
+// (enabled or not), and to the Rigidbody2D's object when the collider sits below it. Enters are
+// found at the step after the overlap begins (an object activated inside a trigger hears at the
+// next step); exits are sent at once when a collider is disabled, deactivated or destroyed, while
+// it still exists, and otherwise at the step after the overlap ends.
+
 #include <cstdint>
 #include <limits>
 #include <span>

@@ -27,7 +27,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     angularVelocity_ = angularVelocity();
     type_ = type;
     if (type_ == RigidbodyType2D::Static) velocity_ = {0.0f, 0.0f}, angularVelocity_ = 0.0f;
-    World::Get().BodySettingsChanged(*this);
+    World::Get().BodySettingsChanged(*this, true);
 }
 
 glm::vec2 Rigidbody2D::velocity() const {
@@ -68,12 +68,12 @@ float Rigidbody2D::mass() const {
 
 void Rigidbody2D::SetMass(float mass) {
     mass_ = mass > 0.0f && std::isfinite(mass) ? mass : 0.0f;
-    World::Get().BodySettingsChanged(*this);
+    World::Get().BodySettingsChanged(*this, false);
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     freezeRotation_ = freeze;
-    if (b2Body* b = World::Get().ActiveBody(*this)) b->SetFixedRotation(freeze);
+    World::Get().BodySettingsChanged(*this, false);  // Box2D resets the mass with the flag
 }
 
 void Rigidbody2D::SetContinuousCollision(bool continuous) {

@@ -423,7 +423,7 @@ void World::ApplyPieces(int slot) {
                 WritePolygon(polygon, pieceVertices_.data() + p.start, p.count);
                 def.shape = &polygon;
             }
-            def.density = 1.0f;
+            def.density = 0.0f;  // the body's mass comes from ApplyMass
             def.friction = kDefaultFriction;
             def.isSensor = r.trigger;
             def.userData.pointer = uintptr_t(slot + 1);
@@ -488,7 +488,7 @@ void World::EnableBody(Rigidbody2D& rb) {
     b.torque = 0.0f;
     b.hasMoveTarget = b.hasMoveRotation = false;
     AddWatch(activeBodies_, b.activeIndex, &rb.transform(), slot);
-    ApplyBodySettings(b);
+    ApplyBodySettings(b, true);
 
     // Colliders already enabled below move onto this body.
     scratchColliders_.clear();
@@ -532,19 +532,19 @@ void World::ReleaseBody(Rigidbody2D& rb) {
     rb.slot_ = -1;
 }
 
-void World::BodySettingsChanged(Rigidbody2D& rb) {
+void World::BodySettingsChanged(Rigidbody2D& rb, bool applyVelocity) {
     if (rb.slot_ < 0 || !Body(rb.slot_).body) return;
-    ApplyBodySettings(Body(rb.slot_));
+    ApplyBodySettings(Body(rb.slot_), applyVelocity);
 }
 
-void World::ApplyBodySettings(BodyRecord& b) {
+void World::ApplyBodySettings(BodyRecord& b, bool applyVelocity) {
     const Rigidbody2D& rb = *b.rigidbody;
     b2Body* body = b.body;
     if (body->GetType() != ToB2(rb.type_)) body->SetType(ToB2(rb.type_));
     body->SetGravityScale(rb.gravityScale_);
     body->SetFixedRotation(rb.freezeRotation_);
     body->SetBullet(rb.continuous_);
-    if (rb.type_ != RigidbodyType2D::Static) {
+    if (rb.type_ != RigidbodyType2D::Static && applyVelocity) {
         body->SetLinearVelocity(ToB2(rb.velocity_));
         body->SetAngularVelocity(glm::radians(rb.angularVelocity_));
         body->SetAwake(true);
@@ -553,15 +553,39 @@ void World::ApplyBodySettings(BodyRecord& b) {
 }
 
 void World::ApplyMass(BodyRecord& b) {
+    // Fixtures carry no density, so Box2D never derives the mass itself (its own derivation asserts
+    // on round-off for small shapes far from the body's origin); it is worked out here instead.
     if (!b.body || b.body->GetType() != b2_dynamicBody) return;
-    b.body->ResetMassData();
+    double mass = 0.0, cx = 0.0, cy = 0.0, inertia = 0.0;  // inertia about the body's origin
+    for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData md;
+        f->GetShape()->ComputeMass(&md, 1.0f);
+        mass += md.mass;
+        cx += double(md.mass) * md.center.x;
+        cy += double(md.mass) * md.center.y;
+        inertia += md.I;
+    }
     const float wanted = b.rigidbody ? b.rigidbody->mass_ : 0.0f;
-    if (wanted <= 0.0f) return;
-    b2MassData md;
-    b.body->GetMassData(&md);
-    if (md.mass > 0.0f) md.I *= wanted / md.mass;
-    md.mass = wanted;
-    b.body->SetMassData(&md);
+    b2MassData out;
+    out.center.SetZero();
+    out.I = 0.0f;
+    if (mass <= 0.0) {
+        out.mass = wanted > 0.0f ? wanted : 1.0f;
+        b.body->SetMassData(&out);
+        return;
+    }
+    cx /= mass;
+    cy /= mass;
+    const double r2 = cx * cx + cy * cy;
+    double central = inertia - mass * r2;
+    const double scale = wanted > 0.0f ? double(wanted) / mass : 1.0;
+    mass *= scale;
+    central *= scale;
+    central = std::max(central, 1e-4 * mass * (1.0 + r2));  // stays positive after Box2D's own subtraction
+    out.mass = float(mass);
+    out.center.Set(float(cx), float(cy));
+    out.I = float(central + mass * r2);
+    b.body->SetMassData(&out);
 }
 
 // ---- stepping --------------------------------------------------------------------------------

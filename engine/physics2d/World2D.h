@@ -121,7 +121,8 @@ public:
     void EnableBody(Rigidbody2D& rb);
     void DisableBody(Rigidbody2D& rb);
     void ReleaseBody(Rigidbody2D& rb);
-    void BodySettingsChanged(Rigidbody2D& rb);
+    // applyVelocity: also set the body's velocities from the component's (after a type change).
+    void BodySettingsChanged(Rigidbody2D& rb, bool applyVelocity);
     b2Body* ActiveBody(const Rigidbody2D& rb);
 
     void Simulate(float dt);
@@ -150,7 +151,7 @@ private:
     void RemoveTriggerProxy(int slot);
     void MarkDirty(int slot);
     int FindBody(const Collider2D& c, const Rigidbody2D* excluded) const;
-    void ApplyBodySettings(BodyRecord& b);
+    void ApplyBodySettings(BodyRecord& b, bool applyVelocity);
     void ApplyMass(BodyRecord& b);
     bool NeedsSimulation() const;
     void WriteBack(float dt);

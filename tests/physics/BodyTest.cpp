@@ -76,6 +76,22 @@ TEST_F(Bodies, ABodyAddedAfterItsCollidersTakesThemAlong) {
     EXPECT_TRUE(circle->OverlapPoint({0.5f, 5.5f}));
 }
 
+TEST_F(Bodies, SmallShapesFarFromTheirBodyKeepAUsableMass) {
+    // Box2D's own mass derivation aborts on this (its inertia rounds to zero); the body must fall.
+    GameObject* body = Object("body", {0, 10, 0});
+    auto* rb = body->AddComponent<Rigidbody2D>();
+    Object("speck", {50, 10, 0}, 0.0f, &body->transform())->AddComponent<CircleCollider2D>(0.001f);
+    rb->SetMass(0.5f);
+    rb->SetFreezeRotation(true);
+    EXPECT_NEAR(rb->mass(), 0.5f, 1e-5f);
+    rb->SetVelocity({1, 0});
+    rb->SetMass(2.0f);  // changing the mass keeps the body moving
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
+    Frame(30);
+    EXPECT_LT(body->transform().Position().y, 9.0f);
+    EXPECT_GT(body->transform().Position().x, 0.3f);
+}
+
 class Bodies3D : public PhysicsTest {};
 
 TEST_F(Bodies3D, APieceFallsUnderGravityAndLandsOnAStaticBox) {
