@@ -67,6 +67,8 @@ struct GameHooks {
     static inline std::function<void()> ShowGameplayTutorialVideoAfterOneSecond = [] {};
     static inline std::function<void()> ResetTutorialZones = [] {};
     static inline std::function<void()> CloseTutorialVideo = [] {};
+    // the end screen's three-second count after a revive, ending in StartLevel(true)
+    static inline std::function<void()> StartReviveSequence = [] {};
 };
 
 }  // namespace vorlin

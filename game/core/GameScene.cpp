@@ -11,6 +11,7 @@
 #include "game/core/GameController.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/UserInterface.h"
 
 namespace vorlin {
 
@@ -61,6 +62,7 @@ void BuildGameScene(Scene& scene) {
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    BuildUserInterface(scene);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -1,0 +1,37 @@
+#include "game/ui/CollectButton.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UIUtility.h"
+
+namespace vorlin {
+
+void CollectButton::Show(CollectButtonType type) {
+    Type = type;
+    if (AdText) AdText->SetText("五倍领取");
+    if (ClassicRoot) ClassicRoot->SetActive(type == CollectButtonType::Classic);
+    if (ChestRoomRoot) ChestRoomRoot->SetActive(type == CollectButtonType::ChestRoom);
+    if (AdRoot) AdRoot->SetActive(type == CollectButtonType::Ad);
+    if (NoThanksRoot) NoThanksRoot->SetActive(type == CollectButtonType::Ad);
+    if (_bgImage) {
+        ActiveColor = type == CollectButtonType::Ad          ? AdColor
+                      : type == CollectButtonType::ChestRoom ? ChestColor
+                                                              : ClassicColor;
+        _bgImage->color = ActiveColor;
+    }
+}
+
+void CollectButton::Hide() {
+    if (ClassicRoot) ClassicRoot->SetActive(false);
+    if (ChestRoomRoot) ChestRoomRoot->SetActive(false);
+    if (AdRoot) AdRoot->SetActive(false);
+    if (NoThanksRoot) NoThanksRoot->SetActive(false);
+}
+
+void CollectButton::OnClick() {
+    CustomButton::OnClick();
+    UIUtility::OnButtonClicked(ButtonImage ? &ButtonImage->transform() : &transform(), true);
+}
+
+}  // namespace vorlin

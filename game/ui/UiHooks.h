@@ -1,0 +1,122 @@
+#pragma once
+// Where the screens reach subsystems they do not own: the world map, the shop and its skins, the
+// chest room, the daily popups, the tutorial, the bonus-level and offline-earning popups, the
+// redemption codes, the rider's power-ups and revive, and the services (texts, sounds,
+// vibration). Each hook is neutral until its owner installs it, so the screens run alone in
+// tests; a few that the collect and revive flows cannot do without have a plain default, named
+// below, that the owner replaces.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace vorlin {
+
+// One popup or screen the back key can close: whether it shows now, and what closing does.
+struct BackTarget {
+    std::function<bool()> shown = [] { return false; };
+    std::function<void()> close = [] {};
+};
+
+struct UiHooks {
+    // ---- services. Localize answers the key itself when no table knows it.
+    static inline std::function<std::string(const std::string& key)> Localize = [](const std::string& k) {
+        return k;
+    };
+    static inline std::function<void(const std::string& name, float volume, float pitch)> PlaySound =
+        [](const std::string&, float, float) {};
+    // A sound that plays only when minDelay seconds passed since it last played this way.
+    static inline std::function<void(const std::string& name, float volume, float pitch, float minDelay)>
+        PlaySoundOnce = [](const std::string&, float, float, float) {};
+    // Vibration by feedback kind ("SelectionChange", "ImpactLight", ...).
+    static inline std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
+
+    // ---- world map above the end and start screens
+    static inline std::function<void(bool animate)> WorldMapShow = [](bool) {};
+    static inline std::function<void()> WorldMapClose = [] {};
+
+    // ---- shop and skins. The default GainCurrency adds the coins to the save and counts the
+    // counter up; the shop takes it over.
+    static inline std::function<void()> ShopInit = [] {};
+    static inline std::function<void(int amount)> GainCurrency;
+    static inline std::function<bool()> HasLockedSkinForChestRoom = [] { return false; };
+    static inline std::function<bool(const std::string& name)> SkinExists = [](const std::string&) { return false; };
+    // Fills the end-level skin popup with the skin and shows it; hiding it; its skin's name.
+    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup = [](const std::string&) {};
+    static inline std::function<void()> HideEndLevelSkinPopup = [] {};
+    static inline std::function<std::string()> EndLevelSkinPopupSkin = [] { return std::string(); };
+    // Unlocks a skin; `done` runs when its unlock presentation closes.
+    static inline std::function<void(const std::string& name, std::function<void()> done)> UnlockSkin =
+        [](const std::string&, std::function<void()> done) {
+            if (done) done();
+        };
+
+    // ---- chest room (three keys)
+    static inline std::function<void()> ChestRoomShow = [] {};
+    static inline std::function<void(bool visible)> SetChestRoomVisible = [](bool) {};
+
+    // ---- bonus-level popup
+    static inline std::function<void()> ShowBonusLevelPopup = [] {};
+    static inline std::function<void()> HideBonusLevelPopup = [] {};
+
+    // ---- redemption codes: a found easter egg waits on the end screen
+    static inline std::function<bool()> HasFoundEgg = [] { return false; };
+    static inline std::function<void(std::function<void()> done)> OpenCodePopup = [](std::function<void()> done) {
+        if (done) done();
+    };
+
+    // ---- daily missions and rewards: rebuild them after the save's lists were reset or edited
+    static inline std::function<void()> RebuildDailyMissions = [] {};
+    static inline std::function<void()> RebuildDailyRewards = [] {};
+
+    // ---- collectible pool: its maximum becomes the base size times factor (2 on tablets)
+    static inline std::function<void(int factor)> SetPoolMaxSize = [](int) {};
+
+    // ---- settings popup
+    static inline std::function<void()> OpenSettings = [] {};
+
+    // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
+    static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
+    static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine = [](glm::vec3&, glm::vec3&) {
+        return false;
+    };
+    static inline std::function<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine = [](glm::vec3&, glm::vec3&) {
+        return false;
+    };
+
+    // ---- power-ups of the run (the controller's boost and magnet)
+    static inline std::function<bool()> InBoost = [] { return false; };
+    static inline std::function<float()> BoostRatio = [] { return 0.0f; };
+    static inline std::function<float()> LastBoostRatio = [] { return 0.0f; };
+    static inline std::function<bool()> InMagnet = [] { return false; };
+    static inline std::function<float()> MagnetRatio = [] { return 0.0f; };
+    static inline std::function<void()> IntoBoost = [] {};
+    // Coins picked up in the level (bonus levels pay them on top of the score).
+    static inline std::function<int()> CoinsCollected = [] { return 0; };
+
+    // ---- keys. The default adds the key to the save, at most three.
+    static inline std::function<void(int amount)> GainKey;
+
+    // ---- revive: the controller respawns the rider and then asks for the revive count. Until
+    // the respawn exists the default starts the count at once.
+    static inline std::function<void()> Revive;
+    static inline std::function<void(float limit)> SetCameraSpeedLimit = [](float) {};
+
+
+    // ---- what the back key closes, in its order
+    static inline BackTarget TutoPopup;
+    static inline BackTarget OfflineEarningPopup;
+    static inline BackTarget NewSkinPopup;
+    static inline BackTarget Shop;
+    static inline BackTarget DailyButtons;
+    static inline BackTarget NewWorldScreen;
+    static inline BackTarget EndLevelSkinPopup;
+    // The chest room: shown; its leave control shown; leave; open a random box.
+    static inline std::function<bool()> ChestRoomShown = [] { return false; };
+    static inline std::function<bool()> ChestRoomCanLeave = [] { return false; };
+    static inline std::function<void()> ChestRoomLeave = [] {};
+    static inline std::function<void()> ChestRoomOpenRandomBox = [] {};
+};
+
+}  // namespace vorlin

@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the interface by localization key, with the game's own wording for keys the current
+// table does not hold yet, and the one rich-text form the interface writes ("<size=N>...</size>").
+#include <string>
+#include <string_view>
+
+namespace vorlin {
+
+class Text;
+
+struct UiText {
+    // The localized text of a key (the table's, else the interface's own, else the key).
+    static std::string Get(std::string_view key);
+    // The localized key used as a pattern: "{0}" is replaced by arg.
+    static std::string Format(std::string_view key, std::string_view arg);
+    // Replaces every "{0}" of a pattern.
+    static std::string ReplaceFirstArg(std::string_view pattern, std::string_view arg);
+    // Writes text into a label; a leading "<size=N>" (closed by "</size>") sets the font size
+    // to N relative to baseSize's reference of 100.
+    static void SetRich(Text& label, std::string_view text, int baseSize);
+};
+
+}  // namespace vorlin
