@@ -12,7 +12,9 @@ std::array<glm::vec2, RampGeometry::kColliderPointCount> RampGeometry::Collider{
 namespace {
 
 // A quarter turn counter-clockwise in the xy-plane.
-glm::vec3 Perp(const glm::vec3& v) { return {-v.y, v.x, v.z}; }
+glm::vec3 Perp(const glm::vec3& v) {
+    return {-v.y, v.x, v.z};
+}
 
 // Bands of the texture's v axis: top surface above 0.58, sides between 0.42 and 0.58, bottom below.
 constexpr float kTopLow = 0.58f;

@@ -13,10 +13,10 @@ namespace vorlin {
 struct RampShapeInput {
     glm::vec3 start{0.0f};
     glm::vec3 end{0.0f};
-    float width = 5.0f;       // full width along z
-    float thickness = 0.5f;   // below the top surface
-    float growth = 1.0f;      // width factor of this segment (end side)
-    float zOffset = 0.0f;     // pushes the z- side back a little, per stroke
+    float width = 5.0f;      // full width along z
+    float thickness = 0.5f;  // below the top surface
+    float growth = 1.0f;     // width factor of this segment (end side)
+    float zOffset = 0.0f;    // pushes the z- side back a little, per stroke
     float uvStart = 0.0f;
     float borderTile = 0.0f;  // width of the cap texture tile; 0 stretches the caps
     bool hasPrevious = false;

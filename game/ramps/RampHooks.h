@@ -38,12 +38,13 @@ struct RampHooks {
     static inline std::function<bool()> UseBoost = [] { return true; };
 
     // ---- services
-    static inline std::function<void(const std::string& feedbackKind)> TriggerHaptics = [](const std::string&) {};
+    static inline std::function<void(const std::string& feedbackKind)> TriggerHaptics =
+        [](const std::string&) {};
     static inline std::function<void(const std::string& name, float value)> SetMixerFloat =
         [](const std::string&, float) {};
     // A sound that plays at most once per minDelay seconds (volume, pitch range, minimum delay).
     static inline std::function<void(const std::string& name, float volume, float pitchMin, float pitchMax,
-                                      float minDelay)>
+                                     float minDelay)>
         PlayOnce = [](const std::string&, float, float, float, float) {};
 };
 

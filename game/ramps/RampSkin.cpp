@@ -26,15 +26,18 @@ bool Fail(std::string* error, std::string message) {
 bool ReadColor(const json& j, const char* key, Color& out, const std::string& where, std::string* error) {
     if (!j.contains(key)) return true;
     const json& v = j.at(key);
-    if (!v.is_string()) return Fail(error, fmt::format("{}: \"{}\" must be a colour string like \"#RRGGBB\"", where, key));
+    if (!v.is_string())
+        return Fail(error, fmt::format("{}: \"{}\" must be a colour string like \"#RRGGBB\"", where, key));
     auto c = Color::ParseHtml(v.get<std::string>());
-    if (!c) return Fail(error, fmt::format("{}: \"{}\" is not a colour: {}", where, key, v.get<std::string>()));
+    if (!c)
+        return Fail(error, fmt::format("{}: \"{}\" is not a colour: {}", where, key, v.get<std::string>()));
     out = *c;
     return true;
 }
 
 // A gradient is a list of colours spread evenly from 0 to 1 (alpha from each colour).
-bool ReadGradient(const json& j, const char* key, Gradient& out, const std::string& where, std::string* error) {
+bool ReadGradient(const json& j, const char* key, Gradient& out, const std::string& where,
+                  std::string* error) {
     if (!j.contains(key)) return true;
     const json& v = j.at(key);
     if (!v.is_array() || v.empty())
@@ -42,7 +45,8 @@ bool ReadGradient(const json& j, const char* key, Gradient& out, const std::stri
     std::vector<Gradient::ColorKey> colors;
     std::vector<Gradient::AlphaKey> alphas;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_string()) return Fail(error, fmt::format("{}: \"{}\"[{}] must be a colour string", where, key, i));
+        if (!v[i].is_string())
+            return Fail(error, fmt::format("{}: \"{}\"[{}] must be a colour string", where, key, i));
         auto c = Color::ParseHtml(v[i].get<std::string>());
         if (!c) return Fail(error, fmt::format("{}: \"{}\"[{}] is not a colour", where, key, i));
         const float t = v.size() == 1 ? 0.0f : float(i) / float(v.size() - 1);
@@ -62,19 +66,22 @@ bool ReadNumber(const json& j, const char* key, float& out, const std::string& w
 
 bool ReadBool(const json& j, const char* key, bool& out, const std::string& where, std::string* error) {
     if (!j.contains(key)) return true;
-    if (!j.at(key).is_boolean()) return Fail(error, fmt::format("{}: \"{}\" must be true or false", where, key));
+    if (!j.at(key).is_boolean())
+        return Fail(error, fmt::format("{}: \"{}\" must be true or false", where, key));
     out = j.at(key).get<bool>();
     return true;
 }
 
 std::shared_ptr<Material> MakeMaterial(const std::string& shaderName, const std::string& skinName) {
-    std::shared_ptr<Shader> shader = shaderName == RampShader::kName ? RampShader::Get() : Shader::Find(shaderName);
+    std::shared_ptr<Shader> shader =
+        shaderName == RampShader::kName ? RampShader::Get() : Shader::Find(shaderName);
     return Material::Create(std::move(shader), "Ramp_" + skinName);
 }
 
 }  // namespace
 
-bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSkin>>& out, std::string* error) {
+bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSkin>>& out,
+                      std::string* error) {
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return Fail(error, "ramp skins: not valid JSON");
     if (!root.is_object() || !root.contains("Skins") || !root["Skins"].is_array())
@@ -118,10 +125,13 @@ bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSki
                     skin->Material->SetFloat(it.key(), it->get<float>());
                 } else if (it->is_string()) {
                     auto c = Color::ParseHtml(it->get<std::string>());
-                    if (!c) return Fail(error, fmt::format("{}: material value \"{}\" is not a colour", where, it.key()));
+                    if (!c)
+                        return Fail(
+                            error, fmt::format("{}: material value \"{}\" is not a colour", where, it.key()));
                     skin->Material->SetColor(it.key(), *c);
                 } else {
-                    return Fail(error, fmt::format("{}: material value \"{}\" must be a number or a colour", where, it.key()));
+                    return Fail(error, fmt::format("{}: material value \"{}\" must be a number or a colour",
+                                                   where, it.key()));
                 }
             }
         }
@@ -163,6 +173,8 @@ std::shared_ptr<RampSkin> RampSkins::Default() {
     return All().front();
 }
 
-void RampSkins::Reset() { Loaded().clear(); }
+void RampSkins::Reset() {
+    Loaded().clear();
+}
 
 }  // namespace vorlin

@@ -47,9 +47,9 @@ TEST(RampGeometry, SingleFlatSegmentVerticesAndNormals) {
     for (int i = 0; i < 34; ++i) ExpectVec(pos[i], G::Vertices[size_t(i)], "vertex", i);
 
     const glm::vec3 up(0, 1, 0), back(-1, 0, 0), zm(0, 0, -1), zp(0, 0, 1), fwd(1, 0, 0);
-    const glm::vec3 nrm[34] = {up,  up,  up,  up,  -up, -up, -up, -up, back, back, back, back,
-                               zm,  zm,  zm,  zm,  zm,  zp,  -up, -up, -up,  -up,  back, back,
-                               back, back, zp, zp,  zp,  zp,  fwd, fwd, fwd,  fwd};
+    const glm::vec3 nrm[34] = {up,   up,   up, up, -up, -up, -up, -up, back, back, back, back,
+                               zm,   zm,   zm, zm, zm,  zp,  -up, -up, -up,  -up,  back, back,
+                               back, back, zp, zp, zp,  zp,  fwd, fwd, fwd,  fwd};
     for (int i = 0; i < 34; ++i) ExpectVec(nrm[i], G::Normals[size_t(i)], "normal", i);
 }
 
@@ -133,15 +133,36 @@ TEST(RampGeometry, TextureCoordinatesWithAndWithoutBorderTile) {
         const float u0 = 3, u1 = 5;
         const bool t = tile != 0;
         const glm::vec2 uv[34] = {
-            {u0, .58f}, {u0, 1},    {u1, .58f}, {u1, 1},    {u0, .42f}, {u0, 0},    {u1, .42f},
-            {u1, 0},    {u0, 0},    {u0, 1},    {u0, .58f}, {u0, .42f}, {u0, .42f}, {u0, .58f},
-            {u1, .58f}, {u1, .42f}, {u0, .42f}, {u0, 0},    {u0, .42f}, {u0, .42f}, {u0, 0},
+            {u0, .58f},
+            {u0, 1},
+            {u1, .58f},
+            {u1, 1},
+            {u0, .42f},
+            {u0, 0},
+            {u1, .42f},
+            {u1, 0},
+            {u0, 0},
+            {u0, 1},
+            {u0, .58f},
+            {u0, .42f},
+            {u0, .42f},
+            {u0, .58f},
+            {u1, .58f},
+            {u1, .42f},
+            {u0, .42f},
+            {u0, 0},
+            {u0, .42f},
+            {u0, .42f},
+            {u0, 0},
             {u0, 0},
             t ? glm::vec2(0, .42f) : glm::vec2(u0, .58f),
             t ? glm::vec2(tile, .42f) : glm::vec2(u0, 1),
             t ? glm::vec2(tile, .58f) : glm::vec2(u0, 1),
             t ? glm::vec2(0, .58f) : glm::vec2(u0, .58f),
-            {u0, .42f}, {u0, .58f}, {u1, .58f}, {u1, .42f},
+            {u0, .42f},
+            {u0, .58f},
+            {u1, .58f},
+            {u1, .42f},
             t ? glm::vec2(0, .42f) : glm::vec2(u1, .58f),
             t ? glm::vec2(tile, .42f) : glm::vec2(u1, 1),
             t ? glm::vec2(tile, .58f) : glm::vec2(u1, 1),

@@ -1,0 +1,478 @@
+#include "game/ramps/RampDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "game/camera/CameraRig.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/FrameLoopHooks.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/items/IceCube.h"
+#include "game/ramps/Ramp.h"
+#include "game/ramps/RampEffects.h"
+#include "game/ramps/RampHooks.h"
+#include "game/ramps/RampSkin.h"
+#include "game/world/WorldBuilder.h"
+
+namespace vorlin {
+
+namespace {
+
+constexpr float kTrailPlaneZ = -8.0f;
+constexpr float kCullDistance = 100.0f;
+constexpr int kHapticEvery = 10;
+constexpr int kMaxForcedSteps = 10;
+constexpr float kTrailLinger = 0.6f;
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float EndLineX() {
+    return WorldBuilder::Instance ? WorldBuilder::Instance->EndLinePosX()
+                                  : std::numeric_limits<float>::infinity();
+}
+
+bool TutoZoneActive() {
+    return FrameLoopHooks::IsTutoZoneActive();
+}
+
+bool EndReached() {
+    return FrameLoop::Instance && FrameLoop::Instance->EndReached;
+}
+
+}  // namespace
+
+RampDrawer::RampDrawer() = default;
+RampDrawer::~RampDrawer() = default;
+
+RampDrawer* InstallRampDrawer(GameObject& controllerObject) {
+    if (auto* existing = controllerObject.GetComponent<RampDrawer>()) return existing;
+    return controllerObject.AddComponent<RampDrawer>();
+}
+
+void RampDrawer::Awake() {
+    Instance = this;
+    if (!Skin) Skin = RampSkins::Default();
+    if (!TrailTemplate) TrailTemplate = &RampEffects::FingerTrail();
+    if (!FX_Plateform) FX_Plateform = &RampEffects::RampBurst();
+    if (!BlurryDonutTemplate) BlurryDonutTemplate = &RampEffects::EndLineMarker();
+    InstallHooks();
+    CommandRegistry::Instance().Add(this, "DumpRamps", [this](std::string file) { DumpRamps(file); });
+    // A new level starts with no stroke: the previous level's ramps are gone or going.
+    GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
+        StopTrailEmission();
+        CurrentRamp = nullptr;
+        finalFirstRamp = nullptr;
+        _rampHapticsCpt = 0;
+    });
+}
+
+void RampDrawer::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+void RampDrawer::InstallHooks() {
+    // Every hook looks the drawer up when called, so a later scene's drawer takes over.
+    GameHooks::DestroyRamp = [](Ref<Ramp>& ramp) {
+        if (Ramp* r = ramp.Get()) r->Destroy();
+    };
+    GameHooks::SetDrawingPlane = [](const glm::vec3& normal) {
+        if (Instance && glm::dot(normal, normal) > 0.0f)
+            Instance->_drawingPlane = {glm::vec3(0.0f), glm::normalize(normal)};
+    };
+    GameHooks::ApplyRampSkin = [](const std::string& name) {
+        if (!Instance) return;
+        if (auto skin = RampSkins::Find(name)) Instance->Skin = std::move(skin);
+    };
+    FrameLoopHooks::HasCurrentRamp = [] { return Instance && Instance->CurrentRamp; };
+    FrameLoopHooks::UpdateRamps = [] {
+        if (Instance) Instance->UpdateRamps();
+    };
+    FrameLoopHooks::ForceCompleteRamp = [](bool useCapacity) {
+        if (Instance) Instance->ForceCompleteRamp(useCapacity);
+    };
+    FrameLoopHooks::RampsFixedStep = [] {
+        if (Instance) Instance->FixedStep();
+    };
+    InstallIceBucketHooks();
+}
+
+IceCube* RampDrawer::Bucket() const {
+    return IceCube::Instance;
+}
+
+bool RampDrawer::BoostActive() const {
+    return FrameLoopHooks::IsBoostActive();
+}
+
+bool RampDrawer::UseBoostNow() const {
+    return RampHooks::UseBoost() && BoostActive();
+}
+
+bool RampDrawer::FinalStrokeInProgress() const {
+    return GameController::Instance && GameController::Instance->_isDrawing;
+}
+
+bool RampDrawer::FingerOnPlane(const glm::vec3& planePoint, glm::vec3& hit) const {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    const Ray ray = cam->ScreenPointToRay(Input::PointerPosition());
+    const auto distance = ray.IntersectPlane(planePoint, _drawingPlane.normal);
+    if (!distance || !std::isfinite(*distance)) return false;
+    const glm::vec3 p = ray.GetPoint(*distance);
+    if (!Finite(p)) return false;
+    hit = p;
+    return true;
+}
+
+void RampDrawer::ConsumeIce() {
+    if (IceCube* bucket = Bucket()) bucket->ConsumePlatform();
+}
+
+void RampDrawer::RefreshWithPrevious(Ramp& ramp) {
+    ramp.Refresh();
+    if (Ramp* prev = ramp.PreviousRamp.Get()) prev->Refresh();
+}
+
+void RampDrawer::StopTrailEmission() {
+    if (TrailRenderer* trail = _currentTrail.Get()) trail->emitting = false;
+}
+
+// ---------------------------------------------------------------- the per-frame step
+
+void RampDrawer::UpdateRamps() {
+    GameController* gc = GameController::Instance;
+    if (!gc) return;
+    IceCube* bucket = Bucket();
+    const int capacity = bucket ? bucket->PlateformCapacity() : 0;
+    const float endX = EndLineX();
+
+    if (Input::GetPointerDown() && !CurrentRamp) {
+        const bool allowed = !gc->IsTutoLevel() || TutoZoneActive() || RampHooks::IsTutorialFinished();
+        if (!allowed) return;
+        if (!(capacity > 0 || BoostActive() || gc->_isDrawingReady)) {
+            RampHooks::ShowNoMoreIceText();
+            return;
+        }
+        // A finger that misses the plane starts nothing this frame.
+        glm::vec3 hit;
+        if (!FingerOnPlane(_drawingPlane.point, hit)) return;
+        if (gc->_isDrawingReady) {
+            gc->_isDrawing = true;
+            lastRamp = _drawEndPos;
+        }
+        _drawStartPos = _drawEndPos = hit;
+        if (hit.x > endX && !gc->_isDrawing) return;
+        if (gc->IsTutoLevel() && TutoZoneActive()) {
+            RampHooks::SnapStrokeStart(_drawStartPos);
+            _drawEndPos = _drawStartPos;
+        }
+        Ramp::ZOffset = std::fmod(Ramp::ZOffset + 0.001f, 0.01f);
+        _rampHapticsCpt = 0;
+        CurrentRamp = CreateRamp(UseBoostNow(), 0);
+        if (!finalFirstRamp && gc->_isDrawing) finalFirstRamp = CurrentRamp;
+        RampHooks::SetRiderCursor(_drawEndPos);
+        RampHooks::SetRiderDrawing(true);
+        StartTrail(_drawStartPos);
+        return;
+    }
+
+    if (Input::GetPointer() && CurrentRamp) {
+        glm::vec3 hit;
+        if (FingerOnPlane(_drawingPlane.point, hit)) {
+            if (gc->IsTutoLevel() && TutoZoneActive() && RampHooks::IsLeftOfTutorialLine(hit)) return;
+            _drawEndPos = hit;
+            if (_drawEndPos.x > endX && !gc->_isDrawing) {
+                // The stroke stops at the end line, at the height it had there.
+                _drawEndPos = glm::vec3(endX, _drawStartPos.y, _drawStartPos.z);
+                const glm::vec3 delta = _drawEndPos - _drawStartPos;
+                const float len = glm::length(delta);
+                if (len > PlateformLength) _drawEndPos = _drawStartPos + delta / len * PlateformLength;
+                if (!gc->_spawnedRampDonut) {
+                    gc->_spawnedRampDonut = true;
+                    SpawnBlurryDonut(_drawStartPos.y);
+                }
+                return;
+            }
+            bool full = false;
+            const glm::vec3 delta = _drawEndPos - _drawStartPos;
+            const float len = glm::length(delta);
+            if (len > PlateformLength) {
+                _drawEndPos = _drawStartPos + delta / len * PlateformLength;
+                full = true;
+            }
+            Ramp& current = *CurrentRamp;
+            current.StartPos = _drawStartPos;
+            current.EndPos = _drawEndPos;
+            RefreshWithPrevious(current);
+            if (full) {
+                if (capacity > 0 || BoostActive() || gc->_isDrawing) {
+                    CompleteRamp(true);
+                } else {
+                    CompleteRamp(false);
+                    RampHooks::SetRiderDrawing(false);
+                    _drawStartPos = _drawEndPos;
+                    RampHooks::ShowNoMoreIceText();
+                    StopTrailEmission();
+                }
+            }
+            RampHooks::SetRiderTarget(_drawEndPos);
+        }
+        glm::vec3 trailPoint;
+        if (TrailRenderer* trail = _currentTrail.Get())
+            if (FingerOnPlane(glm::vec3(0.0f, 0.0f, kTrailPlaneZ), trailPoint))
+                trail->transform().SetPosition(trailPoint);
+        RampHooks::SetRiderCursor(_drawEndPos);
+        return;
+    }
+
+    if (!Input::GetPointer() && CurrentRamp) {
+        CompleteRamp(false);
+        RampHooks::SetRiderDrawing(false);
+        StopTrailEmission();
+        if (gc->_isDrawing) {
+            gc->_isDrawingReady = false;
+            gc->_isDrawing = false;
+            gc->_isDrawFinish = true;
+            RampHooks::CameraToFinishMode();
+            RampHooks::RiderToWalking();
+            ResetFinalRamp();
+            RampHooks::HideFinalPrompts();
+            gc->CurrentTimeScale = 1.0f;
+        }
+        return;
+    }
+
+    if (Input::GetPointerUp()) RampHooks::HideNoMoreIceText();
+}
+
+// ---------------------------------------------------------------- segments
+
+Ramp* RampDrawer::CreateRamp(bool isBoost, int rampLineIndex) {
+    GameController* gc = GameController::Instance;
+    const int line = std::clamp(rampLineIndex, 0, int(GameController::s_RampCounters.size()) - 1);
+    const bool crossed = gc && gc->PlayerCrossTheLine;
+    const bool bonus = gc && gc->IsBonusLevel;
+    if (line == 0 && !TutoZoneActive() && (!BoostActive() || crossed) && !bonus) ConsumeIce();
+
+    GameObject* object = scene().CreateGameObject("Ramp");
+    object->transform().SetPosition(glm::vec3(0.0f, 0.0f, GetRampLineZPosition(line)));
+    auto* ramp = object->AddComponent<Ramp>();
+    GameController::s_RampCounters[size_t(line)]++;
+    ramp->StartPos = ramp->EndPos = _drawStartPos;
+    ramp->Init(Skin, line, isBoost, false, true, false, false);
+
+    const Color start = Skin ? Skin->StartColor : Color::White();
+    const Color complete = Skin ? Skin->CompleteColor : Color::White();
+    ramp->SetRendererColor(Ramp::ColorProperty(), start);
+    ramp->SetRendererColor(Ramp::AddColorProperty(), Color::White());
+    ramp->SetRendererFloat(Ramp::IsBoostProperty(), isBoost ? 1.0f : 0.0f);
+    Tweens::Value(0.0f, 1.0f, 1.0f,
+                  [ramp, start, complete](float v) {
+                      ramp->SetRendererColor(Ramp::ColorProperty(), Color::Lerp(start, complete, v));
+                  })
+        .SetUpdate(true)
+        .SetLink(*object);
+    Tweens::Value(1.0f, 0.0f, 0.7f,
+                  [ramp](float v) { ramp->SetRendererColor(Ramp::AddColorProperty(), Color::White() * v); })
+        .SetUpdate(true)
+        .SetLink(*object);
+
+    if (gc) gc->_ramps.emplace_back(ramp);
+    return ramp;
+}
+
+Ramp* RampDrawer::AppendSegment(Ramp& previous, bool isBoost) {
+    Ramp* next = CreateRamp(isBoost, 0);
+    next->UVStart = previous.UVEnd();
+    previous.NextRamp = next;
+    next->PreviousRamp = &previous;
+    CurrentRamp = next;
+    return next;
+}
+
+void RampDrawer::CompleteRamp(bool chain) {
+    const int c = _rampHapticsCpt++;
+    if (c % kHapticEvery == 0) RampHooks::TriggerHaptics("SelectionChange");
+    const bool finalStroke = FinalStrokeInProgress();
+    if (!finalStroke) lastRamp = _drawEndPos;
+
+    const glm::vec3 delta = _drawEndPos - _drawStartPos;
+    const float len = glm::length(delta);
+    if (len > PlateformLength) {
+        _drawEndPos = _drawStartPos + delta / len * PlateformLength;
+        if (Ramp* current = CurrentRamp.Get()) {
+            current->StartPos = _drawStartPos;
+            current->EndPos = _drawEndPos;
+            RefreshWithPrevious(*current);
+        }
+    }
+
+    Ramp* current = CurrentRamp.Get();
+    if (chain && current) {
+        _drawStartPos = _drawEndPos;
+        AppendSegment(*current, UseBoostNow() || current->IsBoostRamp);
+    } else if (!TutoZoneActive()) {
+        CurrentRamp = nullptr;
+    }
+    // Decorations along finished segments come with the skins that have them.
+}
+
+void RampDrawer::ForceCompleteRamp(bool useCapacity) {
+    GameController* gc = GameController::Instance;
+    glm::vec3 p = _drawStartPos;
+    const glm::vec3 e = _drawEndPos;
+    auto remaining2 = [&] { return glm::dot(e - p, e - p); };
+    if (remaining2() <= 0.0001f) return;
+    auto hasIce = [&] {
+        IceCube* bucket = Bucket();
+        return bucket && bucket->PlateformCapacity() > 0;
+    };
+    for (int i = 0; i < kMaxForcedSteps && remaining2() > 0.0001f && (!useCapacity || hasIce()); ++i) {
+        const float remaining = std::sqrt(remaining2());
+        Ramp* current = CurrentRamp.Get();
+        if (remaining < PlateformLength && current && EndReached()) {
+            Ramp* next = AppendSegment(*current, UseBoostNow());
+            next->EndPos = e;
+            RefreshWithPrevious(*next);
+        } else {
+            CompleteRamp(false);
+        }
+        p += (e - p) / remaining * std::min(PlateformLength, remaining);
+        if (useCapacity && !BoostActive() && !(gc && gc->IsBonusLevel)) ConsumeIce();
+    }
+    RampHooks::SetRiderDrawing(false);
+}
+
+void RampDrawer::StartTrail(const glm::vec3& pos) {
+    if (TrailRenderer* old = _currentTrail.Get()) {
+        Ref<GameObject> oldObject(&old->gameObject());
+        Tweens::DelayedCall(kTrailLinger, [oldObject] {
+            if (GameObject* o = oldObject.Get()) o->scene().Destroy(o);
+        });
+    }
+    _currentTrail = nullptr;
+    if (!TrailTemplate) return;
+    GameObject* trail = scene().Instantiate(*TrailTemplate, pos, glm::quat(1, 0, 0, 0), &transform());
+    trail->SetActive(true);
+    if (TrailRenderer* renderer = trail->GetComponentInChildren<TrailRenderer>()) {
+        renderer->Clear();
+        renderer->emitting = true;
+        _currentTrail = renderer;
+    }
+}
+
+void RampDrawer::ResetFinalRamp() {
+    Ramp* r = finalFirstRamp.Get();
+    if (!r) return;
+    const glm::vec3 offset = lastRamp - r->StartPos;
+    // A chain is never longer than the level's list; the bound guards against a broken link.
+    size_t guard = (GameController::Instance ? GameController::Instance->_ramps.size() : 0) + 1;
+    for (; r && guard > 0; r = r->NextRamp.Get(), --guard) {
+        r->StartPos += offset;
+        r->EndPos += offset;
+        RefreshWithPrevious(*r);
+        if (Ramp* next = r->NextRamp.Get()) next->UVStart = r->UVEnd();
+    }
+    finalFirstRamp = nullptr;
+}
+
+void RampDrawer::SpawnBlurryDonut(float y) {
+    GameController* gc = GameController::Instance;
+    if (!BlurryDonutTemplate || !WorldBuilder::Instance) return;
+    Transform* parent = gc && gc->CleanRoot ? &gc->CleanRoot->transform() : nullptr;
+    GameObject* marker = scene().Instantiate(*BlurryDonutTemplate, glm::vec3(EndLineX() - 2.0f, y, 0.0f),
+                                             glm::quat(1, 0, 0, 0), parent);
+    marker->SetActive(true);
+    Transform& t = marker->transform();
+    t.SetLocalScale(glm::vec3(0.0f));
+    if (SpriteRenderer* sprite = marker->GetComponentInChildren<SpriteRenderer>()) {
+        const float alpha = sprite->color.a;
+        sprite->color.a = 0.0f;
+        Tweens::Value(0.0f, alpha, 0.5f, [sprite](float a) { sprite->color.a = a; })
+            .SetEase(Ease::InQuad)
+            .SetLink(*marker);
+    }
+    Tweens::Scale(t, 10.0f, 0.5f).SetEase(Ease::InQuad).OnComplete([marker] { marker->SetActive(false); });
+}
+
+void RampDrawer::SpawnFX_Plateform(Ramp& ramp) {
+    if (!FX_Plateform || !ramp.mesh()) return;
+    GameObject* fx = scene().Instantiate(*FX_Plateform, ramp.transform().Position());
+    ParticleSystem* particles = fx->GetComponentInChildren<ParticleSystem>();
+    if (!particles) return;
+    if (ramp.Skin) particles->main.startColor = MinMaxGradient::FromGradient(ramp.Skin->ParticlesColor, true);
+    particles->shape.enabled = true;
+    particles->shape.shapeType = ParticleShape::Mesh;
+    particles->shape.mesh = ramp.mesh();
+    particles->Play();
+    const float life = particles->main.duration + particles->main.startLifetime.max + 0.1f;
+    Ref<GameObject> handle(fx);
+    Tweens::DelayedCall(life, [handle] {
+        if (GameObject* o = handle.Get()) o->scene().Destroy(o);
+    });
+}
+
+// ---------------------------------------------------------------- physics step
+
+void RampDrawer::FixedStep() {
+    CullRamps();
+    UpdateDrawVolume();
+}
+
+void RampDrawer::CullRamps() {
+    GameController* gc = GameController::Instance;
+    if (!gc) return;
+    float cameraX = 0.0f;
+    if (CameraRig* rig = CameraRig::Instance()) {
+        cameraX = rig->transform().Position().x;
+    } else if (Camera* cam = Camera::main()) {
+        cameraX = cam->transform().Position().x;
+    } else {
+        return;
+    }
+    Ramp* current = CurrentRamp.Get();
+    auto& ramps = gc->_ramps;
+    size_t kept = 0;
+    for (size_t i = 0; i < ramps.size(); ++i) {
+        Ramp* r = ramps[i].Get();
+        if (!r) continue;
+        const bool behind = r != current && cameraX > r->EndPos.x + kCullDistance && cameraX > r->StartPos.x;
+        if (behind) {
+            r->Destroy();
+            continue;
+        }
+        if (kept != i) ramps[kept] = std::move(ramps[i]);
+        ++kept;
+    }
+    ramps.resize(kept);
+}
+
+void RampDrawer::UpdateDrawVolume() {
+    const glm::vec2 now = Input::PointerPosition();
+    const float moved = glm::length(now - _prevPos);
+    _prevPos = now;
+    const float width = std::max(1.0f, GameHooks::ScreenWidth());
+    const float dt = Time::fixedDeltaTime();
+    float v = dt * (moved / width) * 5000.0f - 17.0f - _drawVolume;
+    v = std::clamp(v, -30.0f * dt, 150.0f * dt);
+    _drawVolume = std::min(_drawVolume + v, 0.0f);
+    RampHooks::SetMixerFloat("DrawFXVolume", _drawVolume);
+}
+
+}  // namespace vorlin

@@ -1,0 +1,97 @@
+#pragma once
+// The player's drawing, on the game controller's object: the finger is cast onto the drawing
+// plane, each stroke becomes a chain of segments of at most PlateformLength that cost ice, a
+// trail follows the finger, and the final stroke after the finish run is drawn here too. The
+// level's shared state (the ramp list, counters, final-stroke flags, time scale) stays on the
+// controller.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace vorlin {
+
+class GameController;
+class GameObject;
+class IceCube;
+class Ramp;
+class Template;
+class TrailRenderer;
+struct RampSkin;
+
+struct DrawingPlane {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 0.0f, 1.0f};
+};
+
+class RampDrawer : public Component {
+public:
+    static inline RampDrawer* Instance = nullptr;
+
+    RampDrawer();
+    ~RampDrawer() override;
+    int ExecutionOrder() const override { return -980; }  // after the controller and its frame loop
+    void Awake() override;
+    void OnDestroy() override;
+
+    // ---- drawing steps (the frame loop calls them)
+    void UpdateRamps();
+    Ramp* CreateRamp(bool isBoost, int rampLineIndex);
+    void CompleteRamp(bool chain);
+    void ForceCompleteRamp(bool useCapacity);
+    void StartTrail(const glm::vec3& pos);
+    void ResetFinalRamp();
+    void SpawnBlurryDonut(float y);
+    void SpawnFX_Plateform(Ramp& ramp);
+    // Each physics step: old ramps behind the camera go, the draw sound follows the finger.
+    void FixedStep();
+    void CullRamps();
+    void UpdateDrawVolume();
+    // Writes every ramp of the level as JSON to a plain file name in the data folder.
+    bool DumpRamps(const std::string& fileName);
+
+    static float GetRampLineZPosition(int index) { return float(index) * 0.0f; }
+
+    // ---- tunables
+    float PlateformLength = 1.0f;
+    float PlateformWidth = 5.0f;
+    float PlateformHeight = 0.5f;
+    std::shared_ptr<RampSkin> Skin;
+    const Template* TrailTemplate = nullptr;
+    const Template* FX_Plateform = nullptr;
+    const Template* BlurryDonutTemplate = nullptr;
+
+    // ---- drawing state
+    DrawingPlane _drawingPlane;
+    glm::vec3 _drawStartPos{0.0f};
+    glm::vec3 _drawEndPos{0.0f};
+    Ref<Ramp> CurrentRamp;
+    Ref<TrailRenderer> _currentTrail;
+    int _rampHapticsCpt = 0;
+    Ref<Ramp> finalFirstRamp;
+    glm::vec3 lastRamp{0.0f};
+    glm::vec2 _prevPos{0.0f};
+    float _drawVolume = 0.0f;
+
+    // The bucket that pays for the segments: the rider's, else the one on its own in a test.
+    IceCube* Bucket() const;
+
+private:
+    bool FingerOnPlane(const glm::vec3& planePoint, glm::vec3& hit) const;
+    bool BoostActive() const;
+    bool UseBoostNow() const;
+    bool FinalStrokeInProgress() const;
+    void RefreshWithPrevious(Ramp& ramp);
+    void StopTrailEmission();
+    void ConsumeIce();
+    void InstallHooks();
+    Ramp* AppendSegment(Ramp& previous, bool isBoost);
+};
+
+// Adds the drawer to the controller's object and wires the hooks it serves.
+RampDrawer* InstallRampDrawer(GameObject& controllerObject);
+
+}  // namespace vorlin
