@@ -12,10 +12,16 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;
 
-inline size_t Samples(double seconds) { return size_t(std::max(0.0, seconds) * kRate + 0.5); }
-inline Buffer Silence(double seconds) { return Buffer(Samples(seconds), 0.0f); }
+inline size_t Samples(double seconds) {
+    return size_t(std::max(0.0, seconds) * kRate + 0.5);
+}
+inline Buffer Silence(double seconds) {
+    return Buffer(Samples(seconds), 0.0f);
+}
 // Frequency of a MIDI note (69 = A4 = 440 Hz).
-inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+inline double NoteHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 // Adds src into dst starting at a time (growing dst when needed).
 void MixInto(Buffer& dst, const Buffer& src, double atSeconds, float gain = 1.0f);

@@ -52,19 +52,22 @@ Buffer Ping(double hz, double decay) {
     Buffer b = Silence(decay * 6);
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / kRate;
-        b[i] = float((std::sin(2 * kPi * hz * t) + 0.4 * std::sin(2 * kPi * hz * 2.76 * t) * std::exp(-t / (decay * 0.4))) *
+        b[i] = float((std::sin(2 * kPi * hz * t) +
+                      0.4 * std::sin(2 * kPi * hz * 2.76 * t) * std::exp(-t / (decay * 0.4))) *
                      Pluck(t, 0.0008, decay));
     }
     return b;
 }
 
 // Many small ice shards scattered over a span, thinning out.
-void Shards(Buffer& b, double at, double span, int count, uint32_t seed, float gain, double lowHz, double highHz) {
+void Shards(Buffer& b, double at, double span, int count, uint32_t seed, float gain, double lowHz,
+            double highHz) {
     Noise n(seed);
     for (int k = 0; k < count; ++k) {
         const double u = double(k) / count;
         const double t = at + span * u * u + n.Uniform(0, 0.01f);
-        MixInto(b, Ping(n.Uniform(float(lowHz), float(highHz)), n.Uniform(0.01f, 0.05f)), t, gain * float(1.0 - 0.6 * u));
+        MixInto(b, Ping(n.Uniform(float(lowHz), float(highHz)), n.Uniform(0.01f, 0.05f)), t,
+                gain * float(1.0 - 0.6 * u));
     }
 }
 
@@ -81,8 +84,8 @@ struct Vowel {
 constexpr Vowel kA{730, 1090, 2440}, kO{570, 840, 2410}, kU{300, 870, 2240}, kE{530, 1840, 2480};
 
 // A cartoon cry: a buzzing voice through three formants that move between vowels.
-Buffer Voice(double seconds, const Curve& f0, const std::vector<std::pair<double, Vowel>>& vowels, double scale,
-             uint32_t seed, double growl) {
+Buffer Voice(double seconds, const Curve& f0, const std::vector<std::pair<double, Vowel>>& vowels,
+             double scale, uint32_t seed, double growl) {
     Buffer b = Silence(seconds);
     Osc glottis(Osc::Saw);
     Noise n(seed);
@@ -128,7 +131,9 @@ Sound Done(Buffer b, float peak) {
 
 // ---- UI
 
-Sound ClickSound() { return Done(Click(1, 1800), 0.33f); }
+Sound ClickSound() {
+    return Done(Click(1, 1800), 0.33f);
+}
 
 Sound PopupShow() {
     Buffer b = Tone(0.2, Glide(300, 1100, 0.08), Decay(0.003, 0.06));
@@ -198,7 +203,8 @@ Sound Coins() {
     const int notes[4] = {Midi("E6"), Midi("G#6"), Midi("B6"), Midi("E7")};
     for (int k = 0; k < 20; ++k) {
         const double t = 0.05 * k + n.Uniform(0, 0.015f);
-        MixInto(b, Coin(NoteHz(notes[size_t(k) % 4] + (n.Next() > 0.6f ? 12 : 0)), 0.09), t, 0.5f * float(1.0 - 0.02 * k));
+        MixInto(b, Coin(NoteHz(notes[size_t(k) % 4] + (n.Next() > 0.6f ? 12 : 0)), 0.09), t,
+                0.5f * float(1.0 - 0.02 * k));
     }
     Reverb(b, 0.6f, 0.4f, 0.15f);
     return Done(b, 0.62f);
@@ -237,8 +243,12 @@ Sound ChestUnlock() {
     Buffer b = Hiss(0.02, 51, Biquad::BandPass, Const(2200), 2, Decay(0.001, 0.006));
     MixInto(b, Tone(0.08, Glide(180, 110, 0.05), Decay(0.002, 0.025)), 0, 0.8f);
     MixInto(b, Hiss(0.02, 52, Biquad::BandPass, Const(3000), 2, Decay(0.001, 0.005)), 0.07, 0.8f);
-    MixInto(b, Hiss(0.35, 53, Biquad::BandPass, Glide(500, 1400, 0.3), 6, [](double t) { return 0.4 * std::sin(kPi * std::min(1.0, t / 0.35)); }), 0.1, 0.4f);
-    for (int k = 0; k < 4; ++k) MixInto(b, Bell(NoteHz(Midi("G5") + 4 * k), 0.7, 0.8f), 0.28 + 0.06 * k, 0.2f);
+    MixInto(b,
+            Hiss(0.35, 53, Biquad::BandPass, Glide(500, 1400, 0.3), 6,
+                 [](double t) { return 0.4 * std::sin(kPi * std::min(1.0, t / 0.35)); }),
+            0.1, 0.4f);
+    for (int k = 0; k < 4; ++k)
+        MixInto(b, Bell(NoteHz(Midi("G5") + 4 * k), 0.7, 0.8f), 0.28 + 0.06 * k, 0.2f);
     MixInto(b, Sparkle(0.5, 10, 54), 0.35, 0.7f);
     Reverb(b, 0.8f, 0.4f, 0.2f);
     return Done(b, 0.22f);
@@ -267,8 +277,10 @@ Sound BreakStack() {
     Noise n(81);
     for (int k = 0; k < 8; ++k) {
         const double t = 0.04 * k + n.Uniform(0, 0.02f);
-        MixInto(b, Hiss(0.03, 82 + uint32_t(k), Biquad::HighPass, Const(n.Uniform(1200, 2500)), 0.8, Decay(0.001, 0.008)), t,
-                float(1.0 - 0.08 * k));
+        MixInto(b,
+                Hiss(0.03, 82 + uint32_t(k), Biquad::HighPass, Const(n.Uniform(1200, 2500)), 0.8,
+                     Decay(0.001, 0.008)),
+                t, float(1.0 - 0.08 * k));
     }
     MixInto(b, Tone(0.15, Glide(140, 70, 0.1), Decay(0.002, 0.04)), 0, 0.6f);
     Shards(b, 0.02, 0.3, 10, 90, 0.3f, 2500, 5000);
@@ -294,7 +306,8 @@ Sound Toggle() {
 
 Sound VorlinGPE() {
     // Frost spreading over an obstacle: a rising shimmer that settles on a glassy chord.
-    Buffer b = Hiss(0.6, 121, Biquad::BandPass, Glide(1000, 6000, 0.5), 3, [](double t) { return std::min(1.0, t / 0.3) * 0.5; });
+    Buffer b = Hiss(0.6, 121, Biquad::BandPass, Glide(1000, 6000, 0.5), 3,
+                    [](double t) { return std::min(1.0, t / 0.3) * 0.5; });
     Noise n(122);
     for (int k = 0; k < 18; ++k) {
         const double u = double(k) / 18;
@@ -309,7 +322,8 @@ Sound VorlinGPE() {
 // ---- the rider
 
 Sound Jump() {
-    Buffer b = Tone(0.25, Glide(220, 520, 0.15), [](double t) { return std::min(1.0, t / 0.01) * std::exp(-t / 0.07); });
+    Buffer b = Tone(0.25, Glide(220, 520, 0.15),
+                    [](double t) { return std::min(1.0, t / 0.01) * std::exp(-t / 0.07); });
     MixInto(b, Hiss(0.25, 131, Biquad::BandPass, Glide(500, 2000, 0.2), 1.5, Decay(0.02, 0.06)), 0, 0.5f);
     return Done(b, 0.5f);
 }
@@ -333,7 +347,9 @@ Sound Crash() {
 
 Sound DieMan1() {
     // "Waaah!": rises, then falls away.
-    Curve f0 = [](double t) { return t < 0.15 ? 170 + 240 * t : 206 * std::pow(110.0 / 206.0, std::min(1.0, (t - 0.15) / 0.6)); };
+    Curve f0 = [](double t) {
+        return t < 0.15 ? 170 + 240 * t : 206 * std::pow(110.0 / 206.0, std::min(1.0, (t - 0.15) / 0.6));
+    };
     return Done(Voice(0.8, f0, {{0.0, kU}, {0.08, kA}, {0.55, kA}, {0.8, kO}}, 1.0, 161, 0.0), 0.37f);
 }
 
@@ -346,7 +362,8 @@ Sound DieMan2() {
 Sound DieWoman1() {
     // "Aaah!": a high cry with a wide vibrato.
     Curve f0 = [](double t) {
-        const double base = t < 0.2 ? 380 + 700 * t : 520 * std::pow(300.0 / 520.0, std::min(1.0, (t - 0.2) / 0.6));
+        const double base =
+            t < 0.2 ? 380 + 700 * t : 520 * std::pow(300.0 / 520.0, std::min(1.0, (t - 0.2) / 0.6));
         return base * (1.0 + 0.03 * std::sin(2 * kPi * 7 * t));
     };
     return Done(Voice(0.8, f0, {{0.0, kA}, {0.5, kA}, {0.8, kE}}, 1.17, 163, 0.0), 0.37f);
@@ -354,7 +371,9 @@ Sound DieWoman1() {
 
 Sound DieWoman2() {
     // "Whoa-oh!": up, then down through the vowels.
-    Curve f0 = [](double t) { return t < 0.25 ? 320 + 400 * t : 420 * std::pow(260.0 / 420.0, std::min(1.0, (t - 0.25) / 0.45)); };
+    Curve f0 = [](double t) {
+        return t < 0.25 ? 320 + 400 * t : 420 * std::pow(260.0 / 420.0, std::min(1.0, (t - 0.25) / 0.45));
+    };
     return Done(Voice(0.7, f0, {{0.0, kU}, {0.1, kO}, {0.3, kA}, {0.7, kO}}, 1.17, 164, 0.0), 0.37f);
 }
 
@@ -369,7 +388,9 @@ Sound Boost() {
         if (i % 16 == 0) lp.Set(Biquad::LowPass, 400 + 4600 * up, 2.0);
         const double trem = 0.8 + 0.2 * std::sin(2 * kPi * 12 * t);
         const double env = std::min(1.0, t / 0.02) * (t < 0.5 ? 1.0 : std::exp(-(t - 0.5) / 0.15));
-        b[i] = float(lp.Process(float((a.Next(hz) + c.Next(hz * 1.5 * 1.003) + d.Next(hz * 2.0 * 0.997)) / 3)) * trem * env);
+        b[i] =
+            float(lp.Process(float((a.Next(hz) + c.Next(hz * 1.5 * 1.003) + d.Next(hz * 2.0 * 0.997)) / 3)) *
+                  trem * env);
     }
     MixInto(b, Hiss(0.8, 171, Biquad::BandPass, Glide(600, 5000, 0.5), 1.5, Decay(0.2, 0.2)), 0, 0.4f);
     return Done(b, 0.7f);
@@ -378,7 +399,8 @@ Sound Boost() {
 // ---- the finish and the end widget
 
 Sound EndCrossed() {
-    Buffer b = Hiss(0.35, 181, Biquad::BandPass, Glide(800, 4000, 0.3), 1.8, [](double t) { return std::sin(kPi * std::min(1.0, t / 0.35)); });
+    Buffer b = Hiss(0.35, 181, Biquad::BandPass, Glide(800, 4000, 0.3), 1.8,
+                    [](double t) { return std::sin(kPi * std::min(1.0, t / 0.35)); });
     MixInto(b, Bell(NoteHz(Midi("E6")), 0.8, 0.9f), 0.22, 0.4f);
     MixInto(b, Bell(NoteHz(Midi("B6")), 0.8, 0.9f), 0.22, 0.3f);
     Reverb(b, 0.7f, 0.4f, 0.2f);
@@ -397,9 +419,13 @@ Sound Rise() {
         const double hz = 200 * std::pow(4.0, u);
         if (i % 16 == 0) lp.Set(Biquad::LowPass, 600 + 3000 * u, 1.0);
         const double env = std::min(1.0, t / 0.1) * (0.3 + 0.7 * u);
-        b[i] = float((lp.Process(float((a.Next(hz) + c.Next(hz * 1.006)) * 0.5)) + 0.5 * s.Next(hz * 0.5)) * env);
+        b[i] = float((lp.Process(float((a.Next(hz) + c.Next(hz * 1.006)) * 0.5)) + 0.5 * s.Next(hz * 0.5)) *
+                     env);
     }
-    MixInto(b, Hiss(len, 191, Biquad::BandPass, Glide(500, 6000, len), 1.5, [len](double t) { return 0.5 * t / len; }), 0, 0.6f);
+    MixInto(b,
+            Hiss(len, 191, Biquad::BandPass, Glide(500, 6000, len), 1.5,
+                 [len](double t) { return 0.5 * t / len; }),
+            0, 0.6f);
     FadeOut(b, 0.08);
     return Done(b, 0.6f);
 }
@@ -423,9 +449,11 @@ Sound BadQTE() {
         for (size_t i = 0; i < note.size(); ++i) {
             const double t = double(i) / kRate;
             const double bend = k ? 1.0 - 0.06 * t / len : 1.0;
-            if (i % 16 == 0) wah.Set(Biquad::LowPass, 500 + 900 * std::sin(kPi * std::min(1.0, t / len)), 3.0);
+            if (i % 16 == 0)
+                wah.Set(Biquad::LowPass, 500 + 900 * std::sin(kPi * std::min(1.0, t / len)), 3.0);
             const double vib = 1.0 + (k ? 0.02 * std::sin(2 * kPi * 6 * t) : 0.0);
-            note[i] = float(wah.Process(o.Next(notes[k] * bend * vib)) * Adsr(t, 0.02, 0.05, 0.8, len - 0.06, 0.06));
+            note[i] = float(wah.Process(o.Next(notes[k] * bend * vib)) *
+                            Adsr(t, 0.02, 0.05, 0.8, len - 0.06, 0.06));
         }
         MixInto(b, note, k * 0.25, 1.0f);
     }
@@ -469,7 +497,8 @@ Sound Ambience() {
     pink.SetLowPass(1200);
     for (size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / kRate;
-        const double gust = 0.55 + 0.25 * std::sin(2 * kPi * t / 4.5) + 0.2 * std::sin(2 * kPi * t / 1.7 + 1.0);
+        const double gust =
+            0.55 + 0.25 * std::sin(2 * kPi * t / 4.5) + 0.2 * std::sin(2 * kPi * t / 1.7 + 1.0);
         if (i % 32 == 0) {
             low.Set(Biquad::BandPass, 300 + 500 * gust, 1.2);
             high.Set(Biquad::BandPass, 2500 + 1500 * gust, 4.0);
@@ -490,7 +519,9 @@ Sound Walk() {
                            [](double t) { return std::min(1.0, t / 0.01) * std::exp(-t / 0.03); });
         Noise n(240 + uint32_t(k));
         for (int g = 0; g < 6; ++g)
-            MixInto(step, Hiss(0.01, 250 + uint32_t(g + 6 * k), Biquad::HighPass, Const(2500), 0.7, Decay(0.0005, 0.002)),
+            MixInto(step,
+                    Hiss(0.01, 250 + uint32_t(g + 6 * k), Biquad::HighPass, Const(2500), 0.7,
+                         Decay(0.0005, 0.002)),
                     n.Uniform(0, 0.06f), 0.5f);
         MixInto(b, step, 0.4 * k, 1.0f);
     }
@@ -520,7 +551,8 @@ Sound Draw() {
     // Ice forming under the finger: a fine hiss and many crystal pings.
     Buffer b = Hiss(2.2, 271, Biquad::BandPass, Const(5000), 2.0, Const(0.25));
     Noise n(272);
-    for (int k = 0; k < 50; ++k) MixInto(b, Ping(n.Uniform(3000, 7000), n.Uniform(0.01f, 0.03f)), n.Uniform(0, 2.0f), 0.25f);
+    for (int k = 0; k < 50; ++k)
+        MixInto(b, Ping(n.Uniform(3000, 7000), n.Uniform(0.01f, 0.03f)), n.Uniform(0, 2.0f), 0.25f);
     Buffer loop = WrapTail(b, 2.0);
     Normalize(loop, 0.5f);
     return {loop};
@@ -530,19 +562,45 @@ Sound Draw() {
 
 const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> recipes = {
-        {"Click", ClickSound},     {"PopupShow", PopupShow},     {"Coins", Coins},
-        {"Purchase", Purchase},    {"MenuSelect", MenuSelect},   {"SkinUnlocked", SkinUnlocked},
-        {"ChestUnlock", ChestUnlock}, {"GetKey", GetKey},         {"Collect", Collect},
-        {"BreakStack", BreakStack}, {"IceBreak", IceBreak},       {"Toggle", Toggle},
-        {"VorlinGPE", VorlinGPE},  {"Jump", Jump},               {"Fall", Fall},
-        {"Crash", Crash},          {"DieMan1", DieMan1},         {"DieMan2", DieMan2},
-        {"DieWoman1", DieWoman1},  {"DieWoman2", DieWoman2},     {"Boost", Boost},
-        {"FuryMusic", FuryMusic},  {"FluteLoop", FluteLoop},     {"EndCrossed", EndCrossed},
-        {"Rise", Rise},            {"Wave", Wave},               {"FinishMusic", FinishMusic},
-        {"BadQTE", BadQTE},        {"MedQTE", MedQTE},           {"HighQTE", HighQTE},
-        {"SuccessQTE", SuccessQTE}, {"RestartTimer", RestartTimer}, {"Tuto", Tuto},
-        {"WorldUnlocked", WorldUnlocked}, {"NoMoreCubes", NoMoreCubes}, {"bgm", Bgm},
-        {"Ambience", Ambience},    {"Walk", Walk},               {"Slide", Slide},
+        {"Click", ClickSound},
+        {"PopupShow", PopupShow},
+        {"Coins", Coins},
+        {"Purchase", Purchase},
+        {"MenuSelect", MenuSelect},
+        {"SkinUnlocked", SkinUnlocked},
+        {"ChestUnlock", ChestUnlock},
+        {"GetKey", GetKey},
+        {"Collect", Collect},
+        {"BreakStack", BreakStack},
+        {"IceBreak", IceBreak},
+        {"Toggle", Toggle},
+        {"VorlinGPE", VorlinGPE},
+        {"Jump", Jump},
+        {"Fall", Fall},
+        {"Crash", Crash},
+        {"DieMan1", DieMan1},
+        {"DieMan2", DieMan2},
+        {"DieWoman1", DieWoman1},
+        {"DieWoman2", DieWoman2},
+        {"Boost", Boost},
+        {"FuryMusic", FuryMusic},
+        {"FluteLoop", FluteLoop},
+        {"EndCrossed", EndCrossed},
+        {"Rise", Rise},
+        {"Wave", Wave},
+        {"FinishMusic", FinishMusic},
+        {"BadQTE", BadQTE},
+        {"MedQTE", MedQTE},
+        {"HighQTE", HighQTE},
+        {"SuccessQTE", SuccessQTE},
+        {"RestartTimer", RestartTimer},
+        {"Tuto", Tuto},
+        {"WorldUnlocked", WorldUnlocked},
+        {"NoMoreCubes", NoMoreCubes},
+        {"bgm", Bgm},
+        {"Ambience", Ambience},
+        {"Walk", Walk},
+        {"Slide", Slide},
         {"Draw", Draw},
     };
     return recipes;

@@ -74,7 +74,8 @@ Buffer Lead(double hz, double seconds, float cutoffHz) {
         const double vib = 1.0 + 0.006 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t / 0.25);
         const double pw = 0.35 + 0.1 * std::sin(2 * kPi * 0.7 * t);
         const double env = Adsr(t, 0.01, 0.12, 0.7, seconds, 0.1);
-        b[i] = float(lp.Process(float(sq.Next(hz * vib, pw) - (2 * pw - 1))) * env);  // a narrow pulse has an offset
+        b[i] = float(lp.Process(float(sq.Next(hz * vib, pw) - (2 * pw - 1))) *
+                     env);  // a narrow pulse has an offset
     }
     return b;
 }
@@ -121,7 +122,8 @@ Buffer Flute(double hz, double seconds, uint32_t seed) {
         const double vib = 1.0 + 0.008 * std::sin(2 * kPi * 5.0 * t) * std::clamp((t - 0.15) / 0.3, 0.0, 1.0);
         phase += hz * vib / kRate;
         const double env = Adsr(t, 0.06, 0.1, 0.85, seconds, 0.08);
-        const double tone = std::sin(2 * kPi * phase) + 0.18 * std::sin(4 * kPi * phase) + 0.06 * std::sin(6 * kPi * phase);
+        const double tone =
+            std::sin(2 * kPi * phase) + 0.18 * std::sin(4 * kPi * phase) + 0.06 * std::sin(6 * kPi * phase);
         b[i] = float((tone + 0.35 * breath.Process(n.Next())) * env);
     }
     return b;
@@ -134,7 +136,8 @@ Buffer Kick(float punch) {
         const double t = double(i) / kRate;
         const double hz = 48.0 + 110.0 * std::exp(-t / 0.035) * punch;
         phase += hz / kRate;
-        b[i] = float(std::sin(2 * kPi * phase) * std::exp(-t / 0.12) + (t < 0.004 ? 0.3 * (1 - t / 0.004) : 0.0));
+        b[i] = float(std::sin(2 * kPi * phase) * std::exp(-t / 0.12) +
+                     (t < 0.004 ? 0.3 * (1 - t / 0.004) : 0.0));
     }
     return b;
 }

@@ -9,7 +9,8 @@ namespace soundgen {
 namespace {
 
 // Bass, arpeggio, pad and drums under a chord per bar.
-void Band(Song& s, const std::vector<Chord>& chords, double startBar, bool drums, float arpGain, uint32_t seed) {
+void Band(Song& s, const std::vector<Chord>& chords, double startBar, bool drums, float arpGain,
+          uint32_t seed) {
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const double b0 = (startBar + double(bar)) * 4.0;
         const Chord& c = chords[bar];
@@ -26,7 +27,8 @@ void Band(Song& s, const std::vector<Chord>& chords, double startBar, bool drums
         for (int k = 0; k < 8; ++k) {
             const int i = order[k];
             const int midi = i == 3 ? t[0] + 12 : t[size_t(i)];
-            s.Note(Pluck(NoteHz(midi), 0.45, seed + uint32_t(bar * 8 + size_t(k)), 0.55f), b0 + 0.5 * k, arpGain);
+            s.Note(Pluck(NoteHz(midi), 0.45, seed + uint32_t(bar * 8 + size_t(k)), 0.55f), b0 + 0.5 * k,
+                   arpGain);
         }
         std::vector<double> pad;
         for (int m : c.Tones(12)) pad.push_back(NoteHz(m));
@@ -37,8 +39,10 @@ void Band(Song& s, const std::vector<Chord>& chords, double startBar, bool drums
         if (bar % 2 == 1) s.Hit(Kick(0.6f), b0 + 2.5, 0.5f);
         s.Hit(Clap(seed + 100 + uint32_t(bar)), b0 + 1, 0.45f);
         s.Hit(Clap(seed + 200 + uint32_t(bar)), b0 + 3, 0.45f);
-        for (int k = 0; k < 8; ++k) s.Hit(HiHat(false, seed + 300 + uint32_t(bar * 8 + size_t(k))), b0 + 0.5 * k + 0.25, 0.18f);
-        for (int k = 0; k < 16; ++k) s.Hit(Shaker(seed + 500 + uint32_t(bar * 16 + size_t(k))), b0 + 0.25 * k, k % 2 ? 0.08f : 0.05f);
+        for (int k = 0; k < 8; ++k)
+            s.Hit(HiHat(false, seed + 300 + uint32_t(bar * 8 + size_t(k))), b0 + 0.5 * k + 0.25, 0.18f);
+        for (int k = 0; k < 16; ++k)
+            s.Hit(Shaker(seed + 500 + uint32_t(bar * 16 + size_t(k))), b0 + 0.25 * k, k % 2 ? 0.08f : 0.05f);
     }
 }
 
@@ -111,7 +115,8 @@ Sound FuryMusic() {
         for (int k = 0; k < 4; ++k) s.Hit(Kick(1.2f), b0 + k, 0.95f);
         s.Hit(Snare(700 + uint32_t(bar)), b0 + 1, 0.5f);
         s.Hit(Snare(710 + uint32_t(bar)), b0 + 3, 0.5f);
-        for (int k = 0; k < 8; ++k) s.Hit(HiHat(k % 2 == 1, 720 + uint32_t(bar * 8 + size_t(k))), b0 + 0.5 * k + 0.25, 0.2f);
+        for (int k = 0; k < 8; ++k)
+            s.Hit(HiHat(k % 2 == 1, 720 + uint32_t(bar * 8 + size_t(k))), b0 + 0.5 * k + 0.25, 0.2f);
         // Sixteenth riff up the chord, an octave higher on the second half of the tune.
         const std::vector<int> t = c.Tones(bar >= 3 ? 36 : 24);
         const int riff[16] = {0, 1, 2, 1, 0, 1, 2, 3, 0, 1, 2, 1, 3, 2, 1, 0};
@@ -183,7 +188,8 @@ Sound FluteLoop() {
     Buffer b;
     const int a = Midi("A5"), c = Midi("C6"), e = Midi("E6");
     const int pattern[12] = {a, c, a, c, e, c, a, c, a, e, c, e};
-    for (int k = 0; k < 12; ++k) MixInto(b, Flute(NoteHz(pattern[k]), 0.24, 300 + uint32_t(k)), 0.25 * k, 0.5f);
+    for (int k = 0; k < 12; ++k)
+        MixInto(b, Flute(NoteHz(pattern[k]), 0.24, 300 + uint32_t(k)), 0.25 * k, 0.5f);
     MixInto(b, Flute(NoteHz(Midi("A4")), 2.9, 350), 0.0, 0.25f);
     Reverb(b, 0.9f, 0.5f, 0.2f);
     Buffer loop = WrapTail(b, 3.0);
@@ -196,7 +202,8 @@ Sound WorldUnlocked() {
     const double step = 0.16;
     const int notes[4] = {60, 65, 67, 72};
     for (int k = 0; k < 4; ++k) {
-        for (int off : {0, 4, 7}) MixInto(b, Brass(NoteHz(notes[k] + off), k == 3 ? 1.0 : 0.13), step * k, 0.25f);
+        for (int off : {0, 4, 7})
+            MixInto(b, Brass(NoteHz(notes[k] + off), k == 3 ? 1.0 : 0.13), step * k, 0.25f);
         MixInto(b, Kick(0.7f), step * k, 0.3f);
     }
     for (int k = 0; k < 6; ++k) MixInto(b, Bell(NoteHz(84 + (k % 3) * 4), 1.4, 0.8f), 0.48 + 0.07 * k, 0.18f);

@@ -19,8 +19,10 @@ int Midi(const std::string& name) {
     if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("bad note " + name);
     int n = base[name[0] - 'A'];
     size_t i = 1;
-    if (name[i] == '#') n += 1, ++i;
-    else if (name[i] == 'b') n -= 1, ++i;
+    if (name[i] == '#')
+        n += 1, ++i;
+    else if (name[i] == 'b')
+        n -= 1, ++i;
     const int octave = std::stoi(name.substr(i));
     return n + 12 * (octave + 1);
 }
@@ -31,7 +33,8 @@ std::vector<MelodyNote> Melody(const std::string& text, double beatOffset) {
     std::string token;
     while (in >> token) {
         const size_t a = token.find(':'), b = token.find(':', a + 1);
-        if (a == std::string::npos || b == std::string::npos) throw std::runtime_error("bad melody token " + token);
+        if (a == std::string::npos || b == std::string::npos)
+            throw std::runtime_error("bad melody token " + token);
         out.push_back({std::stod(token.substr(0, a)) + beatOffset, std::stod(token.substr(a + 1, b - a - 1)),
                        Midi(token.substr(b + 1))});
     }

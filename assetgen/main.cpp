@@ -45,15 +45,18 @@ int main(int argc, char** argv) {
         else
             return Fail("unknown argument " + a);
     }
-    if (catalogue.empty() || (out.empty() && !list)) return Fail("usage: --catalogue FILE --out DIR [--list]");
+    if (catalogue.empty() || (out.empty() && !list))
+        return Fail("usage: --catalogue FILE --out DIR [--list]");
 
     const std::optional<std::string> text = vorlin::ReadFile(catalogue);
     if (!text) return Fail("cannot read " + catalogue);
     const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.contains("sounds") || !j["sounds"].is_array()) return Fail(catalogue + " has no sound list");
+    if (j.is_discarded() || !j.contains("sounds") || !j["sounds"].is_array())
+        return Fail(catalogue + " has no sound list");
     std::vector<std::string> clips;
     for (const auto& s : j["sounds"]) {
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return Fail("a sound without a name");
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+            return Fail("a sound without a name");
         const std::string clip = s.value("clip", s["name"].get<std::string>());
         if (std::find(clips.begin(), clips.end(), clip) == clips.end()) clips.push_back(clip);
     }
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
         seconds += double(sound.samples.size()) / soundgen::kRate;
         bytes += data.size();
     }
-    std::printf("vorlin_soundgen: %zu clips, %.1f s, %.1f MB in %s\n", clips.size(), seconds, double(bytes) / 1e6,
-                out.c_str());
+    std::printf("vorlin_soundgen: %zu clips, %.1f s, %.1f MB in %s\n", clips.size(), seconds,
+                double(bytes) / 1e6, out.c_str());
     return 0;
 }

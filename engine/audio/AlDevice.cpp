@@ -49,7 +49,8 @@ bool OpenLoopback(int sampleRate, int channels, std::string& error) {
         error = "ALC_SOFT_loopback is not available";
         return false;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     g_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !g_render) {
         error = "ALC_SOFT_loopback entry points are missing";
@@ -86,7 +87,9 @@ void Close() {
     g_loopback = false;
 }
 
-bool IsOpen() { return g_context != nullptr; }
+bool IsOpen() {
+    return g_context != nullptr;
+}
 
 void Render(float* out, int frames) {
     if (g_loopback && g_device && g_render) g_render(g_device, out, frames);

@@ -17,8 +17,8 @@ AudioClip::~AudioClip() {
     AudioEngine::Instance().UnregisterClip(this);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int sampleRate,
-                                                  int channels) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples,
+                                                  int sampleRate, int channels) {
     return std::make_shared<AudioClip>(std::move(name), std::move(samples), sampleRate, channels);
 }
 

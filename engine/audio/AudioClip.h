@@ -15,8 +15,8 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples, int sampleRate,
-                                                  int channels = 1);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples,
+                                                  int sampleRate, int channels = 1);
     // Reads a WAV file; nothing (and a log line) when it cannot.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& filePath, std::string name);
 

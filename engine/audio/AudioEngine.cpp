@@ -19,7 +19,9 @@ namespace {
 // Fades and play positions follow the frame, right after the components' Update.
 class AudioSystem : public EngineSystem {
 public:
-    void OnAfterUpdate() override { AudioEngine::Instance().Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+    void OnAfterUpdate() override {
+        AudioEngine::Instance().Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    }
 };
 
 AudioSystem& System() {
@@ -135,9 +137,17 @@ void AudioEngine::Update(float gameDelta, float realDelta) {
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->EngineUpdate(gameDelta, realDelta, version);
 }
 
-void AudioEngine::RegisterSource(AudioSource* s) { sources_.push_back(s); }
-void AudioEngine::UnregisterSource(AudioSource* s) { std::erase(sources_, s); }
-void AudioEngine::RegisterClip(AudioClip* c) { clips_.push_back(c); }
-void AudioEngine::UnregisterClip(AudioClip* c) { std::erase(clips_, c); }
+void AudioEngine::RegisterSource(AudioSource* s) {
+    sources_.push_back(s);
+}
+void AudioEngine::UnregisterSource(AudioSource* s) {
+    std::erase(sources_, s);
+}
+void AudioEngine::RegisterClip(AudioClip* c) {
+    clips_.push_back(c);
+}
+void AudioEngine::UnregisterClip(AudioClip* c) {
+    std::erase(clips_, c);
+}
 
 }  // namespace vorlin

@@ -10,7 +10,9 @@ float DecibelsToGain(float db) {
     return std::pow(10.0f, db / 20.0f);
 }
 
-float GainToDecibels(float gain) { return gain <= 0.0001f ? -80.0f : 20.0f * std::log10(gain); }
+float GainToDecibels(float gain) {
+    return gain <= 0.0001f ? -80.0f : 20.0f * std::log10(gain);
+}
 
 float AudioMixerGroup::EffectiveGain() const {
     float g = 1.0f;
@@ -37,8 +39,8 @@ void AudioMixer::Reset() {
     ++version_;
 }
 
-AudioMixerGroup& AudioMixer::AddGroup(std::string_view name, std::string_view parent, std::string_view parameter,
-                                      float volumeDb) {
+AudioMixerGroup& AudioMixer::AddGroup(std::string_view name, std::string_view parent,
+                                      std::string_view parameter, float volumeDb) {
     if (AudioMixerGroup* g = FindGroup(name)) return *g;
     auto g = std::make_unique<AudioMixerGroup>();
     g->name_ = std::string(name);
@@ -80,7 +82,9 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& db) const {
     return true;
 }
 
-bool AudioMixer::ClearFloat(std::string_view parameter) { return SetFloat(parameter, 0.0f); }
+bool AudioMixer::ClearFloat(std::string_view parameter) {
+    return SetFloat(parameter, 0.0f);
+}
 
 bool AudioMixer::FadeFloat(std::string_view parameter, float db, float seconds, AudioClock clock) {
     AudioMixerGroup* g = GroupOfParameter(parameter);

@@ -39,8 +39,8 @@ public:
 
     AudioMixerGroup& Master() { return *groups_.front(); }
     // Adds a group under parent (Master when empty); an existing name returns that group.
-    AudioMixerGroup& AddGroup(std::string_view name, std::string_view parent = "", std::string_view parameter = "",
-                              float volumeDb = 0.0f);
+    AudioMixerGroup& AddGroup(std::string_view name, std::string_view parent = "",
+                              std::string_view parameter = "", float volumeDb = 0.0f);
     AudioMixerGroup* FindGroup(std::string_view name) const;
     AudioMixerGroup* GroupOfParameter(std::string_view parameter) const;
 

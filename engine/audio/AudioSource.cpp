@@ -132,7 +132,9 @@ void AudioSource::CopySettingsFrom(const AudioSource& other) {
     group_ = other.group_;
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::ReleaseVoice() {
     if (HasVoice()) al::DeleteVoice(voice_);

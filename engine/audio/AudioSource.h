@@ -68,8 +68,8 @@ private:
     std::shared_ptr<AudioClip> clip_;
     AudioMixerGroup* group_ = nullptr;
     State state_ = State::Stopped;
-    float cursor_ = 0.0f;        // play position while there is no voice
-    float startAt_ = 0.0f;       // position set while stopped, used by the next Play
+    float cursor_ = 0.0f;   // play position while there is no voice
+    float startAt_ = 0.0f;  // position set while stopped, used by the next Play
     unsigned voice_ = 0;
     uint64_t voiceGeneration_ = 0;
     float appliedVolume_ = -1.0f;

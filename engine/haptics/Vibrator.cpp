@@ -80,12 +80,14 @@ bool EnsureDevice() {
     SDL_JoystickUpdate();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {
-            if ((s.controller = SDL_GameControllerOpen(i))) s.joystick = SDL_GameControllerGetJoystick(s.controller);
+            if ((s.controller = SDL_GameControllerOpen(i)))
+                s.joystick = SDL_GameControllerGetJoystick(s.controller);
         } else {
             s.joystick = SDL_JoystickOpen(i);
         }
         if (s.joystick) {
-            Log::Info("Vibration: rumbling {}", SDL_JoystickName(s.joystick) ? SDL_JoystickName(s.joystick) : "a controller");
+            Log::Info("Vibration: rumbling {}",
+                      SDL_JoystickName(s.joystick) ? SDL_JoystickName(s.joystick) : "a controller");
             return true;
         }
     }
@@ -123,12 +125,20 @@ int SegmentAmplitude(const Pattern& p, size_t i) {
 
 }  // namespace
 
-int Vibrator::ApiLevel() { return S().apiLevel; }
-void Vibrator::SetApiLevel(int level) { S().apiLevel = level; }
+int Vibrator::ApiLevel() {
+    return S().apiLevel;
+}
+void Vibrator::SetApiLevel(int level) {
+    S().apiLevel = level;
+}
 
-bool Vibrator::HasVibrator() { return EnsureDevice(); }
+bool Vibrator::HasVibrator() {
+    return EnsureDevice();
+}
 
-void Vibrator::SetRumbleEnabled(bool enabled) { S().rumbleEnabled = enabled; }
+void Vibrator::SetRumbleEnabled(bool enabled) {
+    S().rumbleEnabled = enabled;
+}
 bool Vibrator::RumbleEnabled() {
     State& s = S();
     if (!s.rumbleEnabled) s.rumbleEnabled = !Application::Instance().headless;
@@ -165,7 +175,9 @@ void Vibrator::Waveform(const std::vector<int64_t>& timings, const std::vector<i
     Update(Time::unscaledTime());
 }
 
-void Vibrator::Waveform(const std::vector<int64_t>& timings, int repeat) { Waveform(timings, {}, repeat); }
+void Vibrator::Waveform(const std::vector<int64_t>& timings, int repeat) {
+    Waveform(timings, {}, repeat);
+}
 
 void Vibrator::Cancel() {
     VibrationRecord r;
@@ -208,11 +220,19 @@ void Vibrator::Update(double realTime) {
     }
 }
 
-uint16_t Vibrator::LastRumbleStrength() { return S().lastStrength; }
+uint16_t Vibrator::LastRumbleStrength() {
+    return S().lastStrength;
+}
 
-const std::deque<VibrationRecord>& Vibrator::Recent() { return S().recent; }
-const VibrationRecord* Vibrator::Last() { return S().recent.empty() ? nullptr : &S().recent.back(); }
-uint64_t Vibrator::Count() { return S().count; }
+const std::deque<VibrationRecord>& Vibrator::Recent() {
+    return S().recent;
+}
+const VibrationRecord* Vibrator::Last() {
+    return S().recent.empty() ? nullptr : &S().recent.back();
+}
+uint64_t Vibrator::Count() {
+    return S().count;
+}
 
 void Vibrator::ClearRecent() {
     S().recent.clear();
@@ -225,12 +245,13 @@ std::string Vibrator::RecentJson(size_t last) {
     std::string out = "[";
     for (size_t i = from; i < r.size(); ++i) {
         const VibrationRecord& v = r[i];
-        const char* kind = v.kind == VibrationRecord::Kind::OneShot   ? "OneShot"
+        const char* kind = v.kind == VibrationRecord::Kind::OneShot    ? "OneShot"
                            : v.kind == VibrationRecord::Kind::Waveform ? "Waveform"
                                                                        : "Cancel";
-        out += fmt::format("{}{{\"kind\":\"{}\",\"timings\":[{}],\"amplitudes\":[{}],\"repeat\":{},\"time\":{:.3f}}}",
-                           i > from ? "," : "", kind, fmt::join(v.timings, ","), fmt::join(v.amplitudes, ","),
-                           v.repeat, v.time);
+        out += fmt::format(
+            "{}{{\"kind\":\"{}\",\"timings\":[{}],\"amplitudes\":[{}],\"repeat\":{},\"time\":{:.3f}}}",
+            i > from ? "," : "", kind, fmt::join(v.timings, ","), fmt::join(v.amplitudes, ","), v.repeat,
+            v.time);
     }
     return out + "]";
 }

@@ -15,7 +15,8 @@ namespace vorlin::testing {
 constexpr int kTestRate = 22050;
 
 // A sine of hz at amplitude, seconds long, as a clip.
-inline std::shared_ptr<AudioClip> SineClip(double hz, double seconds, double amplitude, std::string name = "sine") {
+inline std::shared_ptr<AudioClip> SineClip(double hz, double seconds, double amplitude,
+                                           std::string name = "sine") {
     std::vector<int16_t> s(size_t(seconds * kTestRate));
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = int16_t(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * double(i) / kTestRate)));
@@ -42,7 +43,9 @@ inline double Frequency(const std::vector<float>& v, int rate, size_t from = 0) 
 
 struct LogCapture {
     LogCapture() {
-        id = Log::AddSink([this](LogLevel level, std::string_view m) { lines.push_back({level, std::string(m)}); });
+        id = Log::AddSink([this](LogLevel level, std::string_view m) {
+            lines.push_back({level, std::string(m)});
+        });
         Log::SetEcho(false);
     }
     ~LogCapture() {

@@ -108,7 +108,8 @@ TEST_F(LoopbackTest, AOneShotEndsAndTheSourceSaysSo) {
 TEST_F(LoopbackTest, ASeekedSourcePlaysFromThere) {
     // The first half second is silent, the rest a tone: starting at 0.5 s is heard at once.
     std::vector<int16_t> s(kTestRate, 0);
-    for (size_t i = kTestRate / 2; i < s.size(); ++i) s[i] = int16_t(12000 * std::sin(2 * M_PI * 600.0 * double(i) / kTestRate));
+    for (size_t i = kTestRate / 2; i < s.size(); ++i)
+        s[i] = int16_t(12000 * std::sin(2 * M_PI * 600.0 * double(i) / kTestRate));
     source->SetClip(AudioClip::FromSamples("late", std::move(s), kTestRate));
     source->SetTime(0.5f);
     source->Play();

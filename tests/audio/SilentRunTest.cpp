@@ -61,7 +61,8 @@ TEST_F(SilentRunTest, ALoopWrapsAndSeeksAreClampedToTheClip) {
 
 TEST_F(SilentRunTest, FadesFollowTheirClock) {
     Time::SetTimeScale(0.0f);  // game time stands still
-    AudioSource* other = Application::Instance().scene().CreateGameObject("other")->AddComponent<AudioSource>();
+    AudioSource* other =
+        Application::Instance().scene().CreateGameObject("other")->AddComponent<AudioSource>();
     source->volume = 0.0f;
     other->volume = 0.0f;
     bool done = false;

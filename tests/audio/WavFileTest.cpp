@@ -48,7 +48,10 @@ TEST(WavFileTest, ReadsEveryPcmWidthFloatStereoAndExtensible) {
         {"float", Wav(3, 1, 32, Le(h, 4) + Le(m, 4)), 1, {16384, -32767}},
         {"stereo", Wav(1, 2, 16, Le(1, 2) + Le(2, 2) + Le(3, 2) + Le(4, 2)), 2, {1, 2, 3, 4}},
         {"extensible", Wav(1, 1, 16, Le(7, 2), "", true), 1, {7}},
-        {"odd chunk before data", Wav(1, 1, 16, Le(9, 2), "LIST" + Le(3, 4) + "abc" + std::string(1, '\0')), 1, {9}},
+        {"odd chunk before data",
+         Wav(1, 1, 16, Le(9, 2), "LIST" + Le(3, 4) + "abc" + std::string(1, '\0')),
+         1,
+         {9}},
         {"half a sample at the end", Wav(1, 1, 16, Le(5, 2) + "x"), 1, {5}},
     };
     for (const Case& c : cases) {

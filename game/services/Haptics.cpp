@@ -1,0 +1,123 @@
+#include "game/services/Haptics.h"
+
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/haptics/Vibrator.h"
+
+namespace vorlin {
+
+int AndroidTriggerHaptics::defaultAmplitude = Vibrator::DefaultAmplitude;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kNames{
+    "SelectionChange", "ImpactLight", "ImpactMedium", "ImpactHeavy", "Success", "Warning", "Failure", "None"};
+
+std::vector<int64_t> Longs(const std::vector<long>& v) {
+    return {v.begin(), v.end()};
+}
+
+}  // namespace
+
+std::optional<iOSFeedbackType> FeedbackTypeFromName(std::string_view name) {
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == name) return iOSFeedbackType(i);
+    return std::nullopt;
+}
+
+std::string_view FeedbackTypeName(iOSFeedbackType type) {
+    const size_t i = size_t(type);
+    return i < kNames.size() ? kNames[i] : "Unknown";
+}
+
+void Haptics::SetActiveProvider(std::function<bool()> provider) {
+    activeProvider_ = std::move(provider);
+}
+
+bool Haptics::HapticsActive() {
+    return !activeProvider_ || activeProvider_();
+}
+
+void Haptics::TriggerHaptics(iOSFeedbackType haptics) {
+    if (!HapticsActive()) return;
+    switch (haptics) {
+        case iOSFeedbackType::SelectionChange:
+            AndroidTriggerHaptics::CreateOneShot(13, 20);
+            break;
+        case iOSFeedbackType::ImpactLight:
+            AndroidTriggerHaptics::CreateOneShot(13, 30);
+            break;
+        case iOSFeedbackType::ImpactMedium:
+            AndroidTriggerHaptics::CreateOneShot(13, 50);
+            break;
+        case iOSFeedbackType::ImpactHeavy:
+            AndroidTriggerHaptics::CreateOneShot(13, 80);
+            break;
+        case iOSFeedbackType::Success:
+            AndroidTriggerHaptics::CreateWaveform({13, 4, 13, 4, 13}, {20, 0, 50, 0, 80}, -1);
+            break;
+        case iOSFeedbackType::Warning:
+            AndroidTriggerHaptics::CreateOneShot(13, 100);
+            break;
+        case iOSFeedbackType::Failure:
+            AndroidTriggerHaptics::CreateWaveform({13, 4, 13, 4, 13}, {80, 0, 50, 0, 20}, -1);
+            break;
+        case iOSFeedbackType::None:
+            break;
+        default:
+            AndroidTriggerHaptics::CreateOneShot(13);
+            break;
+    }
+}
+
+void Haptics::TriggerHaptics(std::string_view kindName) {
+    const std::optional<iOSFeedbackType> kind = FeedbackTypeFromName(kindName);
+    TriggerHaptics(kind ? *kind : iOSFeedbackType(-1));
+}
+
+void AndroidTriggerHaptics::OnEnable() {
+    defaultAmplitude = Vibrator::DefaultAmplitude;
+    if (!Vibrator::HasVibrator()) Log::Debug("Vibration: no vibrator; patterns are recorded only");
+}
+
+int AndroidTriggerHaptics::getSDKInt() {
+    return Vibrator::ApiLevel();
+}
+
+void AndroidTriggerHaptics::CreateOneShot(long milliseconds) {
+    Vibrator::OneShot(milliseconds, defaultAmplitude);
+}
+
+void AndroidTriggerHaptics::CreateOneShot(long milliseconds, int amplitude) {
+    Vibrator::OneShot(milliseconds, amplitude);
+}
+
+void AndroidTriggerHaptics::CreateWaveform(const std::vector<long>& timings, int repeat) {
+    Vibrator::Waveform(Longs(timings), repeat);
+}
+
+void AndroidTriggerHaptics::CreateWaveform(const std::vector<long>& timings,
+                                           const std::vector<int>& amplitudes, int repeat) {
+    Vibrator::Waveform(Longs(timings), amplitudes, repeat);
+}
+
+bool AndroidTriggerHaptics::HasVibrator() {
+    return Vibrator::HasVibrator();
+}
+bool AndroidTriggerHaptics::HasAmplituideControl() {
+    return Vibrator::HasAmplitudeControl();
+}
+void AndroidTriggerHaptics::Cancel() {
+    Vibrator::Cancel();
+}
+
+bool AndroidTriggerHaptics::isAndroid() {
+#ifdef __ANDROID__
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace vorlin

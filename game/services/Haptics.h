@@ -1,0 +1,60 @@
+#pragma once
+// Vibration by feedback kind, as buttons, pick-ups, crashes and rewards ask for it, unless the
+// player switched vibration off. The game controller's TriggerHaptics forwards here.
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace vorlin {
+
+enum class iOSFeedbackType {
+    SelectionChange = 0,
+    ImpactLight = 1,
+    ImpactMedium = 2,
+    ImpactHeavy = 3,
+    Success = 4,
+    Warning = 5,
+    Failure = 6,
+    None = 7,
+};
+
+std::optional<iOSFeedbackType> FeedbackTypeFromName(std::string_view name);
+std::string_view FeedbackTypeName(iOSFeedbackType type);
+
+class Haptics {
+public:
+    // Whether vibration is on (the save's HapticsActive); on until a provider is set.
+    static void SetActiveProvider(std::function<bool()> provider);
+    static bool HapticsActive();
+
+    static void TriggerHaptics(iOSFeedbackType haptics);
+    // By the kind's name ("ImpactLight"); an unknown name vibrates like an unknown kind.
+    static void TriggerHaptics(std::string_view kindName);
+
+private:
+    static inline std::function<bool()> activeProvider_;
+};
+
+// The device's vibrator as a scene component (its state is the vibrator layer's, shared by all).
+class AndroidTriggerHaptics : public Component {
+public:
+    void OnEnable() override;
+
+    static int getSDKInt();
+    static void CreateOneShot(long milliseconds);
+    static void CreateOneShot(long milliseconds, int amplitude);
+    static void CreateWaveform(const std::vector<long>& timings, int repeat);
+    static void CreateWaveform(const std::vector<long>& timings, const std::vector<int>& amplitudes,
+                               int repeat);
+    static bool HasVibrator();
+    static bool HasAmplituideControl();
+    static void Cancel();
+    static bool isAndroid();
+
+    static int defaultAmplitude;
+};
+
+}  // namespace vorlin
