@@ -16,7 +16,9 @@
 // (enabled or not), and to the Rigidbody2D's object when the collider sits below it. Enters are
 // found at the step after the overlap begins (an object activated inside a trigger hears at the
 // next step); exits are sent at once when a collider is disabled, deactivated or destroyed, while
-// it still exists, and otherwise at the step after the overlap ends.
+// it still exists, and otherwise at the step after the overlap ends. A collider that moves onto or
+// off a Rigidbody2D (the body enabled or disabled) ends its pairs at once and starts them again at
+// the next step.
 
 #include <cstdint>
 #include <limits>

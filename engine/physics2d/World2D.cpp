@@ -496,10 +496,13 @@ void World::EnableBody(Rigidbody2D& rb) {
     for (Collider2D* c : scratchColliders_) {
         if (c->slot_ < 0 || !Collider(c->slot_).active) continue;
         if (Collider(c->slot_).bodySlot == slot || FindBody(*c, nullptr) != slot) continue;
+        // Its pairs end now and start again at the next step, heard by the body's object too.
+        QueueExitsOf(c->slot_);
         DetachShape(c->slot_);
         AttachAndBuild(c->slot_, nullptr);
         MarkDirty(c->slot_);
     }
+    Dispatch();
 }
 
 void World::DisableBody(Rigidbody2D& rb) {
@@ -511,6 +514,7 @@ void World::DisableBody(Rigidbody2D& rb) {
     rb.angularVelocity_ = glm::degrees(b.body->GetAngularVelocity());
     scratchSlots_.assign(b.colliders.begin(), b.colliders.end());
     for (int slot : scratchSlots_) {
+        QueueExitsOf(slot);  // the body's object hears the end; the pairs start again without it
         DetachShape(slot);
         AttachAndBuild(slot, &rb);
         MarkDirty(slot);
@@ -520,6 +524,7 @@ void World::DisableBody(Rigidbody2D& rb) {
     b.colliders.clear();
     RemoveWatch(activeBodies_, b.activeIndex, true);
     b.activeIndex = -1;
+    Dispatch();
 }
 
 void World::ReleaseBody(Rigidbody2D& rb) {

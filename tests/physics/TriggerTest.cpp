@@ -181,12 +181,21 @@ TEST_F(Triggers, TheBodysObjectHearsForItsChildColliders) {
     Frame(3);
     EXPECT_EQ(Take(), (Log{"feet exit zone", "rider exit zone", "zone exit feet"}));
 
-    // Removing the body leaves the collider static where it is; it still reports, to itself only.
-    rider->GetComponent<Rigidbody2D>()->SetEnabled(false);
-    EXPECT_EQ(feet->GetComponent<CircleCollider2D>()->attachedRigidbody(), nullptr);
+    // Removing the body inside the zone ends the pair for all three; it starts again, without the
+    // body's object, at the next step, and the collider stays static where it is.
     rider->transform().SetPosition({0, 0.5f, 0});
     Frame(3);
+    Take();
+    rider->GetComponent<Rigidbody2D>()->SetEnabled(false);
+    EXPECT_EQ(feet->GetComponent<CircleCollider2D>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(Take(), (Log{"feet exit zone", "rider exit zone", "zone exit feet"}));
+    Frame(3);
     EXPECT_EQ(Take(), (Log{"feet enter zone", "zone enter feet"}));
+    // And a body coming back takes the collider over the same way.
+    rider->GetComponent<Rigidbody2D>()->SetEnabled(true);
+    EXPECT_EQ(Take(), (Log{"feet exit zone", "zone exit feet"}));
+    Frame(3);
+    EXPECT_EQ(Take(), (Log{"feet enter zone", "rider enter zone", "zone enter feet"}));
 }
 
 TEST_F(Triggers, EveryComponentOfBothObjectsHearsAndIgnoredLayersAreSilent) {
