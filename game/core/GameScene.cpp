@@ -9,6 +9,7 @@
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameController.h"
+#include "game/items/ItemsInstall.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/UserInterface.h"
@@ -61,6 +62,7 @@ void BuildGameScene(Scene& scene) {
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
+    InstallItems(*controller);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
     if (KxManager::Instance) {

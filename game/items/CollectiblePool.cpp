@@ -10,6 +10,8 @@ namespace vorlin {
 
 void CollectiblePool::Awake() {
     Instance = this;
+    // A phone's growth limit until the screen controller sets the device's.
+    PoolMaxSize = BasePoolSize;
 }
 
 void CollectiblePool::OnDestroy() {
@@ -21,6 +23,8 @@ int CollectiblePool::ColumnOf(float x) {
 }
 
 void CollectiblePool::CreateCollectible(const PickupTemplate& tpl, const glm::vec3& position) {
+    // The pool grows with the records until it reaches its limit.
+    if (int(Collectibles.size()) <= PoolMaxSize) CreatePooledObject(position);
     const int c = ColumnOf(position.x);
     if (c < 0) return;
     if (size_t(c) >= CollectiblePositionsByColumn.size()) {

@@ -8,11 +8,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/items/RingList.h"
 
 namespace vorlin {
 
 class GameObject;
 class PickupTemplate;
+class Template;
 class Transform;
 
 struct CollectibleInfo {
@@ -26,6 +28,7 @@ public:
     static constexpr float ColumnWidth = 10.0f;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // Records one pick-up of the template's kind; nothing is recorded left of x = 0.
@@ -40,18 +43,37 @@ public:
     template <typename F>
     void RecolourAll(F&& recolour);
 
+    // ---- the pooled objects (CollectiblePoolObjects.cpp)
+    // Creates BasePoolSize objects, each inactive, under CollectiblePoolRoot.
+    void StartPool();
+    // Shows the records of a column on pooled objects taken in order from the cursor, or recycles
+    // as many objects from the front of the queue as the column has records, once they lie left
+    // of the rider.
+    void ActiveCollectibleForColumn(int id, bool active);
+    // The pool holds at least 95 % of PoolMaxSize objects.
+    bool IsComplete() const;
+    // One more pooled object at the end of the queue, inactive.
+    GameObject* CreatePooledObject(const glm::vec3& position);
+
     static int ColumnOf(float x);
     int ColumnCount() const { return int(CollectiblePositionsByColumn.size()); }
     size_t RecordCount() const;
 
-    std::vector<Ref<GameObject>> Collectibles;  // pooled objects, in use order
+    RingList<Ref<GameObject>> Collectibles;  // pooled objects, in use order
     int LastInactiveColIndex = 0;
-    int PoolMaxSize = 50000;
+    int PoolMaxSize = 50000;  // set to BasePoolSize on waking; the screen controller doubles it on tablets
     int BasePoolSize = 1000;
     const PickupTemplate* CollectibleTemplate = nullptr;
+    // What pooled objects are made from (the pick-up with both looks when null).
+    const Template* PooledTemplate = nullptr;
     Ref<GameObject> CollectiblePoolRoot;
     std::vector<std::vector<glm::vec3>> CollectiblePositionsByColumn;
     std::vector<std::vector<CollectibleInfo>> CollectibleInfosByColumn;
+
+private:
+    const Template& PooledObjectTemplate() const;
+    void ActivateColumn(int id);
+    void RecycleColumn(int id);
 };
 
 }  // namespace vorlin

@@ -1,6 +1,7 @@
 #pragma once
 // Marks a trigger whose touch kills the rider: spikes of lethal chunks and the spiked parts of
-// obstacles. The contact behaviour is added with the obstacles.
+// obstacles. A touch by the player's rider during a level fails it (the tutorial sends the rider
+// back before its zone instead); an invincible rider passes unharmed.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +12,8 @@ class Template;
 
 class LethalObstacle : public Component {
 public:
+    void OnTriggerEnter2D(Collider2D& other) override;
+
     const Template* FX_Spike = nullptr;  // effect spawned at the rider when it is hit
     std::string GPEName;                 // the obstacle's name in analytics
 };

@@ -1,0 +1,153 @@
+#include "game/items/ItemsInstall.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/core/FrameLoopHooks.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/ItemSpawning.h"
+#include "game/core/PowerUps.h"
+#include "game/core/StateDump.h"
+#include "game/items/Collectible.h"
+#include "game/items/CollectibleArt.h"
+#include "game/items/CollectiblePool.h"
+#include "game/items/ItemArt.h"
+#include "game/items/ItemHooks.h"
+#include "game/items/ItemsContent.h"
+#include "game/items/ObstacleBehaviour.h"
+#include "game/ramps/RampHooks.h"
+#include "game/ui/UiHooks.h"
+#include "game/world/WorldBuilder.h"
+#include "game/world/WorldHooks.h"
+
+namespace vorlin {
+namespace {
+
+void ApplyContent(PowerUps& p, ItemSpawning& s) {
+    const ItemsContent& c = LoadedItemsContent();
+    CollectibleSettings& pooled = PooledCollectibleSettings();
+    pooled.RotSpeed = c.RotSpeed;
+    pooled.CoinMagnetRadius = c.CoinMagnetRadius;
+    pooled.BaseMagnetRadius = c.BaseMagnetRadius;
+    p.UseBoost = c.UseBoost;
+    p.BoostTime = c.BoostTime;
+    p.BoostIncreaseSpeedMin = c.BoostIncreaseSpeedMin;
+    p.BoostIncreaseSpeedMax = c.BoostIncreaseSpeedMax;
+    p.BoostIncreaseSpeedLevelMax = c.BoostIncreaseSpeedLevelMax;
+    p.MagnetTime = c.MagnetTime;
+    s.KeyMinCoolDown = c.KeyMinCoolDown;
+    s.KeyMaxCoolDown = c.KeyMaxCoolDown;
+    s.CollectHapticTimer = c.CollectHapticTimer;
+    s.KeyTemplate = &KeyItemTemplate();
+    s.BzTemplate = &IceItemTemplate();
+    s.SnowTemplate = &SnowItemTemplate();
+    s.MagnetTemplate = &MagnetItemTemplate();
+}
+
+// What a level generation does to the run's items before and after the world builds the level.
+void WrapLevelGeneration() {
+    auto generate = GameHooks::GenerateLevel;
+    GameHooks::GenerateLevel = [generate](int level) {
+        const GameController* gc = GameController::Instance;
+        const bool sameLevel = gc && gc->CreateSameLevel;
+        if (PowerUps* p = PowerUps::Instance) p->ClearRunningFlags();
+        if (ItemSpawning* s = ItemSpawning::Instance) s->OnLevelGeneration(sameLevel);
+        if (generate) generate(level);
+        if (WorldBuilder* wb = WorldBuilder::Instance)
+            for (const Ref<GameObject>& o : wb->Obstacles)
+                if (GameObject* go = o.Get()) AttachObstacleBehaviour(*go);
+    };
+}
+
+void InstallPowerUpHooks() {
+    GameHooks::ResetItemState = [] {
+        if (PowerUps* p = PowerUps::Instance) p->ResetItemState();
+    };
+    FrameLoopHooks::UpdateBoost = [] {
+        if (PowerUps* p = PowerUps::Instance) p->UpdateBoost();
+    };
+    FrameLoopHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
+    FrameLoopHooks::IsMagnetActive = [] { return PowerUps::InMagnet(); };
+    FrameLoopHooks::MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
+    FrameLoopHooks::TriggerMagnet = [] {
+        if (PowerUps* p = PowerUps::Instance) p->TriggerMagnet();
+    };
+    RampHooks::UseBoost = [] { return PowerUps::Instance && PowerUps::Instance->UseBoost; };
+    UiHooks::InBoost = [] { return PowerUps::InBoost(); };
+    UiHooks::BoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->BoostRatio : 0.0f; };
+    UiHooks::LastBoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->lastBoostRatio : 0.0f; };
+    UiHooks::InMagnet = [] { return PowerUps::InMagnet(); };
+    UiHooks::MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
+    UiHooks::IntoBoost = [] {
+        if (PowerUps* p = PowerUps::Instance) p->IntoBoost();
+    };
+    WorldHooks::HideBoostAndMagnetVisuals = [](bool instant) {
+        ItemHooks::ToggleBoostVisual(false, instant);
+        ItemHooks::ToggleMagnetVisual(false);
+    };
+}
+
+void InstallSpawningHooks() {
+    FrameLoopHooks::ManageKeySpawn = [](int floor, int column) {
+        return ItemSpawning::Instance && ItemSpawning::Instance->ManageKeySpawn(floor, column);
+    };
+    FrameLoopHooks::TryToSpawnExtraItem = [](int floor, int column) {
+        if (ItemSpawning* s = ItemSpawning::Instance) s->TryToSpawnExtraItem(floor, column);
+    };
+    UiHooks::CoinsCollected = [] {
+        return ItemSpawning::Instance ? ItemSpawning::Instance->CoinsCollected : 0;
+    };
+    UiHooks::GainKey = [](int amount) {
+        if (ItemSpawning* s = ItemSpawning::Instance) s->GainKey(amount);
+    };
+}
+
+void InstallPoolHooks() {
+    FrameLoopHooks::SetColumnCollectiblesActive = [](int column, bool active) {
+        if (CollectiblePool* pool = CollectiblePool::Instance)
+            pool->ActiveCollectibleForColumn(column, active);
+    };
+    UiHooks::SetPoolMaxSize = [](int factor) {
+        if (CollectiblePool* pool = CollectiblePool::Instance)
+            pool->PoolMaxSize = pool->BasePoolSize * factor;
+    };
+    WorldHooks::RecolourCollectible = [](GameObject& go, float t) {
+        if (auto* c = go.GetComponent<Collectible>()) c->SetColor(ItemHooks::CollectibleColor(t));
+    };
+    WorldHooks::RestartObstacle = [](GameObject& obstacle) { RestartObstacle(obstacle); };
+    // Collectibles the world builder holds itself (the pooled ones live under the pool's root).
+    GameHooks::HideCollectibles = [] {
+        WorldBuilder* wb = WorldBuilder::Instance;
+        if (!wb) return;
+        std::vector<Collectible*> found;
+        wb->gameObject().GetComponentsInChildren(found, true);
+        for (Collectible* c : found) c->gameObject().SetActive(false);
+    };
+    StateDump::CollectiblesCollected = [] {
+        const GameController* gc = GameController::Instance;
+        return gc ? gc->_numBlockCollected : 0;
+    };
+}
+
+}  // namespace
+
+void InstallItems(GameObject& controllerObject) {
+    auto* powerUps = controllerObject.GetComponent<PowerUps>();
+    if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
+    auto* spawning = controllerObject.GetComponent<ItemSpawning>();
+    if (!spawning) spawning = controllerObject.AddComponent<ItemSpawning>();
+    ApplyContent(*powerUps, *spawning);
+    if (CollectiblePool* pool = CollectiblePool::Instance) {
+        pool->BasePoolSize = LoadedItemsContent().BasePoolSize;
+        // The screen controller sets the growth limit for the device; until then, the phone's.
+        pool->PoolMaxSize = pool->BasePoolSize;
+    }
+    InstallPowerUpHooks();
+    InstallSpawningHooks();
+    InstallPoolHooks();
+    WrapLevelGeneration();
+}
+
+}  // namespace vorlin

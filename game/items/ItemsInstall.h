@@ -1,0 +1,11 @@
+#pragma once
+// Puts the power-ups and the item spawning rules on the game controller's object and wires the
+// calls of the frame loop, the level generation, the screens and the ramps into them, the pool
+// and the obstacles. Call once the world is installed (it wraps the level generation hook).
+namespace vorlin {
+
+class GameObject;
+
+void InstallItems(GameObject& controllerObject);
+
+}  // namespace vorlin
