@@ -55,6 +55,9 @@ void World::TriggerPass() {
     if (PhysicsLayers::MatrixVersion() != matrixVersion_) {
         matrixVersion_ = PhysicsLayers::MatrixVersion();
         for (const Watch& w : activeColliders_) MarkDirty(w.slot);
+        // Solid contacts only exist on bodies; let Box2D ask the filter again for theirs.
+        for (const Watch& w : activeBodies_)
+            for (b2Fixture* f = Body(w.slot).body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     }
     for (size_t i = 0; i < dirty_.size(); ++i) {
         const int slot = dirty_[i];
