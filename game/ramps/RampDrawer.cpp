@@ -110,6 +110,7 @@ void RampDrawer::InstallHooks() {
         if (Instance) Instance->FixedStep();
     };
     InstallIceBucketHooks();
+    InstallRampServiceHooks();
 }
 
 IceCube* RampDrawer::Bucket() const {

@@ -93,5 +93,7 @@ private:
 
 // Adds the drawer to the controller's object and wires the hooks it serves.
 RampDrawer* InstallRampDrawer(GameObject& controllerObject);
+// The no-more-ice notice, haptics, sounds and the draw-sound mixer level.
+void InstallRampServiceHooks();
 
 }  // namespace vorlin
