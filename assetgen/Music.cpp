@@ -94,8 +94,8 @@ Sound Bgm() {
         s.Hit(Snare(903), beat + 0.5, 0.4f);
         s.Hit(Snare(904), beat + 0.75, 0.45f);
     }
-    s.Hit(Cymbal(1.8, 905), 0, 0.25f);
-    s.Hit(Cymbal(1.8, 906), 32, 0.25f);
+    s.Hit(Cymbal(1.8, 905), 0, 0.15f);
+    s.Hit(Cymbal(1.8, 906), 32, 0.15f);
     Buffer mix = WrapTail(s.Mixdown(0.18f), s.Seconds(64));
     SoftClip(mix, 1.1f);
     Normalize(mix, 0.65f);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,9 +21,7 @@ namespace {
 constexpr int kDefaultStrength = 160;
 
 struct Pattern {
-    std::vector<int64_t> timings;
-    std::vector<int> amplitudes;  // empty: off/on alternation (legacy form)
-    int repeat = -1;
+    VibrationRecord steps;  // amplitudes empty: off/on alternation (legacy form)
     double start = 0.0;
     int segment = -1;
 };
@@ -33,9 +32,11 @@ struct State {
     bool sdlReady = false;
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;
-    std::deque<VibrationRecord> recent;
+    std::array<VibrationRecord, Vibrator::RecentCapacity> recent{};
+    size_t recentHead = 0, recentCount = 0;
     uint64_t count = 0;
-    std::optional<Pattern> running;
+    bool running = false;
+    Pattern pattern;
     uint16_t lastStrength = 0;
     bool joined = false;
 };
@@ -109,17 +110,34 @@ void Rumble(uint16_t strength, int64_t milliseconds) {
         SDL_JoystickRumble(S().joystick, strength, strength, ms);
 }
 
-void Record(VibrationRecord r) {
-    State& s = S();
+VibrationRecord MakeRecord(VibrationRecord::Kind kind, std::span<const int64_t> timings,
+                           std::span<const int> amplitudes, int repeat) {
+    VibrationRecord r;
+    r.kind = kind;
+    r.repeat = repeat;
     r.time = Time::unscaledTime();
-    s.recent.push_back(std::move(r));
-    while (s.recent.size() > Vibrator::RecentCapacity) s.recent.pop_front();
+    r.timingCount = std::min(timings.size(), VibrationRecord::MaxSegments);
+    std::copy_n(timings.begin(), r.timingCount, r.timingValues.begin());
+    if (Vibrator::HasAmplitudeControl()) {
+        r.amplitudeCount = std::min(amplitudes.size(), VibrationRecord::MaxSegments);
+        std::copy_n(amplitudes.begin(), r.amplitudeCount, r.amplitudeValues.begin());
+    }
+    return r;
+}
+
+void Record(const VibrationRecord& r) {
+    State& s = S();
+    s.recent[(s.recentHead + s.recentCount) % Vibrator::RecentCapacity] = r;
+    if (s.recentCount < Vibrator::RecentCapacity)
+        ++s.recentCount;
+    else
+        s.recentHead = (s.recentHead + 1) % Vibrator::RecentCapacity;
     ++s.count;
 }
 
 // The amplitude of segment i of a pattern (legacy patterns alternate off, on, off, ...).
-int SegmentAmplitude(const Pattern& p, size_t i) {
-    if (!p.amplitudes.empty()) return i < p.amplitudes.size() ? p.amplitudes[i] : 0;
+int SegmentAmplitude(const VibrationRecord& p, size_t i) {
+    if (p.amplitudeCount > 0) return i < p.amplitudeCount ? p.amplitudeValues[i] : 0;
     return (i % 2 == 1) ? Vibrator::DefaultAmplitude : 0;
 }
 
@@ -146,72 +164,67 @@ bool Vibrator::RumbleEnabled() {
 }
 
 void Vibrator::OneShot(int64_t milliseconds, int amplitude) {
-    VibrationRecord r;
-    r.kind = VibrationRecord::Kind::OneShot;
-    r.timings = {milliseconds};
-    if (HasAmplitudeControl()) r.amplitudes = {amplitude};
-    Record(r);
-    S().running.reset();
+    const int64_t timing[1] = {milliseconds};
+    const int level[1] = {amplitude};
+    Record(MakeRecord(VibrationRecord::Kind::OneShot, timing, level, -1));
+    S().running = false;
     Rumble(StrengthOf(HasAmplitudeControl() ? amplitude : DefaultAmplitude), milliseconds);
 }
 
-void Vibrator::Waveform(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes, int repeat) {
-    VibrationRecord r;
-    r.kind = VibrationRecord::Kind::Waveform;
-    r.timings = timings;
-    if (HasAmplitudeControl()) r.amplitudes = amplitudes;
-    r.repeat = repeat;
-    Record(r);
+void Vibrator::Waveform(std::span<const int64_t> timings, std::span<const int> amplitudes, int repeat) {
+    State& s = S();
+    Record(MakeRecord(VibrationRecord::Kind::Waveform, timings, amplitudes, repeat));
     JoinFrameLoop();
-    Pattern p;
-    p.timings = timings;
-    if (HasAmplitudeControl()) {
-        p.amplitudes = amplitudes;
-        p.amplitudes.resize(timings.size(), 0);
+    s.pattern.steps = s.recent[(s.recentHead + s.recentCount - 1) % RecentCapacity];
+    VibrationRecord& steps = s.pattern.steps;
+    if (steps.amplitudeCount > 0) {
+        // Steps without an amplitude are off.
+        for (size_t i = steps.amplitudeCount; i < steps.timingCount; ++i) steps.amplitudeValues[i] = 0;
+        steps.amplitudeCount = steps.timingCount;
     }
-    p.repeat = repeat >= 0 && size_t(repeat) < timings.size() ? repeat : -1;
-    p.start = Time::unscaledTime();
-    S().running = std::move(p);
+    if (steps.repeat >= int(steps.timingCount)) steps.repeat = -1;
+    s.pattern.start = Time::unscaledTime();
+    s.pattern.segment = -1;
+    s.running = true;
     Update(Time::unscaledTime());
 }
 
-void Vibrator::Waveform(const std::vector<int64_t>& timings, int repeat) {
+void Vibrator::Waveform(std::span<const int64_t> timings, int repeat) {
     Waveform(timings, {}, repeat);
 }
 
 void Vibrator::Cancel() {
-    VibrationRecord r;
-    r.kind = VibrationRecord::Kind::Cancel;
-    Record(r);
-    S().running.reset();
+    Record(MakeRecord(VibrationRecord::Kind::Cancel, {}, {}, -1));
+    S().running = false;
     Rumble(0, 0);
 }
 
 void Vibrator::Update(double realTime) {
     State& s = S();
     if (!s.running) return;
-    Pattern& p = *s.running;
+    Pattern& p = s.pattern;
+    const VibrationRecord& steps = p.steps;
     int64_t total = 0, loopStart = 0;
-    for (size_t i = 0; i < p.timings.size(); ++i) {
-        if (int(i) == p.repeat) loopStart = total;
-        total += std::max<int64_t>(0, p.timings[i]);
+    for (size_t i = 0; i < steps.timingCount; ++i) {
+        if (int(i) == steps.repeat) loopStart = total;
+        total += std::max<int64_t>(0, steps.timingValues[i]);
     }
     int64_t t = int64_t((realTime - p.start) * 1000.0);
     if (t >= total) {
-        if (p.repeat < 0 || total <= loopStart) {
-            s.running.reset();
+        if (steps.repeat < 0 || total <= loopStart) {
+            s.running = false;
             Rumble(0, 0);
             return;
         }
         t = loopStart + (t - loopStart) % (total - loopStart);
     }
     int64_t begin = 0;
-    for (size_t i = 0; i < p.timings.size(); ++i) {
-        const int64_t len = std::max<int64_t>(0, p.timings[i]);
+    for (size_t i = 0; i < steps.timingCount; ++i) {
+        const int64_t len = std::max<int64_t>(0, steps.timingValues[i]);
         if (t < begin + len) {
             if (int(i) != p.segment) {
                 p.segment = int(i);
-                const int amplitude = SegmentAmplitude(p, i);
+                const int amplitude = SegmentAmplitude(steps, i);
                 Rumble(amplitude == 0 ? 0 : StrengthOf(amplitude), begin + len - t);
             }
             return;
@@ -224,33 +237,40 @@ uint16_t Vibrator::LastRumbleStrength() {
     return S().lastStrength;
 }
 
-const std::deque<VibrationRecord>& Vibrator::Recent() {
-    return S().recent;
+size_t Vibrator::RecentCount() {
+    return S().recentCount;
 }
+
+const VibrationRecord& Vibrator::Recent(size_t index) {
+    const State& s = S();
+    return s.recent[(s.recentHead + std::min(index, s.recentCount - 1)) % RecentCapacity];
+}
+
 const VibrationRecord* Vibrator::Last() {
-    return S().recent.empty() ? nullptr : &S().recent.back();
+    return S().recentCount ? &Recent(S().recentCount - 1) : nullptr;
 }
+
 uint64_t Vibrator::Count() {
     return S().count;
 }
 
 void Vibrator::ClearRecent() {
-    S().recent.clear();
+    S().recentHead = S().recentCount = 0;
     S().count = 0;
 }
 
 std::string Vibrator::RecentJson(size_t last) {
-    const auto& r = S().recent;
-    const size_t from = r.size() > last ? r.size() - last : 0;
+    const size_t n = RecentCount();
+    const size_t from = n > last ? n - last : 0;
     std::string out = "[";
-    for (size_t i = from; i < r.size(); ++i) {
-        const VibrationRecord& v = r[i];
+    for (size_t i = from; i < n; ++i) {
+        const VibrationRecord& v = Recent(i);
         const char* kind = v.kind == VibrationRecord::Kind::OneShot    ? "OneShot"
                            : v.kind == VibrationRecord::Kind::Waveform ? "Waveform"
                                                                        : "Cancel";
         out += fmt::format(
             "{}{{\"kind\":\"{}\",\"timings\":[{}],\"amplitudes\":[{}],\"repeat\":{},\"time\":{:.3f}}}",
-            i > from ? "," : "", kind, fmt::join(v.timings, ","), fmt::join(v.amplitudes, ","), v.repeat,
+            i > from ? "," : "", kind, fmt::join(v.timings(), ","), fmt::join(v.amplitudes(), ","), v.repeat,
             v.time);
     }
     return out + "]";

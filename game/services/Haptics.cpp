@@ -14,9 +14,9 @@ namespace {
 constexpr std::array<std::string_view, 8> kNames{
     "SelectionChange", "ImpactLight", "ImpactMedium", "ImpactHeavy", "Success", "Warning", "Failure", "None"};
 
-std::vector<int64_t> Longs(const std::vector<long>& v) {
-    return {v.begin(), v.end()};
-}
+constexpr int64_t kPulses[5] = {13, 4, 13, 4, 13};
+constexpr int kRising[5] = {20, 0, 50, 0, 80};
+constexpr int kFalling[5] = {80, 0, 50, 0, 20};
 
 }  // namespace
 
@@ -55,13 +55,13 @@ void Haptics::TriggerHaptics(iOSFeedbackType haptics) {
             AndroidTriggerHaptics::CreateOneShot(13, 80);
             break;
         case iOSFeedbackType::Success:
-            AndroidTriggerHaptics::CreateWaveform({13, 4, 13, 4, 13}, {20, 0, 50, 0, 80}, -1);
+            AndroidTriggerHaptics::CreateWaveform(kPulses, kRising, -1);
             break;
         case iOSFeedbackType::Warning:
             AndroidTriggerHaptics::CreateOneShot(13, 100);
             break;
         case iOSFeedbackType::Failure:
-            AndroidTriggerHaptics::CreateWaveform({13, 4, 13, 4, 13}, {80, 0, 50, 0, 20}, -1);
+            AndroidTriggerHaptics::CreateWaveform(kPulses, kFalling, -1);
             break;
         case iOSFeedbackType::None:
             break;
@@ -85,21 +85,21 @@ int AndroidTriggerHaptics::getSDKInt() {
     return Vibrator::ApiLevel();
 }
 
-void AndroidTriggerHaptics::CreateOneShot(long milliseconds) {
+void AndroidTriggerHaptics::CreateOneShot(int64_t milliseconds) {
     Vibrator::OneShot(milliseconds, defaultAmplitude);
 }
 
-void AndroidTriggerHaptics::CreateOneShot(long milliseconds, int amplitude) {
+void AndroidTriggerHaptics::CreateOneShot(int64_t milliseconds, int amplitude) {
     Vibrator::OneShot(milliseconds, amplitude);
 }
 
-void AndroidTriggerHaptics::CreateWaveform(const std::vector<long>& timings, int repeat) {
-    Vibrator::Waveform(Longs(timings), repeat);
+void AndroidTriggerHaptics::CreateWaveform(std::span<const int64_t> timings, int repeat) {
+    Vibrator::Waveform(timings, repeat);
 }
 
-void AndroidTriggerHaptics::CreateWaveform(const std::vector<long>& timings,
-                                           const std::vector<int>& amplitudes, int repeat) {
-    Vibrator::Waveform(Longs(timings), amplitudes, repeat);
+void AndroidTriggerHaptics::CreateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes,
+                                           int repeat) {
+    Vibrator::Waveform(timings, amplitudes, repeat);
 }
 
 bool AndroidTriggerHaptics::HasVibrator() {

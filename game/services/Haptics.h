@@ -1,10 +1,11 @@
 #pragma once
 // Vibration by feedback kind, as buttons, pick-ups, crashes and rewards ask for it, unless the
 // player switched vibration off. The game controller's TriggerHaptics forwards here.
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -44,11 +45,10 @@ public:
     void OnEnable() override;
 
     static int getSDKInt();
-    static void CreateOneShot(long milliseconds);
-    static void CreateOneShot(long milliseconds, int amplitude);
-    static void CreateWaveform(const std::vector<long>& timings, int repeat);
-    static void CreateWaveform(const std::vector<long>& timings, const std::vector<int>& amplitudes,
-                               int repeat);
+    static void CreateOneShot(int64_t milliseconds);
+    static void CreateOneShot(int64_t milliseconds, int amplitude);
+    static void CreateWaveform(std::span<const int64_t> timings, int repeat);
+    static void CreateWaveform(std::span<const int64_t> timings, std::span<const int> amplitudes, int repeat);
     static bool HasVibrator();
     static bool HasAmplituideControl();
     static void Cancel();

@@ -52,13 +52,12 @@ TEST_F(HapticsTest, EachKindHasItsPattern) {
         ASSERT_EQ(Vibrator::Count(), before + 1);
         const VibrationRecord* r = Vibrator::Last();
         EXPECT_EQ(r->kind, c.vibration);
-        EXPECT_EQ(r->timings, c.timings);
-        EXPECT_EQ(r->amplitudes, c.amplitudes);
+        EXPECT_EQ(r->Timings(), c.timings);
+        EXPECT_EQ(r->Amplitudes(), c.amplitudes);
         EXPECT_EQ(r->repeat, -1);
     }
     // Success and Failure mirror each other.
-    const auto& recent = Vibrator::Recent();
-    std::vector<int> success = recent[4].amplitudes, failure = recent[6].amplitudes;
+    std::vector<int> success = Vibrator::Recent(4).Amplitudes(), failure = Vibrator::Recent(6).Amplitudes();
     std::reverse(failure.begin(), failure.end());
     EXPECT_EQ(success, failure);
 
@@ -68,9 +67,9 @@ TEST_F(HapticsTest, EachKindHasItsPattern) {
 
 TEST_F(HapticsTest, KindsByNameAndNothingWhileSwitchedOff) {
     Haptics::TriggerHaptics("ImpactLight");
-    EXPECT_EQ(Vibrator::Last()->amplitudes, std::vector<int>{30});
+    EXPECT_EQ(Vibrator::Last()->Amplitudes(), std::vector<int>{30});
     Haptics::TriggerHaptics("NoSuchKind");
-    EXPECT_EQ(Vibrator::Last()->amplitudes, std::vector<int>{Vibrator::DefaultAmplitude});
+    EXPECT_EQ(Vibrator::Last()->Amplitudes(), std::vector<int>{Vibrator::DefaultAmplitude});
     Haptics::TriggerHaptics("None");
     EXPECT_EQ(Vibrator::Count(), 2u);
 
@@ -89,12 +88,28 @@ TEST_F(HapticsTest, BelowApi26AmplitudesAreDropped) {
     EXPECT_FALSE(AndroidTriggerHaptics::HasAmplituideControl());
     EXPECT_EQ(AndroidTriggerHaptics::getSDKInt(), 25);
     Haptics::TriggerHaptics(iOSFeedbackType::ImpactHeavy);
-    EXPECT_TRUE(Vibrator::Last()->amplitudes.empty());
-    EXPECT_EQ(Vibrator::Last()->timings, std::vector<int64_t>{13});
+    EXPECT_TRUE(Vibrator::Last()->amplitudes().empty());
+    EXPECT_EQ(Vibrator::Last()->Timings(), std::vector<int64_t>{13});
     Haptics::TriggerHaptics(iOSFeedbackType::Success);
-    EXPECT_TRUE(Vibrator::Last()->amplitudes.empty());
-    EXPECT_EQ(Vibrator::Last()->timings.size(), 5u);
+    EXPECT_TRUE(Vibrator::Last()->amplitudes().empty());
+    EXPECT_EQ(Vibrator::Last()->timings().size(), 5u);
     EXPECT_NE(Vibrator::RecentJson().find("\"Waveform\""), std::string::npos);
+}
+
+TEST_F(HapticsTest, TheRecordKeepsTheLastRequestsInOrder) {
+    for (int k = 0; k < 40; ++k) Vibrator::OneShot(k, 1 + k);
+    EXPECT_EQ(Vibrator::Count(), 40u);
+    ASSERT_EQ(Vibrator::RecentCount(), Vibrator::RecentCapacity);
+    EXPECT_EQ(Vibrator::Recent(0).Timings(), std::vector<int64_t>{40 - int64_t(Vibrator::RecentCapacity)});
+    EXPECT_EQ(Vibrator::Last()->Timings(), std::vector<int64_t>{39});
+    const std::vector<int64_t> longWave(40, 5);
+    Vibrator::Waveform(longWave, -1);
+    EXPECT_EQ(Vibrator::Last()->timings().size(), VibrationRecord::MaxSegments);
+    Vibrator::Cancel();
+    EXPECT_EQ(Vibrator::Last()->kind, Kind::Cancel);
+    const std::string json = Vibrator::RecentJson(2);
+    EXPECT_EQ(json.find("\"OneShot\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Cancel\""), std::string::npos) << json;
 }
 
 struct Rumble {

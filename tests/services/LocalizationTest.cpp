@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/services/StaticLocalization.h"
 #include "tests/services/ServicesFixture.h"
 
 namespace vorlin::testing {
@@ -180,6 +182,22 @@ TEST_F(LocalizationTest, ShortcutsWorkWithoutAManager) {
     EXPECT_EQ(LocalizationManager::Instance, nullptr);
     EXPECT_EQ(LocalizationManager::Text("DayX"), "DayX");
     EXPECT_EQ(LocalizationManager::TextFormat("Level {0}", 4), "Level 4");
+}
+
+TEST_F(LocalizationTest, TextsShowTheirKeyOrTheFormattedEntry) {
+    GameObject* label = scene().CreateGameObject("Label");
+    Text* text = label->AddComponent<Text>();
+    auto* fixed = label->AddComponent<StaticLocalization>();
+    fixed->Key = "WELCOME";
+    EXPECT_EQ(text->text(), "");
+    Frame();  // it sets its text when it starts
+    EXPECT_EQ(text->text(), "Welcome to Vorlin!");
+    SetLocText(*text, "DayX", 12);
+    EXPECT_EQ(text->text(), "Day 12");
+    SetLocText(*text, "Yes");
+    EXPECT_EQ(text->text(), "Oui");
+    fixed->Refresh();
+    EXPECT_EQ(text->text(), "Welcome to Vorlin!");
 }
 
 class LanguageChoiceTest : public ServicesFixture {};
