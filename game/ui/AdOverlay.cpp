@@ -116,39 +116,39 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         LabelStyle s;
         s.size = 34;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
-        Label(native.rectTransform(), "Label", UiText::Get("Ad"), kTopLeft, glm::vec2(60, -30), glm::vec2(100, 50), s);
-        Image& tile = Panel(native.rectTransform(), "Picture", kCenter, glm::vec2(0, -10), glm::vec2(180, 130), Color(0.78f, 0.84f, 0.93f, 1.0f), 16);
+        Label(RT(native), "Label", UiText::Get("Ad"), kTopLeft, glm::vec2(60, -30), glm::vec2(100, 50), s);
+        Image& tile = Panel(RT(native), "Picture", kCenter, glm::vec2(0, -10), glm::vec2(180, 130), Color(0.78f, 0.84f, 0.93f, 1.0f), 16);
         tile.raycastTarget = false;
-        IconImage(tile.rectTransform(), "Icon", Icon::Play, kCenter, glm::vec2(0.0f), 80).color = Color(0.55f, 0.62f, 0.75f, 1.0f);
+        IconImage(RT(tile), "Icon", Icon::Play, kCenter, glm::vec2(0.0f), 80).color = Color(0.55f, 0.62f, 0.75f, 1.0f);
     }
-    overlay->NativeAd = &native.rectTransform();
+    overlay->NativeAd = &RT(native);
     Image& banner = Panel(canvasRt, "Banner", kBottom, glm::vec2(0, 80), glm::vec2(1080, 160), Color(0.93f, 0.95f, 0.98f, 0.96f), 0);
     banner.raycastTarget = false;
     {
         LabelStyle s;
         s.size = 36;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
-        Label(banner.rectTransform(), "Label", UiText::Get("Ad") + " · Banner", kCenter, glm::vec2(0.0f), glm::vec2(600, 80), s);
+        Label(RT(banner), "Label", UiText::Get("Ad") + " · Banner", kCenter, glm::vec2(0.0f), glm::vec2(600, 80), s);
     }
-    overlay->Banner = &banner.rectTransform();
+    overlay->Banner = &RT(banner);
 
     // The full-screen video.
     Image& video = Fill(canvasRt, "Video", Color(0.03f, 0.04f, 0.08f, 0.97f));
-    RectTransform& v = video.rectTransform();
+    RectTransform& v = RT(video);
     overlay->VideoRoot = &video.gameObject();
     {
         Image& badge = Panel(v, "AdBadge", kTopLeft, glm::vec2(110, -110), glm::vec2(140, 70), Color(1, 1, 1, 0.16f), 35);
         LabelStyle s;
         s.size = 38;
-        Label(badge.rectTransform(), "Label", UiText::Get("Ad"), kCenter, glm::vec2(0.0f), glm::vec2(140, 70), s);
+        Label(RT(badge), "Label", UiText::Get("Ad"), kCenter, glm::vec2(0.0f), glm::vec2(140, 70), s);
 
         Image& screen = Panel(v, "Screen", kCenter, glm::vec2(0, 80), glm::vec2(900, 506), Color(0.12f, 0.16f, 0.28f, 1.0f), 30);
-        IconImage(screen.rectTransform(), "Play", Icon::VideoCamera, kCenter, glm::vec2(0, 30), 220);
+        IconImage(RT(screen), "Play", Icon::VideoCamera, kCenter, glm::vec2(0, 30), 220);
         LabelStyle t;
         t.size = 58;
-        overlay->TitleText = &Label(screen.rectTransform(), "Title", "视频广告", kBottom, glm::vec2(0, 80), glm::vec2(800, 80), t);
+        overlay->TitleText = &Label(RT(screen), "Title", "视频广告", kBottom, glm::vec2(0, 80), glm::vec2(800, 80), t);
         Image& track = Panel(v, "Track", kCenter, glm::vec2(0, -230), glm::vec2(900, 22), Color(1, 1, 1, 0.15f), 11);
-        Image& fill = Panel(track.rectTransform(), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(900, 22), st.Video, 11);
+        Image& fill = Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(900, 22), st.Video, 11);
         fill.SetType(Image::Type::Filled);
         fill.SetFillMethod(Image::FillMethod::Horizontal);
         fill.SetFillAmount(0.0f);
@@ -161,7 +161,7 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         Image& ring = Panel(v, "Countdown", kTopRight, glm::vec2(-110, -110), glm::vec2(110, 110), Color(1, 1, 1, 0.16f), 55);
         LabelStyle c;
         c.size = 56;
-        overlay->CountdownText = &Label(ring.rectTransform(), "Seconds", "5", kCenter, glm::vec2(0.0f), glm::vec2(110, 110), c);
+        overlay->CountdownText = &Label(RT(ring), "Seconds", "5", kCenter, glm::vec2(0.0f), glm::vec2(110, 110), c);
 
         ButtonStyle bs;
         bs.face = Color(1, 1, 1, 0.22f);
@@ -181,8 +181,8 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
     pill.raycastTarget = false;
     LabelStyle f;
     f.size = 48;
-    overlay->FloatText = &Label(pill.rectTransform(), "Text", "", kCenter, glm::vec2(0.0f), glm::vec2(780, 110), f);
-    overlay->FloatRoot = &pill.rectTransform();
+    overlay->FloatText = &Label(RT(pill), "Text", "", kCenter, glm::vec2(0.0f), glm::vec2(780, 110), f);
+    overlay->FloatRoot = &RT(pill);
     return *overlay;
 }
 

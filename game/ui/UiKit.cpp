@@ -15,6 +15,8 @@ Scene& SceneOf(RectTransform& rt) { return rt.gameObject().scene(); }
 Color Lighten(const Color& c, float t) { return Color::Lerp(c, Color::White(), t).WithAlpha(c.a); }
 }  // namespace
 
+RectTransform& RT(const Component& c) { return RectTransform::Of(c.gameObject()); }
+
 RectTransform& Node(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
     RectTransform& rt = RectTransform::Create(SceneOf(parent), name, &parent);

@@ -14,6 +14,7 @@
 
 namespace vorlin {
 
+class Component;
 class CustomButton;
 class Image;
 class RectTransform;
@@ -22,6 +23,9 @@ class Sprite;
 class Text;
 
 namespace uikit {
+
+// A component's rectangle; safe while a template is still being built (before Awake).
+RectTransform& RT(const Component& c);
 
 // Anchors at one point of the parent: (0,0) bottom left .. (1,1) top right.
 inline constexpr glm::vec2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kTopLeft{0.0f, 1.0f},

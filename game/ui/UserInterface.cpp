@@ -93,13 +93,13 @@ Text& CounterPill(RectTransform& parent, const std::string& name, Icon icon, glm
     const UiStyle& st = UiStyle::Get();
     Image& pill = Panel(parent, name, anchor, pos, size, st.Pill, size.y * 0.5f);
     pill.raycastTarget = false;
-    IconImage(pill.rectTransform(), "Icon", icon, kLeft, glm::vec2(size.y * 0.45f, 0.0f), size.y * 1.15f);
+    IconImage(RT(pill), "Icon", icon, kLeft, glm::vec2(size.y * 0.45f, 0.0f), size.y * 1.15f);
     LabelStyle s = Headline(int(size.y * 0.56f));
     s.align = TextAnchor::MiddleCenter;
-    Text& t = Label(pill.rectTransform(), "Text", "0", kCenter, glm::vec2(size.y * 0.38f, 2.0f),
+    Text& t = Label(RT(pill), "Text", "0", kCenter, glm::vec2(size.y * 0.38f, 2.0f),
                     glm::vec2(size.x - size.y * 1.1f, size.y), s);
     t.SetFont(Bold());
-    if (root) *root = &pill.rectTransform();
+    if (root) *root = &RT(pill);
     return t;
 }
 
@@ -113,11 +113,11 @@ PopupFrame MakePopupFrame(RectTransform& parent, const std::string& name, glm::v
     RectTransform& root = Stretched(parent, name);
     Image& panel = Panel(root, "Content", kCenter, glm::vec2(0, 0), size, st.Panel, 56, true);
     panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
-    RectTransform& content = panel.rectTransform();
+    RectTransform& content = RT(panel);
     if (!title.empty()) {
         Image& ribbon = Panel(content, "Ribbon", kTop, glm::vec2(0, 0), glm::vec2(size.x * 0.72f, 130), st.PanelHeader, 40, true);
         ribbon.SetShape(UiShape::RoundedRect(40, 5, Color(1, 1, 1, 0.35f)));
-        Text& t = Label(ribbon.rectTransform(), "Title", title, kCenter, glm::vec2(0, 4), glm::vec2(size.x * 0.7f, 120), Headline(66));
+        Text& t = Label(RT(ribbon), "Title", title, kCenter, glm::vec2(0, 4), glm::vec2(size.x * 0.7f, 120), Headline(66));
         (void)t;
     }
     return {&root.gameObject(), &content};
@@ -164,7 +164,7 @@ Templates& Recipes() {
             rt.Stretch();
             Image& panel = Panel(rt, "Content", kCenter, glm::vec2(0.0f), glm::vec2(880, 620), st.Panel, 56, true);
             panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
-            RectTransform& c = panel.rectTransform();
+            RectTransform& c = RT(panel);
             Text& title = Label(c, "Title", "", kTop, glm::vec2(0, -80), glm::vec2(780, 90), Body(64, st.TextDark));
             Image& picture = IconImage(c, "Image", Icon::Star, kTop, glm::vec2(0, -170), 120);
             Text& desc = Label(c, "Description", "", kCenter, glm::vec2(0, 40), glm::vec2(760, 260), Body(52, st.TextDark));
@@ -200,9 +200,9 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.Header = &header.gameObject();
     Image& level = Panel(header, "Level", kCenter, glm::vec2(0, 0), glm::vec2(330, 110), st.Pill, 55);
     level.raycastTarget = false;
-    Label(level.rectTransform(), "Caption", UiText::Get("Level"), kLeft, glm::vec2(95, 2), glm::vec2(150, 100),
+    Label(RT(level), "Caption", UiText::Get("Level"), kLeft, glm::vec2(95, 2), glm::vec2(150, 100),
           Headline(44));
-    r.LevelText = &Label(level.rectTransform(), "LevelText", "1", kRight, glm::vec2(-95, 2), glm::vec2(160, 100),
+    r.LevelText = &Label(RT(level), "LevelText", "1", kRight, glm::vec2(-95, 2), glm::vec2(160, 100),
                          Headline(64, st.Gold));
     r.LevelText->SetFont(Bold());
     RectTransform* bonusRoot = nullptr;
@@ -214,7 +214,7 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.BoostBarRoot = &boost.gameObject();
     Image& track = Panel(boost, "Track", kCenter, glm::vec2(30, 0), glm::vec2(480, 44), st.Pill, 22);
     track.raycastTarget = false;
-    Image& fill = Panel(track.rectTransform(), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(468, 32), Color(0.38f, 0.88f, 1.0f), 16);
+    Image& fill = Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(468, 32), Color(0.38f, 0.88f, 1.0f), 16);
     fill.SetType(Image::Type::Filled);
     fill.SetFillMethod(Image::FillMethod::Horizontal);
     fill.SetFillAmount(0.0f);
@@ -222,21 +222,21 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.BoostBarFill = &fill;
     Image& boltDisc = Panel(boost, "BoltDisc", kLeft, glm::vec2(40, 0), glm::vec2(96, 96), Color(0.12f, 0.2f, 0.45f, 0.9f), 48);
     boltDisc.raycastTarget = false;
-    r.BoostBoltPicto = &SpriteImage(boltDisc.rectTransform(), "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0.0f), 78);
+    r.BoostBoltPicto = &SpriteImage(RT(boltDisc), "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0.0f), 78);
     r.BoostActiveSprite = UiArt::Get(UiPicture::Bolt);
 
     // Power-up timers on the right side.
     auto timer = [&](const std::string& name, Icon icon, glm::vec2 pos, Color ring, Image** fillOut) {
         Image& disc = Panel(screen, name, kTopRight, pos, glm::vec2(150, 150), Color(0.05f, 0.1f, 0.28f, 0.55f), 75);
         disc.raycastTarget = false;
-        Image& arc = Panel(disc.rectTransform(), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(150, 150), ring, 75);
+        Image& arc = Panel(RT(disc), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(150, 150), ring, 75);
         arc.SetShape(UiShape::Ring(14));
         arc.SetType(Image::Type::Filled);
         arc.SetFillMethod(Image::FillMethod::Radial360);
         arc.SetFillOrigin(2);
         arc.SetFillClockwise(false);
         arc.SetFillAmount(1.0f);
-        IconImage(disc.rectTransform(), "Icon", icon, kCenter, glm::vec2(0.0f), 96);
+        IconImage(RT(disc), "Icon", icon, kCenter, glm::vec2(0.0f), 96);
         *fillOut = &arc;
         return &disc.gameObject();
     };
@@ -246,8 +246,8 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     // Warnings and prompts.
     Image& ice = Panel(screen, "NoMoreIceText", kCenter, glm::vec2(0, 420), glm::vec2(620, 120), Color(0.95f, 0.3f, 0.32f, 0.92f), 60, true);
     ice.raycastTarget = false;
-    IconImage(ice.rectTransform(), "Icon", Icon::IceCube, kLeft, glm::vec2(70, 4), 110);
-    Label(ice.rectTransform(), "Text", UiText::Get("NoMoreIce"), kCenter, glm::vec2(45, 2), glm::vec2(480, 110), Headline(56));
+    IconImage(RT(ice), "Icon", Icon::IceCube, kLeft, glm::vec2(70, 4), 110);
+    Label(RT(ice), "Text", UiText::Get("NoMoreIce"), kCenter, glm::vec2(45, 2), glm::vec2(480, 110), Headline(56));
     r.NoMoreIceText = &ice.gameObject();
 
     Text& finalText = Label(screen, "FinalTxtImg", UiText::Get("DrawFinalRamp"), kCenter, glm::vec2(0, 560), glm::vec2(1000, 140),
@@ -256,7 +256,7 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
 
     Image& tutoPill = Panel(screen, "TutoText", kTop, glm::vec2(0, -480), glm::vec2(640, 120), st.Pill, 60);
     tutoPill.raycastTarget = false;
-    r.TutoText = &Label(tutoPill.rectTransform(), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2), glm::vec2(600, 110), Headline(60));
+    r.TutoText = &Label(RT(tutoPill), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2), glm::vec2(600, 110), Headline(60));
     r.TutoTextRoot = &tutoPill.gameObject();
     Image& hand = IconImage(screen, "TutoHand", Icon::Hand, kCenter, glm::vec2(0.0f), 200);
     RectTransform::Of(hand.gameObject()).SetPivot(glm::vec2(0.4f, 0.9f));
@@ -284,7 +284,7 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
     Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -800), glm::vec2(520, 84), st.Pill, 42);
     sub.raycastTarget = false;
-    Label(sub.rectTransform(), "Text", "画冰道 · 冲向终点", kCenter, glm::vec2(0, 2), glm::vec2(500, 80), Headline(44));
+    Label(RT(sub), "Text", "画冰道 · 冲向终点", kCenter, glm::vec2(0, 2), glm::vec2(500, 80), Headline(44));
 
     RectTransform& tuto = Node(screen, "TutoScreen", kBottom, glm::vec2(0, 560), glm::vec2(600, 400));
     r.TutoScreen = &tuto.gameObject();
@@ -293,7 +293,7 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
 
     Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, 330), glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
     tapPill.raycastTarget = false;
-    Text& tapText = Label(tapPill.rectTransform(), "Text", UiText::Get("TapToPlay"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(68));
+    Text& tapText = Label(RT(tapPill), "Text", UiText::Get("TapToPlay"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(68));
     (void)tapText;
     Tweens::Scale(tapPill.transform(), 1.08f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetLink(tapPill.gameObject());
     r.TapToPlayText = &tapPill.gameObject();
@@ -313,12 +313,12 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     // High score and top-percent badges.
     Image& high = Panel(screen, "HighScore", kTop, glm::vec2(0, -735), glm::vec2(560, 96), st.Pill, 48);
     high.raycastTarget = false;
-    IconImage(high.rectTransform(), "Star", Icon::Star, kLeft, glm::vec2(50, 4), 110);
-    r.HighScoreText = &Label(high.rectTransform(), "Text", "", kCenter, glm::vec2(30, 2), glm::vec2(460, 96), Headline(50));
+    IconImage(RT(high), "Star", Icon::Star, kLeft, glm::vec2(50, 4), 110);
+    r.HighScoreText = &Label(RT(high), "Text", "", kCenter, glm::vec2(30, 2), glm::vec2(460, 96), Headline(50));
     r.HighScoreRoot = &high.gameObject();
     Image& top = Panel(screen, "ScorePanel", kTop, glm::vec2(0, -850), glm::vec2(300, 88), Color(1.0f, 0.45f, 0.25f, 0.95f), 44, true);
     top.raycastTarget = false;
-    r.ScorePanelText = &Label(top.rectTransform(), "Text", "Top 5%", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
+    r.ScorePanelText = &Label(RT(top), "Text", "Top 5%", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
     r.ScorePanelText->SetFont(Bold());
     r.ScorePanelRoot = &top.gameObject();
 
@@ -328,19 +328,19 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     Image& rays = SpriteImage(reward, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 60), 560);
     rays.gameObject().AddComponent<SpriteSpinner>()->RotSpeed = 20.0f;
     Image& coin = IconImage(reward, "Coin", Icon::Coin, kCenter, glm::vec2(0, 60), 230);
-    r.CoinRoot = &coin.rectTransform();
+    r.CoinRoot = &RT(coin);
     r.CoinRewardText = &Label(reward, "Amount", "+0", kCenter, glm::vec2(0, -150), glm::vec2(700, 150), Headline(110, st.Gold));
     r.CoinRewardText->SetFont(Bold());
 
     // Gift bar (its step is counted without showing it in this flow).
     Image& gift = Panel(screen, "Gift", kCenter, glm::vec2(0, -220), glm::vec2(600, 60), st.Pill, 30);
     gift.raycastTarget = false;
-    Image& giftFill = Panel(gift.rectTransform(), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(588, 48), Color(0.62f, 0.36f, 0.95f), 24);
+    Image& giftFill = Panel(RT(gift), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(588, 48), Color(0.62f, 0.36f, 0.95f), 24);
     giftFill.SetType(Image::Type::Filled);
     giftFill.SetFillMethod(Image::FillMethod::Horizontal);
     r.GiftImage = &giftFill;
     r.GiftBG = &gift;
-    r.GiftText = &Label(gift.rectTransform(), "Text", "0%", kCenter, glm::vec2(0, 2), glm::vec2(300, 60), Headline(40));
+    r.GiftText = &Label(RT(gift), "Text", "0%", kCenter, glm::vec2(0, 2), glm::vec2(300, 60), Headline(40));
     r.GiftRoot = &gift.gameObject();
 
     // The collect button and its looks.
@@ -407,7 +407,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     r.TapToPlay->RefreshColors = false;
     Image& contPill = Panel(RectTransform::Of(cont.gameObject()), "Pill", kBottom, glm::vec2(0, 620), glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
     contPill.raycastTarget = false;
-    Label(contPill.rectTransform(), "Text", UiText::Get("TapToContinue"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(64));
+    Label(RT(contPill), "Text", UiText::Get("TapToContinue"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(64));
     Tweens::Scale(contPill.transform(), 1.08f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetLink(contPill.gameObject());
 
     CustomButton& more = Button(screen, "MoreGameBtn", kBottomLeft, glm::vec2(150, 560), glm::vec2(220, 110), Style(st.Neutral, st.NeutralShade, 40));
