@@ -3,13 +3,23 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManager.h"
+#include "game/services/Haptics.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/SimpleSoundManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
 
 namespace vorlin {
 
 void InstallUiServices() {
-    // Texts, sounds and vibration stay neutral until their managers are wired here.
+    UiHooks::Localize = [](const std::string& key) { return LocalizationManager::Text(key); };
+    UiHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    UiHooks::PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
+        SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
+    };
+    UiHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
 
 void InstallUiHooks(UIController& /*controller*/) {
