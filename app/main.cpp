@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     ExecQueue exec({options->exec.begin(), options->exec.end()});
     app.AddSystem(&exec, 2000);
 
+    if (options->autoplay) InstallAutoplay();
     RegisterGameScenes(app.scene());
     app.scene().LoadScene(0);
 

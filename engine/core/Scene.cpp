@@ -72,14 +72,20 @@ void Scene::Activated(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
-    for (auto& p : ordered_)
-        if (p == c) {
-            p = nullptr;
-            orderedDirty_ = true;
-        }
-    std::erase(added_, c);
-    std::erase(pendingStart_, c);
-    std::erase(pendingAwake_, c);
+    // Dropped from the lists in one pass (PurgeDestroyed) before it is freed: level teardown
+    // removes thousands of components at once.
+    c->destroying_ = true;
+    orderedDirty_ = true;
+}
+
+void Scene::PurgeDestroyed() {
+    if (!orderedDirty_) return;
+    auto gone = [](Component* c) { return c == nullptr || c->destroying_; };
+    std::erase_if(ordered_, gone);
+    std::erase_if(added_, gone);
+    std::erase_if(pendingStart_, gone);
+    std::erase_if(pendingAwake_, gone);
+    orderedDirty_ = false;
 }
 
 void Scene::MergeAdded() {
@@ -191,8 +197,9 @@ void Scene::DestroyObjectNow(GameObject* root) {
 }
 
 void Scene::EndOfFrame() {
-    for (size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
-        Component* c = pendingComponentDestroy_[i];
+    std::vector<Component*>& doomed = pendingComponentDestroy_;
+    for (size_t i = 0; i < doomed.size(); ++i) {
+        Component* c = doomed[i];
         if (c->destroying_) continue;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
@@ -202,20 +209,19 @@ void Scene::EndOfFrame() {
         if (c->awoken_) c->OnDestroy();
         Unregister(c);
         c->MarkDead();
+    }
+    // OnDestroy handlers may destroy more objects; keep going until none are left.
+    for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyObjectNow(pendingDestroy_[i]);
+    PurgeDestroyed();
+
+    for (Component* c : doomed) {
         auto& list = c->owner_->components_;
         std::erase_if(list, [c](auto& p) { return p.get() == c; });
     }
-    pendingComponentDestroy_.clear();
-
+    doomed.clear();
     if (!pendingDestroy_.empty()) {
-        // OnDestroy handlers may destroy more objects; keep going until none are left.
-        for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyObjectNow(pendingDestroy_[i]);
         pendingDestroy_.clear();
         std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
-    }
-    if (orderedDirty_) {
-        std::erase(ordered_, nullptr);
-        orderedDirty_ = false;
     }
     if (pendingLoad_ >= 0) {
         const int index = pendingLoad_;
@@ -232,9 +238,8 @@ void Scene::DestroyAllNow(bool keepPersistent) {
     for (GameObject* r : roots)
         if (r->IsAlive()) DestroyObjectNow(r);
     pendingDestroy_.clear();
+    PurgeDestroyed();
     std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
-    std::erase(ordered_, nullptr);
-    orderedDirty_ = false;
 }
 
 void Scene::Reset() {

@@ -72,6 +72,7 @@ public:
 
 private:
     void MergeAdded();
+    void PurgeDestroyed();
     void DoLoad(int buildIndex);
     void DestroyObjectNow(GameObject* o);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);

@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "game/character/RiderWiring.h"
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameController.h"
@@ -62,6 +63,7 @@ void BuildGameScene(Scene& scene) {
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
+    InstallRiderSystems(*controller);
     InstallItems(*controller);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);

@@ -1,0 +1,76 @@
+// The drawing side meets the rider and the frame loop: the drawer's per-frame and physics steps,
+// its stroke state, and the rider's drawing flags; the rider reads the ramps it rides.
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/camera/CameraRig.h"
+#include "game/character/CharacterAnimController.h"
+#include "game/character/CharacterController.h"
+#include "game/character/RiderHooks.h"
+#include "game/character/RiderWiring.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/FrameLoopHooks.h"
+#include "game/ramps/Ramp.h"
+#include "game/ramps/RampDrawer.h"
+#include "game/ramps/RampHooks.h"
+
+namespace vorlin {
+
+namespace {
+
+CharacterController* Rider() { return FrameLoop::Instance ? FrameLoop::Instance->Rider() : nullptr; }
+
+}  // namespace
+
+void InstallRampWiring() {
+    FrameLoopHooks::HasCurrentRamp = [] { return RampDrawer::Instance && RampDrawer::Instance->CurrentRamp; };
+    FrameLoopHooks::UpdateRamps = [] {
+        if (RampDrawer::Instance) RampDrawer::Instance->UpdateRamps();
+    };
+    FrameLoopHooks::ForceCompleteRamp = [](bool useCapacity) {
+        if (RampDrawer::Instance) RampDrawer::Instance->ForceCompleteRamp(useCapacity);
+    };
+    FrameLoopHooks::RampsFixedStep = [] {
+        if (RampDrawer::Instance) RampDrawer::Instance->FixedStep();
+    };
+
+    RampHooks::CameraToFinishMode = [] {
+        if (CameraRig* rig = CameraRig::Instance()) rig->GoToFinishMode();
+    };
+    RampHooks::RiderToWalking = [] {
+        if (CharacterController* r = Rider()) r->SetState(CharacterState::Walking);
+    };
+    RampHooks::SetRiderDrawing = [](bool drawing) {
+        if (CharacterController* r = Rider()) r->IsDrawingPlatform = drawing;
+    };
+    RampHooks::SetRiderCursor = [](const glm::vec3& p) {
+        if (CharacterController* r = Rider()) r->CursorPos = p;
+    };
+    RampHooks::SetRiderTarget = [](const glm::vec3& p) {
+        if (CharacterController* r = Rider(); r && r->AnimController && r->AnimController->TargetPos)
+            r->AnimController->TargetPos->SetPosition(p);
+    };
+
+    RiderHooks::GetRamp = [](GameObject& object) -> std::optional<RampFacts> {
+        RampFacts f;
+        if (const Ramp* ramp = object.GetComponent<Ramp>()) {
+            f.Angle = ramp->Angle();
+            f.IsGoingBackward = ramp->IsGoingBackward();
+            f.HasPreviousRamp = bool(ramp->PreviousRamp);
+            f.HasNextRamp = bool(ramp->NextRamp);
+            f.IsBoostRamp = ramp->IsBoostRamp;
+            return f;
+        }
+        f.Angle = object.transform().EulerAngles().z;
+        if (f.Angle > 180.0f) f.Angle -= 360.0f;
+        return f;
+    };
+    RiderHooks::ChainExplode = [](GameObject& object) {
+        if (Ramp* ramp = object.GetComponent<Ramp>()) ramp->ChainExplode();
+        else if (!object.IsDestroying()) object.scene().Destroy(&object);
+    };
+}
+
+}  // namespace vorlin

@@ -1,0 +1,103 @@
+#include "game/character/RiderWiring.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraRig.h"
+#include "game/camera/CameraRigSetup.h"
+#include "game/character/PlayerController.h"
+#include "game/character/RiderBody.h"
+#include "game/character/RiderHooks.h"
+#include "game/character/RiderModel.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/items/IceCube.h"
+#include "game/services/Haptics.h"
+#include "game/world/WorldHooks.h"
+
+namespace vorlin {
+
+namespace {
+
+CharacterController* CurrentRider() {
+    GameController* gc = GameController::Instance;
+    GameObject* go = gc ? gc->playerReference.Get() : nullptr;
+    return go ? go->GetComponent<CharacterController>() : nullptr;
+}
+
+Ref<GameObject> CreateRider(const glm::vec3& position, float capacity) {
+    GameController* gc = GameController::Instance;
+    Scene& scene = gc ? gc->scene() : Application::Instance().scene();
+    const Template& tpl = gc && gc->playerBase ? *gc->playerBase : DefaultRiderTemplate();
+    GameObject* go = scene.Instantiate(tpl, position);
+    auto* rider = go->GetComponent<CharacterController>();
+    if (FrameLoop::Instance) FrameLoop::Instance->EndReached = false;
+    if (rider) {
+        rider->Init(false);
+        if (rider->IceBucket) RiderHooks::InitIceBucket(*rider->IceBucket, capacity);
+    }
+    if (CameraRig* rig = CameraRig::Instance()) rig->Target = go;
+    return go;
+}
+
+}  // namespace
+
+const Template& DefaultRiderTemplate() {
+    static const Template tpl("Base", [](GameObject& root) {
+        root.tag = "Player";
+        auto* rider = root.AddComponent<PlayerController>();
+        // Heavy enough to hug descending ramps at sliding speed; a vault then rises about
+        // 2 units, a floor's worth of ledge.
+        rider->Mass = 2.5f;
+        rider->DiggingPlatformDuration = 0.5f;
+        BuildRiderModel(root, *rider);
+        AddRiderBody(root);
+    });
+    return tpl;
+}
+
+void InstallRiderSystems(GameObject& controllerObject) {
+    InstallFrameLoop(controllerObject);
+    if (!CameraRig::Instance()) CreateCameraRig(controllerObject.scene());
+    if (GameController::Instance && CameraRig::Instance() && CameraRig::Instance()->Camera)
+        CameraRig::Instance()->Camera->fieldOfView = GameController::Instance->MainCameraFieldOfView;
+
+    GameHooks::CreateRider = CreateRider;
+    GameHooks::RiderStartRunning = [] {
+        if (CharacterController* r = CurrentRider()) {
+            r->LaserFXEnabled = true;
+            r->Run();
+        }
+    };
+    GameHooks::KillRider = [] {
+        if (CharacterController* r = CurrentRider()) r->Die();
+    };
+    GameHooks::ApplyRiderScale = [](float) {
+        if (CharacterController* r = CurrentRider()) r->SetScale();
+    };
+    GameHooks::CameraToGameMode = [](bool transition) {
+        if (CameraRig* rig = CameraRig::Instance()) rig->GoToGameMode(transition ? 1.0f : 0.0f);
+    };
+    GameHooks::ResetCameraSpeedEffects = [] {
+        if (CameraRig* rig = CameraRig::Instance()) rig->ResetSpeedFXs();
+    };
+    GameHooks::SetMainCameraFieldOfView = [](float fov) {
+        if (CameraRig* rig = CameraRig::Instance(); rig && rig->Camera) rig->Camera->fieldOfView = fov;
+    };
+    WorldHooks::CameraToLevelStart = [](bool gameMode) {
+        CameraRig* rig = CameraRig::Instance();
+        if (!rig) return;
+        if (gameMode) rig->GoToGameMode(0.0f);
+        else rig->GoToStartMode(0.0f);
+    };
+    WorldHooks::IsPlayerRider = [](Collider2D& collider) { return IsRiderBody(collider); };
+    InstallRampWiring();
+    InstallIceBucketHooks();
+    RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+}
+
+}  // namespace vorlin

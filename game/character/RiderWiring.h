@@ -1,0 +1,17 @@
+#pragma once
+// Puts the rider, the frame loop and the camera rig into the game scene: the default rider
+// template, the camera rig, the frame loop on the controller's object, and the controller's and
+// level generation's hooks that these own.
+namespace vorlin {
+
+class GameObject;
+class Template;
+
+// The "Base" rider: a PlayerController on the procedural snowboarder.
+const Template& DefaultRiderTemplate();
+// Called once while the game scene is built, with the controller's object.
+void InstallRiderSystems(GameObject& controllerObject);
+// The drawing's side of the frame loop and the rider (called by InstallRiderSystems).
+void InstallRampWiring();
+
+}  // namespace vorlin
