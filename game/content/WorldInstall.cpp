@@ -5,7 +5,9 @@
 #include "game/content/WorldContentData.h"
 #include "game/core/GameHooks.h"
 #include "game/items/CollectiblePool.h"
+#include "game/services/SimpleSoundManager.h"
 #include "game/world/WorldBuilder.h"
+#include "game/world/WorldHooks.h"
 
 namespace vorlin {
 
@@ -30,6 +32,12 @@ GameObject* InstallWorld(Scene& scene) {
     wb->CollectiblePoolRoot = poolRoot;
     worldObject->SetActive(true);
 
+    WorldHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    WorldHooks::PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
+        SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
+    };
     GameHooks::GenerateLevel = [](int level) {
         if (WorldBuilder::Instance) WorldBuilder::Instance->GenerateNextLevel(level);
     };

@@ -68,6 +68,23 @@ TEST_F(ChunkPhysics, SpikesAreLethalTriggersOffTheFloorLayer) {
     EXPECT_GT(strips, 3);
 }
 
+TEST_F(ChunkPhysics, IceChunksRideOnRampSurfaces) {
+    wb->FloorHeight = 15.0f;
+    Chunk* floor = wb->CreateChunk(*wb->IceFloorChunkTemplate, 100.0f, 1);
+    Chunk* ramp = wb->CreateChunk(*wb->IceRampChunkTemplate, 200.0f, 1);
+    Frame(2);
+    const glm::vec3 a = floor->Position(), b = ramp->Position();
+    for (float dx : {-4.5f, 0.0f, 4.5f}) {
+        const RaycastHit2D hit = Down(a.x + dx, a.y + 5.0f, kRamp);
+        ASSERT_TRUE(hit) << dx;
+        EXPECT_NEAR(hit.point.y, a.y, 0.3f);
+    }
+    const RaycastHit2D left = Down(b.x - 4.5f, b.y + 5.0f, kRamp),
+                       right = Down(b.x + 4.5f, b.y + 5.0f, kRamp);
+    ASSERT_TRUE(left && right);
+    EXPECT_GT(right.point.y, left.point.y + 0.5f);  // the ramp rises to its right end
+}
+
 TEST_F(ChunkPhysics, RiderPassingThroughTurnsTheBlockSolid) {
     wb->FloorHeight = 15.0f;
     auto* pass = dynamic_cast<PassThroughChunk*>(wb->CreateChunk(*wb->PassThroughChunkTemplate, 100.0f, 1));
