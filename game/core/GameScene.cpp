@@ -9,10 +9,12 @@
 #include "game/character/RiderWiring.h"
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
+#include "game/core/ServicesWiring.h"
 #include "game/core/GameController.h"
 #include "game/items/ItemsInstall.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/TutorialInstall.h"
 #include "game/ui/UserInterface.h"
 
 namespace vorlin {
@@ -58,6 +60,7 @@ void BuildViewAndLight(Scene& scene) {
 
 void BuildGameScene(Scene& scene) {
     BuildViewAndLight(scene);
+    InstallServices(scene);
     GameObject* controller = scene.CreateGameObject("GameController");
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
@@ -67,6 +70,7 @@ void BuildGameScene(Scene& scene) {
     InstallItems(*controller);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
+    InstallTutorial(scene);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -1,7 +1,10 @@
 #include "GameFixture.h"
 #include "engine/debug/CommandRegistry.h"
 #include "game/core/GameHooks.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioMixer.h"
 #include "game/core/JSONUtils.h"
+#include "game/services/SoundManager.h"
 
 using namespace vorlin;
 using vorlin::testing::GameFixture;
@@ -68,18 +71,20 @@ TEST_F(StartUp, MusicMutedIsSentEachTimeSettingsAreAppliedWithMusicOff) {
     VorlinGameSave s;
     s.MusicActive = false;
     ASSERT_TRUE(JSONUtils::SaveJson(s, "save.json"));
-    bool musicMuted = false;
-    GameHooks::SetMusicMuted = [&](bool m) { musicMuted = m; };
     StartGame();
+    auto musicDb = [] {
+        float db = 0.0f;
+        EXPECT_TRUE(AudioEngine::Instance().Mixer().GetFloat("MusicVolume", db));
+        return db;
+    };
     EXPECT_EQ(CountEvents("MusicMuted"), 1);
-    EXPECT_TRUE(musicMuted);
+    EXPECT_FLOAT_EQ(musicDb(), SoundManager::MutedVolume);
     gc().CheckSettingsValue();
     EXPECT_EQ(CountEvents("MusicMuted"), 2);
     gc().GetSave()->MusicActive = true;
     gc().CheckSettingsValue();
     EXPECT_EQ(CountEvents("MusicMuted"), 2);
-    EXPECT_FALSE(musicMuted);
-    GameHooks::SetMusicMuted = [](bool) {};
+    EXPECT_GT(musicDb(), SoundManager::MutedVolume);
 }
 
 TEST_F(LevelCycle, AttemptsTagsAndLevelDimensions) {

@@ -1,0 +1,125 @@
+#include "game/core/ServicesWiring.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "game/character/RiderHooks.h"
+#include "game/core/FrameLoopHooks.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/services/AudioSetup.h"
+#include "game/services/Haptics.h"
+#include "game/services/KxAudioManager.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/SimpleSoundManager.h"
+#include "game/services/SoundManager.h"
+
+namespace vorlin {
+namespace {
+
+AudioSource* Sound(std::string_view name) {
+    return GameController::Instance ? SceneSound(GameController::Instance->scene(), name) : nullptr;
+}
+
+AudioSource* RiderSound(RiderSource s) { return Sound(s == RiderSource::Slide ? "SlideSound" : "WalkSound"); }
+
+void WireController() {
+    GameHooks::SetSoundMuted = [](bool muted) {
+        if (!SoundManager::Instance) return;
+        muted ? SoundManager::Instance->MuteSound() : SoundManager::Instance->UnmuteSound();
+    };
+    GameHooks::SetMusicMuted = [](bool muted) {
+        if (!SoundManager::Instance) return;
+        muted ? SoundManager::Instance->MuteMusic() : SoundManager::Instance->UnmuteMusic();
+    };
+    GameHooks::PlayAmbience = [](bool play) {
+        if (AudioSource* s = Sound("AmbienceSound")) play ? s->Play() : s->Stop();
+    };
+    GameHooks::SkipEndMusicIntro = [](float seconds) {
+        AudioSource* s = SimpleSoundManager::Source("FinishMusic");
+        if (s && s->isPlaying() && s->time() < seconds) s->SetTime(seconds);
+    };
+}
+
+void WireRider() {
+    RiderHooks::PlaySound = [](const std::string& n, float v, float p) { SimpleSoundManager::Play(n, false, v, p); };
+    RiderHooks::PlaySoundOnce = [](const std::string& n, float v, float p, float minDelay) {
+        SimpleSoundManager::PlayOnce(n, false, v, p, minDelay);
+    };
+    RiderHooks::StopSound = [](const std::string& n) { SimpleSoundManager::Stop(n); };
+    RiderHooks::SetSoundPitch = [](const std::string& n, float p) {
+        if (AudioSource* s = SimpleSoundManager::Source(n)) s->pitch = p;
+    };
+    RiderHooks::SetSoundVolume = [](const std::string& n, float v) {
+        if (AudioSource* s = SimpleSoundManager::Source(n)) s->volume = v;
+    };
+    RiderHooks::FadeSource = [](RiderSource src, float v, float seconds) {
+        if (AudioSource* s = RiderSound(src)) s->FadeVolume(v, seconds, AudioClock::Real);
+    };
+    RiderHooks::SetSourceVolume = [](RiderSource src, float v) {
+        if (AudioSource* s = RiderSound(src)) {
+            s->StopFades();
+            s->volume = v;
+        }
+    };
+    RiderHooks::SetSourcePitch = [](RiderSource src, float p) {
+        if (AudioSource* s = RiderSound(src)) s->pitch = p;
+    };
+    RiderHooks::RestartSource = [](RiderSource src, float v) {
+        if (AudioSource* s = RiderSound(src)) {
+            s->StopFades();
+            s->volume = v;
+            s->Play();
+        }
+    };
+    RiderHooks::StopSource = [](RiderSource src) {
+        if (AudioSource* s = RiderSound(src)) s->Stop();
+    };
+    RiderHooks::FadeMixerFloat = [](const std::string& name, float value, float seconds) {
+        AudioEngine::Instance().Mixer().FadeFloat(name, value, seconds, AudioClock::Real);
+    };
+    RiderHooks::BoostMusicEnabled = [] { return true; };
+    RiderHooks::PlayBoostMusic = [](float v) { SimpleSoundManager::Play("FuryMusic", false, v, 1.0f); };
+    RiderHooks::BoostMusicPlaying = [] {
+        AudioSource* s = SimpleSoundManager::Source("FuryMusic");
+        return s && s->isPlaying();
+    };
+    RiderHooks::FadeOutBoostMusic = [](float seconds) {
+        if (AudioSource* s = SimpleSoundManager::Source("FuryMusic")) s->FadeVolume(0.0f, seconds, AudioClock::Real, true);
+    };
+    RiderHooks::StopPublisherAudio = [] {
+        if (KxAudioManager::instance) KxAudioManager::instance->StopAllAudio();
+    };
+    RiderHooks::PlayMusic = [](const std::string& clip, float v) {
+        if (KxAudioManager::instance) KxAudioManager::instance->PlayMusic(clip, v);
+    };
+    RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+}
+
+void WireFrameLoop() {
+    FrameLoopHooks::FadeDrawSound = [](float v, float seconds, bool stopAtEnd) {
+        if (AudioSource* s = Sound("DrawSound")) s->FadeVolume(v, seconds, AudioClock::Real, stopAtEnd);
+    };
+    FrameLoopHooks::PlayDrawSound = [] {
+        if (AudioSource* s = Sound("DrawSound"); s && !s->isPlaying()) s->Play();
+    };
+}
+
+}  // namespace
+
+void InstallServices(Scene& scene) {
+    scene.CreateGameObject("LocalizationManager")->AddComponent<LocalizationManager>();
+    CreateAudioManagers(scene);
+    scene.CreateGameObject("Haptics")->AddComponent<AndroidTriggerHaptics>();
+    Haptics::SetActiveProvider([] {
+        const VorlinSave* s = GameController::GameSave();
+        return s ? s->HapticsActive : true;
+    });
+    WireController();
+    WireRider();
+    WireFrameLoop();
+}
+
+}  // namespace vorlin
