@@ -1,0 +1,45 @@
+#pragma once
+// The stroke rules inside a tutorial zone and the test of a finished stroke against the zone's
+// guide line: snapping of the start, points left of the line ignored, and on release either the
+// zone is validated (normal time returns) or the whole stroke and its trail are destroyed and the
+// player draws again.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace vorlin {
+
+class Ramp;
+class TutoZone;
+
+struct TutoRampCheck {
+    static constexpr float kSnapMin = 0.8f;
+    static constexpr float kSnapMax = 3.0f;
+    static constexpr float kFreeEndDistance = 3.0f;
+    static constexpr float kStartTolerance = 1.0f;
+    static constexpr float kEndTolerance = 1.0f;
+    static constexpr float kMaxAngleDegrees = 8.0f;
+    static constexpr float kAlignedDot = 0.95f;
+
+    // Drawing rules of the active zone.
+    static void SnapStrokeStart(const TutoZone& zone, glm::vec3& start);
+    static bool IsLeftOfLine(const TutoZone& zone, const glm::vec3& point);
+
+    // The release check of the active zone's stroke (the frame loop's CheckTutorialRamp).
+    static void CheckRamp();
+    static bool IsTutoRampValid(const Ramp& lastRamp, const TutoZone& zone);
+    // The line test itself, with the stroke's first start and last end.
+    static bool IsStrokeValid(const glm::vec3& strokeStart, const glm::vec3& strokeEnd,
+                              const glm::vec3& lineStart, const glm::vec3& lineEnd,
+                              bool requirePerfectDrawing, bool straight);
+    static std::vector<Ramp*> CreateRampGraph(const Ramp& lastRamp);
+    static bool TutoRampIsStraight(const Ramp& lastRamp);
+    static bool PointsAreAligned(const glm::vec3& from, const glm::vec3& to);
+    static glm::vec3 GetChainedRampStartPos(const Ramp& endRamp);
+    static void DestroyChainRamp(Ramp* endRamp);
+
+    // Wires the drawing and frame-loop hooks to the rules above.
+    static void InstallHooks();
+};
+
+}  // namespace vorlin

@@ -1,0 +1,80 @@
+#include "game/ui/TutorialManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/video/VideoClip.h"
+#include "game/ui/TutoPopUp.h"
+#include "game/ui/UiHooks.h"
+#include "game/world/TutoZone.h"
+
+namespace vorlin {
+
+void TutorialManager::Awake() {
+    Instance = this;
+}
+
+void TutorialManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+TutoZone* TutorialManager::CurrentTutoZone() const {
+    if (_lastTutoEncountered < 0 || size_t(_lastTutoEncountered) >= TutoZones.size()) return nullptr;
+    return TutoZones[size_t(_lastTutoEncountered)];
+}
+
+const VideoClip* TutorialManager::FindClip(const std::string& name) const {
+    auto it = Clips.find(name);
+    return it == Clips.end() ? nullptr : it->second.get();
+}
+
+void TutorialManager::Reset(bool tutoLevel) {
+    Log::Info("Tutorial manager reseted");
+    TutoZones.clear();
+    gameObject().GetComponentsInChildren<TutoZone>(TutoZones, true);
+    for (size_t i = 0; i < TutoZones.size(); ++i) {
+        TutoZone* zone = TutoZones[i];
+        zone->gameObject().SetActive(tutoLevel);
+        zone->Index = int(i);
+        zone->LastTuto = i + 1 == TutoZones.size();
+    }
+    TutoFinished = !tutoLevel;
+    if (Popup) Popup->gameObject().SetActive(tutoLevel);
+}
+
+void TutorialManager::PrepareVideo(int tutoIndex) {
+    Log::Info("Prepare Video for tuto #{}", tutoIndex);
+    if (!Popup) return;
+    const TutoZone* zone =
+        tutoIndex >= 0 && size_t(tutoIndex) < TutoZones.size() ? TutoZones[size_t(tutoIndex)] : nullptr;
+    Popup->PrepareVideo(zone ? FindClip(zone->Clip) : nullptr);
+}
+
+void TutorialManager::ShowVideo(const std::string& /*clip: the prepared one plays*/, bool afterFail,
+                                AfterVideoDelegate callback) {
+    UiHooks::PlaySound("Tuto", 1.0f, 1.0f);
+    if (Popup) {
+        Popup->ShowVideo(afterFail, std::move(callback));
+    } else if (callback) {
+        callback();
+    }
+}
+
+void TutorialManager::CloseVideo() {
+    if (Popup) Popup->IsActive = false;
+}
+
+void TutorialManager::ShowFinalTuto(const glm::vec3& finalPos) {
+    if (TutoFinal) TutoFinal->SetActive(true);
+    if (!lineFinal || lineFinal->positionCount() == 0) return;
+    const glm::vec3 move = finalPos + finalOffset - lineFinal->GetPosition(0);
+    for (int i = 0; i < lineFinal->positionCount(); ++i)
+        lineFinal->SetPosition(i, lineFinal->GetPosition(i) + move);
+}
+
+void TutorialManager::HideFinalTuto() {
+    if (TutoFinal) TutoFinal->SetActive(false);
+}
+
+}  // namespace vorlin

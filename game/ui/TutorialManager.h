@@ -1,0 +1,54 @@
+#pragma once
+// Owns the tutorial zones placed under it and the video popup: shows the zones on the tutorial
+// level only, prepares and shows the zones' clips (and the clip of a gameplay element met for the
+// first time), and places the final-ramp hint at the end of a level.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace vorlin {
+
+class GameObject;
+class LineRenderer;
+class Scene;
+class TutoPopUp;
+class TutoZone;
+struct VideoClip;
+
+class TutorialManager : public Component {
+public:
+    static inline TutorialManager* Instance = nullptr;
+    using AfterVideoDelegate = std::function<void()>;
+
+    std::vector<TutoZone*> TutoZones;
+    TutoPopUp* Popup = nullptr;  // the scene's TutoPopUp
+    GameObject* TutoFinal = nullptr;
+    LineRenderer* lineFinal = nullptr;
+    int _lastTutoEncountered = -1;
+    bool TutoFinished = true;
+    glm::vec3 finalOffset{1.0f, 1.0f, 0.0f};
+
+    // Clips by name (zones and gameplay elements).
+    std::map<std::string, std::shared_ptr<VideoClip>> Clips;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    TutoZone* CurrentTutoZone() const;
+    const VideoClip* FindClip(const std::string& name) const;
+
+    void Reset(bool tutoLevel);
+    void PrepareVideo(int tutoIndex);
+    void ShowVideo(const std::string& clip, bool afterFail, AfterVideoDelegate callback);
+    void CloseVideo();
+    void ShowFinalTuto(const glm::vec3& finalPos);
+    void HideFinalTuto();
+};
+
+}  // namespace vorlin

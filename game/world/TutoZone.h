@@ -1,0 +1,59 @@
+#pragma once
+// One zone of the tutorial level: a trigger area the rider runs into, a guide line that shows the
+// stroke to draw (point 0 its start, point 1 its end) and a safe spot beyond the obstacle. Entering
+// makes it the active zone (slow motion, only the guided stroke counts), plays its clip if it has
+// one and then shows the line and the drawing hint; passing the safe spot prepares the next
+// zone's clip, or finishes the tutorial after the last zone.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace vorlin {
+
+class LineRenderer;
+class Transform;
+class TutoZone;
+
+// The active zone and the zone last entered, with the result of the last accepted stroke. The
+// game controller reads them as its CurrentTutoZone and PreviousTutoZone.
+struct TutoZones {
+    static inline Ref<TutoZone> CurrentTutoZone;
+    static inline Ref<TutoZone> PreviousTutoZone;
+    static inline bool _lastTutoPassed = false;
+    static bool IsActive() { return bool(CurrentTutoZone); }
+};
+
+class TutoZone : public Component {
+public:
+    std::vector<Transform*> RampLineTransforms;
+    Transform* SafeSpot = nullptr;
+    std::vector<glm::vec3> _rampLinePoints;
+    LineRenderer* lineRenderer = nullptr;
+    std::string Clip;  // the zone's clip by name; empty for none
+    bool RequirePerfectDrawing = false;
+    int Index = -1;
+    bool LastTuto = false;
+    bool _triggered = false;
+    bool _validated = false;
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    void Trigger();
+    void ShowTutoUX();
+    void Validate();
+    void Reset();
+
+    // The stroke the zone asks for, in the world.
+    glm::vec3 LineStart() const;
+    glm::vec3 LineEnd() const;
+    // Checks the safe spot against the rider's x (the per-frame step, here callable directly).
+    void CheckSafeSpot(float riderX);
+};
+
+}  // namespace vorlin
