@@ -1,6 +1,7 @@
 #include "game/ui/CollectButton.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UIUtility.h"
@@ -19,6 +20,15 @@ void CollectButton::Show(CollectButtonType type) {
                       : type == CollectButtonType::ChestRoom ? ChestColor
                                                               : ClassicColor;
         _bgImage->color = ActiveColor;
+        ActiveBevelColor = type == CollectButtonType::Ad          ? AdShade
+                           : type == CollectButtonType::ChestRoom ? ChestShade
+                                                                   : ClassicShade;
+        if (auto* lip = _bgImage->gameObject().GetComponent<Shadow>()) lip->SetEffectColor(ActiveBevelColor);
+        UiShape shape = _bgImage->shape();
+        if (shape.borderWidth > 0.0f) {
+            shape.borderColor = Color::Lerp(ActiveColor, Color::White(), 0.35f);
+            _bgImage->SetShape(shape);
+        }
     }
 }
 

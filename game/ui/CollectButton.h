@@ -24,6 +24,7 @@ public:
     void OnClick() override;
     // Face colours of each look (the face is shared).
     Color ClassicColor = Color::White(), AdColor = Color::White(), ChestColor = Color::White();
+    Color ClassicShade = Color::Gray(), AdShade = Color::Gray(), ChestShade = Color::Gray();
 };
 
 }  // namespace vorlin

@@ -157,6 +157,11 @@ void UIController::Init() {
 
 void UIController::ShowScreen(ScreenType screen, bool /*showIS*/, bool fromGameplay) {
     _currentScreen = screen;
+    // The level's own popups do not outlive it (a level ended by other means than play).
+    if (screen != ScreenType::GameScreen) {
+        if (r_.SuperPowerPopup && r_.SuperPowerPopup->activeSelf()) OnSuperPowerClose();
+        if (r_.PausePopUp && r_.PausePopUp->activeSelf()) OnResumeGameClicked();
+    }
     if (r_.GameScreen) r_.GameScreen->SetActive(screen == ScreenType::GameScreen);
     if (r_.StartScreen) r_.StartScreen->SetActive(screen == ScreenType::StartScreen);
     if (r_.EndScreen) r_.EndScreen->SetActive(screen == ScreenType::EndScreen);

@@ -154,10 +154,12 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
         return;
     }
     (void)gc;
-    if (r_.ResultTitle) {
-        r_.ResultTitle->SetText(UiText::Get("LevelFailed"));
-        PopIn(&r_.ResultTitle->gameObject());
+    // The failed form dims the level too, so the prompt reads over any background.
+    if (r_.BG) {
+        r_.BG->gameObject().SetActive(true);
+        r_.BG->color = r_.BG->color.WithAlpha(0.5f);
     }
+    if (r_.ResultTitle) r_.ResultTitle->SetText(UiText::Get("LevelFailed"));
     if (showRevive) {
         StartReviveCountdown();
         return;
@@ -503,6 +505,7 @@ void UIController::OnReviveCountdownComplete() {
 
 void UIController::TapToContinueStep() {
     SetShown(r_.TapToPlay, true);
+    if (r_.ResultTitle && !r_.ResultTitle->gameObject().activeSelf()) PopIn(&r_.ResultTitle->gameObject());
     if (KxManager::Instance) {
         if (r_.NativeAdRect) KxManager::Instance->load_msg = ScreenRectOf(*r_.NativeAdRect);
         KxManager::Instance->ShowNativeAd();

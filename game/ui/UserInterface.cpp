@@ -288,7 +288,7 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
 
     RectTransform& tuto = Node(screen, "TutoScreen", kBottom, glm::vec2(0, 560), glm::vec2(600, 400));
     r.TutoScreen = &tuto.gameObject();
-    Image& hand = IconImage(tuto, "Hand", Icon::Hand, kCenter, glm::vec2(40, 40), 230);
+    Image& hand = IconImage(tuto, "Hand", Icon::Hand, kCenter, glm::vec2(60, 120), 210);
     Tweens::PunchPosition(hand.transform(), glm::vec3(0, -30, 0), 1.2f, 1, 1.0f).SetLoops(-1).SetUpdate(true).SetLink(hand.gameObject());
 
     Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, 330), glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
@@ -326,6 +326,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     RectTransform& reward = Node(screen, "CoinReward", kCenter, glm::vec2(0, -130), glm::vec2(700, 520));
     r.CoinRewardRoot = &reward.gameObject();
     Image& rays = SpriteImage(reward, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 60), 560);
+    rays.color = Color(1.0f, 1.0f, 1.0f, 0.55f);
     rays.gameObject().AddComponent<SpriteSpinner>()->RotSpeed = 20.0f;
     Image& coin = IconImage(reward, "Coin", Icon::Coin, kCenter, glm::vec2(0, 60), 230);
     r.CoinRoot = &RT(coin);
@@ -350,6 +351,9 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     collect->ClassicColor = st.Play;
     collect->AdColor = st.Video;
     collect->ChestColor = st.Chest;
+    collect->ClassicShade = st.PlayShade;
+    collect->AdShade = st.VideoShade;
+    collect->ChestShade = st.ChestShade;
     collect->RefreshColors = false;
     RectTransform& crt = RectTransform::Of(collectObject);
     auto look = [&](const std::string& name, const std::string& text, Icon icon) {
@@ -362,7 +366,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     collect->AdRoot = look("Ad", "五倍领取", Icon::VideoCamera);
     collect->AdText = RectTransform::Of(*collect->AdRoot).transform().Find("Label")->gameObject().GetComponent<Text>();
     // The refusal under the video look.
-    RectTransform& noThanks = Node(crt, "NoThanks", kBottom, glm::vec2(0, -110), glm::vec2(460, 90));
+    RectTransform& noThanks = Node(crt, "NoThanks", kBottom, glm::vec2(0, -60), glm::vec2(460, 90));
     Image& noThanksHit = *noThanks.gameObject().AddComponent<Image>();
     noThanksHit.color = Color::Clear();
     Text& noThanksText = Label(noThanks, "Text", UiText::Get("NoThanks"), kCenter, glm::vec2(0.0f), glm::vec2(460, 90), Body(46, Color(1, 1, 1, 0.85f)));
@@ -417,7 +421,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     ButtonLabel(RectTransform::Of(egg.gameObject()), "打开彩蛋", 64, Icon::Chest, true);
     r.openEgg = &egg;
 
-    RectTransform& native = Node(screen, "NativeAd", kBottom, glm::vec2(0, 175), glm::vec2(540, 302));
+    RectTransform& native = Node(screen, "NativeAd", kBottom, glm::vec2(0, 150), glm::vec2(480, 269));
     r.NativeAdRect = &native;
 }
 
@@ -503,7 +507,7 @@ UIController& BuildUserInterface(Scene& scene) {
     IconImage(RectTransform::Of(settings.gameObject()), "Icon", Icon::Gear, kCenter, glm::vec2(0, 4), 88);
     r.SettingsButton = &settings;
 
-    Text& reviveText = Label(root, "ReviveText", "复活?", kCenter, glm::vec2(0, 400), glm::vec2(900, 260), Headline(90, Color::White()));
+    Text& reviveText = Label(root, "ReviveText", "复活?", kCenter, glm::vec2(0, 380), glm::vec2(900, 260), Headline(90, Color::White()));
     r.ReviveText = &reviveText;
     reviveText.gameObject().SetActive(false);
 

@@ -155,3 +155,39 @@ TEST_F(HudTest, CollectedCoinsCountUpOnTheCounter) {
 
 }  // namespace
 }  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+TEST_F(HudTest, ComingBackToTheAppPausesOnlyAPlayedLevelBeforeTheFinishLine) {
+    struct Case {
+        const char* name;
+        bool play;
+        bool crossed;
+        bool paused;
+    };
+    for (const Case& c : {Case{"playing", true, false, true}, Case{"after the finish line", true, true, false},
+                          Case{"on the start screen", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Application::Instance().Reset();
+        Tweens::Reset();
+        StartGame();
+        if (c.play) ui().OnStartScreenClicked(false);
+        gc().PlayerCrossTheLine = c.crossed;
+        Frame();
+        Application::Instance().SetPaused(true);
+        EXPECT_FALSE(Shown(refs().PausePopUp)) << "leaving the app does not open it";
+        Application::Instance().SetPaused(false);
+        Frame();
+        EXPECT_EQ(Shown(refs().PausePopUp), c.paused);
+        EXPECT_EQ(gc().GameInPause, c.paused);
+        if (c.paused) {
+            Tap(refs().ResumeButton->gameObject());
+            EXPECT_FALSE(Shown(refs().PausePopUp));
+            EXPECT_FALSE(gc().GameInPause);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlin::testing
