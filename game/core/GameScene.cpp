@@ -12,6 +12,7 @@
 #include "game/core/ServicesWiring.h"
 #include "game/core/GameController.h"
 #include "game/items/ItemsInstall.h"
+#include "game/ramps/RampDrawer.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/TutorialInstall.h"
@@ -67,6 +68,7 @@ void BuildGameScene(Scene& scene) {
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
     InstallRiderSystems(*controller);
+    InstallRampDrawer(*controller);
     InstallItems(*controller);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
