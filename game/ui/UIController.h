@@ -167,6 +167,8 @@ public:
     void InitEndScreen(bool won, bool showRevive, bool unlockSkin);
     bool ShouldShowReviveButton();
     void StartReviveSequence();
+    // The older full-screen revive control: straight into the revived run.
+    void OnReviveScreenClicked();
     void OnReviveButtonClicked();
     void OnNoThanksButtonClicked(bool fromRevive);
     void OnCollectButtonClicked();

@@ -596,3 +596,13 @@ void UIController::StartReviveSequence() {
 }
 
 }  // namespace vorlin
+
+namespace vorlin {
+
+void UIController::OnReviveScreenClicked() {
+    OnStartScreenClicked(true);
+    SetShown(r_.ReviveButton, true);
+    UiHooks::SetCameraSpeedLimit(100.0f);
+}
+
+}  // namespace vorlin

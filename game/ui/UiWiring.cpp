@@ -3,6 +3,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManager.h"
+#include "game/ramps/RampHooks.h"
 #include "game/services/Haptics.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/SimpleSoundManager.h"
@@ -34,6 +35,13 @@ void InstallUiHooks(UIController& /*controller*/) {
     };
     GameHooks::StartReviveSequence = [] {
         if (UIController::Instance) UIController::Instance->StartReviveSequence();
+    };
+    // The drawing hides the final prompts once the final stroke is drawn (the final tutorial's
+    // own prompt is the tutorial's).
+    RampHooks::HideFinalPrompts = [] {
+        if (!UIController::Instance) return;
+        UIController::Instance->SetFinalTxtImg(false);
+        UIController::Instance->ShowFinalHand(false);
     };
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
