@@ -1,5 +1,6 @@
 #include "game/items/ItemsInstall.h"
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -46,10 +47,10 @@ void ApplyContent(PowerUps& p, ItemSpawning& s) {
     s.MagnetTemplate = &MagnetItemTemplate();
 }
 
-// What a level generation does to the run's items before and after the world builds the level.
-void WrapLevelGeneration() {
-    auto generate = GameHooks::GenerateLevel;
-    GameHooks::GenerateLevel = [generate](int level) {
+// What a level generation does to the run's items around the world's own generation.
+struct ItemsAroundGeneration {
+    std::function<void(int)> generate;
+    void operator()(int level) const {
         const GameController* gc = GameController::Instance;
         const bool sameLevel = gc && gc->CreateSameLevel;
         if (PowerUps* p = PowerUps::Instance) p->ClearRunningFlags();
@@ -58,7 +59,13 @@ void WrapLevelGeneration() {
         if (WorldBuilder* wb = WorldBuilder::Instance)
             for (const Ref<GameObject>& o : wb->Obstacles)
                 if (GameObject* go = o.Get()) AttachObstacleBehaviour(*go);
-    };
+    }
+};
+
+void WrapLevelGeneration() {
+    // Installing twice keeps one wrapper around the world's generation.
+    if (GameHooks::GenerateLevel.target<ItemsAroundGeneration>()) return;
+    GameHooks::GenerateLevel = ItemsAroundGeneration{GameHooks::GenerateLevel};
 }
 
 void InstallPowerUpHooks() {
