@@ -4,8 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/world/TutoZone.h"
 #include "game/world/WorldHost.h"
 
 namespace vorlin {
@@ -44,8 +46,11 @@ public:
     }
     const GpeTutorial* NewGpeTuto() const override { return newGpeTuto_; }
     void SetXBuildLimit(float) override {}
+    // The items' own state (keys, coins, power-up flags) is reset by the items around generation.
     void ResetLevelState(bool) override {
         if (GameController* c = gc()) c->IsLevelPlaying = false;
+        if (FrameLoop* loop = FrameLoop::Instance) loop->EndReached = false;
+        TutoZones::_lastTutoPassed = false;
         GameHooks::ResetItemState();
     }
     void HideCollectiblesInLevel() override {

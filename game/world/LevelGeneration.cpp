@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/items/CollectiblePool.h"
+#include "game/services/AdsManager.h"
 #include "game/world/ObstacleTemplate.h"
 #include "game/world/SpecialChunks.h"
 #include "game/world/WorldBuilder.h"
@@ -105,7 +106,7 @@ void WorldBuilder::GenerateNextLevel(int level) {
     WorldHooks::SetEnvironment(worldSize >= 1 ? level / worldSize : 0, bonus);
     WorldHooks::ResetTutorial(level == 0);
     if (const GpeTutorial* gpe = host.NewGpeTuto()) WorldHooks::PrepareTutoVideo(*gpe);
-    WorldHooks::RefreshBannerDisplay();
+    if (AdsManager* ads = AdsManager::Instance) ads->RefreshBannerDisplay();
 }
 
 }  // namespace vorlin

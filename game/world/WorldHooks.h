@@ -1,6 +1,6 @@
 #pragma once
 // Calls from level generation and the special chunks into subsystems wired at start-up (decor,
-// environments, tutorial, camera, banner, finish panels, obstacles, sounds, ramps). Each does
+// environments, tutorial, camera, finish panels, obstacles, sounds, ramps). Each does
 // nothing until its owner installs it.
 #include <functional>
 #include <string>
@@ -24,7 +24,6 @@ struct WorldHooks {
     static inline std::function<void(int index, bool bonusLevel)> SetEnvironment = [](int, bool) {};
     static inline std::function<void(bool tutoLevel)> ResetTutorial = [](bool) {};
     static inline std::function<void(const GpeTutorial&)> PrepareTutoVideo = [](const GpeTutorial&) {};
-    static inline std::function<void()> RefreshBannerDisplay = [] {};
     static inline std::function<void()> PrepareRiderForLevel = [] {};
     static inline std::function<void(GameObject& ending)> ClearEndingPanels = [](GameObject&) {};
     // A same-level rebuild keeps the obstacles: pendulums swing again, iced spike balls thaw.
