@@ -87,15 +87,16 @@ TEST_F(HudTest, NoMoreIceTextStaysUntilTwoAndAHalfSecondsAfterTheLastRequest) {
     Frame();
     GameObject* text = refs().NoMoreIceText;
     ui().ShowNoMoreIceText();
-    Seconds(0.5f);
+    GameSeconds(0.5);
     ui().HideNoMoreIceText();  // finger lifted: too early, the text waits
-    Seconds(1.0f);
+    GameSeconds(1.0);
     EXPECT_TRUE(Shown(text));
     ui().ShowNoMoreIceText();  // asked again at 1.5 s
     ui().HideNoMoreIceText();
-    Seconds(2.3f);             // 3.8 s: 2.3 s after the last request
+    GameSeconds(2.3);          // 3.8 s: 2.3 s after the last request
     EXPECT_TRUE(Shown(text));
-    Seconds(0.5f);             // past 4.0 s, and the 0.2 s shrink
+    GameSeconds(0.25);         // past 4.0 s: the shrink starts, on real time
+    Seconds(0.3f);
     EXPECT_FALSE(Shown(text));
     EXPECT_FLOAT_EQ(text->transform().LocalScale().x, 1.0f);
 }

@@ -90,6 +90,11 @@ public:
         for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
     }
     void Seconds(float s) { Frame(int(s * 60.0f + 0.5f)); }
+    // Frames until the game clock (slowed by the time scale) has moved on by s.
+    void GameSeconds(double s) {
+        const double until = Time::time() + s;
+        for (int i = 0; i < 60 * 600 && Time::time() < until; ++i) Frame();
+    }
 
     // A tap through the engine's pointer at the centre of a UI element.
     void Tap(const GameObject& element) {
