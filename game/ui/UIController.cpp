@@ -107,6 +107,7 @@ void UIController::RegisterDebugCommands() {
         if (GameController::Instance) GameController::Instance->LevelFailed();
     });
     reg.Add(this, "TapToPlay", [this] { OnStartScreenClicked(false); });
+    reg.Add(this, "OnSuperPowerClose", [this] { OnSuperPowerClose(); });
     reg.Add(this, "BackButton", [this] { HandleBackButton(); });
     reg.Add(this, "FlyKey", [this] { FlyKey(0.0f, 1.0f); });
     reg.Add(this, "PopText", [this](std::string text) {
