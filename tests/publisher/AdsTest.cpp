@@ -7,6 +7,7 @@
 #include "game/publisher/KxChannel.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/RVLoadingButton.h"
 
 using namespace vorlin;
 
@@ -163,4 +164,41 @@ TEST(Browser, OnlyWebAddressesAreOpened) {
     EXPECT_FALSE(Kx::DesktopKxPlatform::OpenUrl("file:///etc/passwd"));
     EXPECT_FALSE(Kx::DesktopKxPlatform::OpenUrl("https://x.org/a; rm -rf /"));
     EXPECT_FALSE(Kx::DesktopKxPlatform::OpenUrl("--help"));
+}
+
+TEST_F(RewardedVideos, LoadingButtonIgnoresAPressDuringItsOwnClickAndRaisesOnEveryAnswer) {
+    GameObject* go = Application::Instance().scene().CreateGameObject("RV");
+    auto* button = go->AddComponent<RVLoadingButton>();
+    button->Placement = KxVideoStr::double_kvrn;
+    int clicks = 0;
+    button->OnButtonClicked.Subscribe([&] { ++clicks; });
+    Seconds(0.6f);
+    (void)ads().IsRewardedAdAvailable(KxVideoStr::double_kvrn);
+    Seconds(0.6f);
+    button->OnClick();
+    Desk().SkipOrClose();  // a skipped video still raises the click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->_watched);
+    Seconds(0.6f);
+    button->OnClick();
+    Seconds(2.5f);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(button->_watched);
+
+    // An SDK that answers inside the request: a press from the answer's handler is ignored.
+    struct InstantPlatform : Kx::DesktopKxPlatform {
+        bool isAdReady(const std::string&) override { return true; }
+        void openAd(const std::string&, Kx::AdCallback cb) override { cb(true); }
+    };
+    Kx::SetPlatform(std::make_unique<InstantPlatform>());
+    int nested = 0;
+    button->OnButtonClicked.Subscribe([&] {
+        ++nested;
+        button->OnClick();
+    });
+    button->OnClick();
+    EXPECT_EQ(nested, 1);
+    button->OnClick();  // once the request returned it can be pressed again
+    EXPECT_EQ(nested, 2);
+    Kx::SetPlatform(std::make_unique<Kx::DesktopKxPlatform>());
 }
