@@ -79,6 +79,10 @@ std::string StateDump::Json() {
             if (r) ++ramps;
     j["ramps"] = ramps;
     j["collectiblesCollected"] = CollectiblesCollected();
+    if (ItemsJson) {
+        nlohmann::json items = nlohmann::json::parse(ItemsJson(), nullptr, false);
+        if (!items.is_discarded()) j["items"] = std::move(items);
+    }
     return j.dump(2);
 }
 

@@ -15,6 +15,8 @@ struct StateDump {
 
     // Collectibles picked up in the current level (the pool's count, once it keeps one).
     static inline std::function<int()> CollectiblesCollected = [] { return 0; };
+    // The pick-ups, power-ups and obstacles of the run as a JSON object's text, dumped as "items".
+    static inline std::function<std::string()> ItemsJson;
 };
 
 }  // namespace vorlin

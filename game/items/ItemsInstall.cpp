@@ -17,6 +17,7 @@
 #include "game/items/ItemArt.h"
 #include "game/items/ItemHooks.h"
 #include "game/items/ItemsContent.h"
+#include "game/items/ItemsStateDump.h"
 #include "game/items/ObstacleBehaviour.h"
 #include "game/ramps/RampHooks.h"
 #include "game/ui/UiHooks.h"
@@ -132,6 +133,7 @@ void InstallPoolHooks() {
         wb->gameObject().GetComponentsInChildren(found, true);
         for (Collectible* c : found) c->gameObject().SetActive(false);
     };
+    StateDump::ItemsJson = ItemsStateJson;
     StateDump::CollectiblesCollected = [] {
         const GameController* gc = GameController::Instance;
         return gc ? gc->_numBlockCollected : 0;

@@ -8,6 +8,7 @@
 #include "ItemsFixture.h"
 #include "engine/core/Random.h"
 #include "game/core/GameHooks.h"
+#include "game/core/StateDump.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
 
@@ -259,6 +260,40 @@ TEST_F(SpawningTest, EnteringChunksThroughTheFrameLoopPlacesKeysAhead) {
     ASSERT_EQ(keys.count("Key"), 1u);
     EXPECT_EQ(keys.find("Key")->second, glm::vec3(35.0f, 4.0f, 0.0f));
     EXPECT_EQ(r.ChunkIndex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpawningTest, TheStateDumpShowsTalliesPowerUpsPoolAndLiveItems) {
+    save().KeyAmount = 2;
+    spawning().CoinsCollected = 4;
+    gc()._numBlockCollected = 9;
+    power().BoostRatio = 0.25f;
+    Random::InitState(7);
+    bool magnet = false;
+    for (int i = 0; i < 20 && !magnet; ++i) magnet = spawning().TryToSpawnMagnet(0, 3);
+    ASSERT_TRUE(magnet);
+    ASSERT_TRUE(spawning().TryToSpawnKey(0, 6));
+    Record({41.0f, 2.0f, 0.0f});
+    pool().ActiveCollectibleForColumn(4, true);
+    const nlohmann::json j = nlohmann::json::parse(StateDump::Json());
+    ASSERT_TRUE(j.contains("items"));
+    const nlohmann::json& items = j["items"];
+    EXPECT_EQ(items["KeyAmount"], 2);
+    EXPECT_EQ(items["CoinsCollected"], 4);
+    EXPECT_EQ(items["_numBlockCollected"], 9);
+    EXPECT_FLOAT_EQ(items["BoostRatio"].get<float>(), 0.25f);
+    EXPECT_EQ(items["_inBoost"], false);
+    EXPECT_EQ(items["_inMagnet"], false);
+    EXPECT_EQ(items["lvItemCount"], 0);
+    EXPECT_EQ(items["pool"]["size"], 5);
+    EXPECT_EQ(items["pool"]["cursor"], 1);
+    ASSERT_EQ(items["liveItems"].size(), 2u);
+    EXPECT_EQ(items["liveItems"][0]["kind"], "MagnetItem");
+    EXPECT_EQ(items["liveItems"][1]["kind"], "Key");
+    EXPECT_FLOAT_EQ(items["liveItems"][1]["position"][0].get<float>(), 65.0f);
 }
 
 }  // namespace
