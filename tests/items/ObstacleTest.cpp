@@ -127,6 +127,13 @@ TEST_F(LethalTest, InTheTutorialTheRiderComesBackBeforeTheZoneWithoutItsRamps) {
     EXPECT_TRUE(save().NeverDied);
 }
 
+// Degrees brought into (-180, 180].
+float Wrap(float degrees) {
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees <= -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
 void ExpectColor(const Color& got, const Color& want, const char* what) {
     EXPECT_NEAR(got.r, want.r, 1e-4f) << what;
     EXPECT_NEAR(got.g, want.g, 1e-4f) << what;
@@ -180,7 +187,8 @@ TEST_F(MovingObstacleTest, ABallSwingsBetweenItsTwoEndsWithItsArrowShowingTheWay
     EXPECT_NEAR(std::fabs(x1 - 50.0f), 1.0f, 0.1f);  // 5 units in 5 s, linear
     EXPECT_EQ(x1 > 50.0f, right);
     EXPECT_FLOAT_EQ(go->transform().Position().y, 5.0f);
-    EXPECT_NEAR(ball->Direction->transform().LocalEulerAngles().z, right ? 180.0f : 0.0f, 1.0f);
+    EXPECT_NEAR(std::fabs(Wrap(ball->Direction->transform().LocalEulerAngles().z)), right ? 180.0f : 0.0f,
+                1.0f);
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 30 * 60; ++i) {
         Frame(1);
@@ -198,7 +206,7 @@ TEST_F(MovingObstacleTest, AVerticalBallMovesOnYAndAStillBallHasNoArrow) {
     EXPECT_FLOAT_EQ(vertical->transform().Position().x, 50.0f);
     EXPECT_NEAR(std::fabs(vertical->transform().Position().y - 5.0f), 1.0f, 0.1f);
     const bool up = vertical->transform().Position().y > 5.0f;
-    EXPECT_NEAR(vertical->GetComponent<MovingSpikeBall>()->Direction->transform().LocalEulerAngles().z,
+    EXPECT_NEAR(Wrap(vertical->GetComponent<MovingSpikeBall>()->Direction->transform().LocalEulerAngles().z),
                 up ? -90.0f : 90.0f, 1.0f);
     EXPECT_EQ(still->transform().Position(), glm::vec3(70.0f, 5.0f, 0.0f));
     EXPECT_FALSE(still->transform().Find("Direction") &&
@@ -284,8 +292,7 @@ TEST_F(MovingObstacleTest, TheSpikedPendulumSmashesRampsAndSwingsOn) {
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 12 * 60; ++i) {
         Frame(1);
-        float z = pendulum->AxeRoot->LocalEulerAngles().z;
-        if (z > 180.0f) z -= 360.0f;
+        const float z = Wrap(pendulum->AxeRoot->LocalEulerAngles().z);
         lo = std::min(lo, z);
         hi = std::max(hi, z);
     }
