@@ -45,6 +45,7 @@ void TutoPopUp::PrepareVideo(const VideoClip* clip) {
     _currentClip = clip;
     Player->SetClip(clip);
     Player->Prepare();
+    if (!Player->isPrepared()) return;
     Player->SetFrame(0);
     Player->Play();
 }

@@ -1,0 +1,27 @@
+// Level 0 played through the real loop: each zone stops the rider, shows its clip, accepts the
+// stroke it asks for, and the rider rides it past the zone's safe spot.
+#include "tests/tutorial/TutorialFixture.h"
+
+namespace vorlin::testing {
+namespace {
+
+class TutorialRunTest : public TutorialFixture {};
+
+TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial) {
+    StartGame();
+    ASSERT_EQ(save().LevelIdx, 0);
+    for (int i = 0; i < 3; ++i) {
+        PlayUntilZone(i);
+        EXPECT_FLOAT_EQ(Time::timeScale(), FrameLoop::Instance->TutoTimeScale);
+        DrawZoneLine();
+        EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr) << "zone " << i << " refused the guided stroke";
+        for (int f = 0; f < 1200 && !zone(i)->_validated; ++f) Frame();
+        EXPECT_TRUE(zone(i)->_validated) << "rider stuck at x " << RiderX() << " after zone " << i;
+    }
+    EXPECT_TRUE(manager().TutoFinished);
+    for (int f = 0; f < 1200 && !FrameLoop::Instance->EndReached; ++f) Frame();
+    EXPECT_TRUE(FrameLoop::Instance->EndReached) << "rider at x " << RiderX();
+}
+
+}  // namespace
+}  // namespace vorlin::testing
