@@ -239,9 +239,9 @@ void BuildZones(GameObject& managerObject, const TutorialLayout& layout) {
         box->SetTrigger(true);
         box->SetPhysicsLayer(PhysicsLayers::kTrigger);
         auto* line = o->AddComponent<LineRenderer>();
-        line->startWidth = line->endWidth = 0.35f;
-        line->startColor = Color(1.0f, 1.0f, 1.0f, 0.85f);
-        line->endColor = Color(0.55f, 0.85f, 1.0f, 0.85f);
+        line->startWidth = line->endWidth = 0.45f;
+        line->startColor = Color(0.15f, 0.55f, 1.0f, 0.9f);
+        line->endColor = Color(0.35f, 0.8f, 1.0f, 0.9f);
         line->SetEnabled(false);
         auto* zone = o->AddComponent<TutoZone>();
         zone->RampLineTransforms = {&Point(*o, "Line0", s.lineStart), &Point(*o, "Line1", s.lineEnd)};

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/video/VideoClip.h"
 #include "game/ui/TutoPopUp.h"
@@ -13,9 +14,14 @@ namespace vorlin {
 
 void TutorialManager::Awake() {
     Instance = this;
+    // For scripted runs and bots: the close button, pressed as a person would.
+    CommandRegistry::Instance().Add(this, "CloseTutoVideo", [this] {
+        if (Popup) Popup->CloseVideo();
+    });
 }
 
 void TutorialManager::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
     if (Instance == this) Instance = nullptr;
 }
 
