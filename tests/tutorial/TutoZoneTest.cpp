@@ -174,3 +174,30 @@ TEST_F(TutoZoneTest, AClipThatCannotPlayClosesItselfAndLeavesTheHint) {
 
 }  // namespace
 }  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+class TutoRestartTest : public TutorialFixture {};
+
+TEST_F(TutoRestartTest, ARestartAfterTheFirstZoneReplaysEveryZoneFromTheStart) {
+    StartGame();
+    PlayUntilZone(0);
+    DrawZoneLine();
+    PlayUntilZone(1);
+    gc().RestartGame();
+    EXPECT_FALSE(TutoZones::IsActive());
+    EXPECT_FALSE(popup().IsActive);
+    for (int i = 0; i < 240 && !gc().IsLevelPlaying; ++i) {
+        Frame();
+        if (!gc().IsLevelPlaying && gc().GameSave() && i > 150) gc().PlayLevel();
+    }
+    ASSERT_TRUE(gc().IsLevelPlaying);
+    for (TutoZone* z : manager().TutoZones) EXPECT_FALSE(z->_triggered);
+    // The rider meets the gap's zone again instead of running into the gap.
+    PlayUntilZone(0);
+    EXPECT_LT(RiderX(), zone(0)->LineStart().x);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
