@@ -107,12 +107,15 @@ void Scene::RunStarts() {
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c || c->started_ || c->destroying_) continue;
-        if (!c->isActiveAndEnabled() || !c->enabledCalled_) continue;  // stays queued
+        // Disabled or inactive since it was queued: it leaves the queue, and enabling it queues
+        // it again (a pool of idle objects costs nothing here).
+        if (!c->enabledCalled_) continue;
         c->started_ = true;
         c->Start();
     }
     std::erase_if(pendingStart_, [](Component* c) {
-        if (c->started_ || c->destroying_) {
+        if (!c) return true;
+        if (c->started_ || c->destroying_ || !c->enabledCalled_) {
             c->startQueued_ = false;
             return true;
         }
