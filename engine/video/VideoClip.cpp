@@ -130,16 +130,18 @@ void DrawHand(Canvas& canvas, const glm::vec2& tipClip, float sizePx, const Colo
 
 }  // namespace
 
-void RenderVideoFrame(const VideoClip& clip, float time, std::vector<uint8_t>& rgba) {
+namespace {
+
+Canvas MakeCanvas(const VideoClip& clip, std::vector<uint8_t>& rgba) {
     const size_t bytes = size_t(std::max(clip.width, 0)) * size_t(std::max(clip.height, 0)) * 4;
     if (rgba.size() != bytes) rgba.resize(bytes);
-    if (bytes == 0) return;
     const glm::vec2 span = clip.viewMax - clip.viewMin;
-    Canvas canvas{
+    return Canvas{
         rgba, clip.width, clip.height, clip.viewMin,
         glm::vec2(float(clip.width) / std::max(span.x, 1e-6f), float(clip.height) / std::max(span.y, 1e-6f))};
-    canvas.Clear(clip.background);
-    for (const VideoRect& r : clip.rects) canvas.Rect(r.min, r.max, r.color);
+}
+
+void DrawMotion(const VideoClip& clip, float time, Canvas& canvas) {
     for (const VideoStroke& s : clip.strokes) {
         if (time < s.visibleFrom || s.pen.keys.empty()) continue;
         const float radius = 0.5f * s.width * canvas.scale.x;
@@ -160,6 +162,33 @@ void RenderVideoFrame(const VideoClip& clip, float time, std::vector<uint8_t>& r
             DrawHand(canvas, p, m.size * canvas.scale.y, m.color);
         }
     }
+}
+
+}  // namespace
+
+void RenderVideoStill(const VideoClip& clip, std::vector<uint8_t>& rgba) {
+    Canvas canvas = MakeCanvas(clip, rgba);
+    if (rgba.empty()) return;
+    canvas.Clear(clip.background);
+    for (const VideoRect& r : clip.rects) canvas.Rect(r.min, r.max, r.color);
+}
+
+void RenderVideoMotion(const VideoClip& clip, float time, const std::vector<uint8_t>& still,
+                       std::vector<uint8_t>& rgba) {
+    Canvas canvas = MakeCanvas(clip, rgba);
+    if (rgba.empty()) return;
+    if (still.size() == rgba.size()) {
+        std::copy(still.begin(), still.end(), rgba.begin());
+    } else {
+        canvas.Clear(clip.background);
+        for (const VideoRect& r : clip.rects) canvas.Rect(r.min, r.max, r.color);
+    }
+    DrawMotion(clip, time, canvas);
+}
+
+void RenderVideoFrame(const VideoClip& clip, float time, std::vector<uint8_t>& rgba) {
+    static const std::vector<uint8_t> none;
+    RenderVideoMotion(clip, time, none, rgba);
 }
 
 }  // namespace vorlin

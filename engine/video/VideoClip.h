@@ -67,5 +67,10 @@ struct VideoClip {
 // Renders the clip at `time` into rgba (width * height * 4 bytes, top row first); rgba is resized
 // only when its size is wrong.
 void RenderVideoFrame(const VideoClip& clip, float time, std::vector<uint8_t>& rgba);
+// The same in two steps, for players that keep the part that does not move: the background and
+// the rects once, then per frame a copy of that with the strokes and markers of the moment.
+void RenderVideoStill(const VideoClip& clip, std::vector<uint8_t>& rgba);
+void RenderVideoMotion(const VideoClip& clip, float time, const std::vector<uint8_t>& still,
+                       std::vector<uint8_t>& rgba);
 
 }  // namespace vorlin

@@ -16,6 +16,7 @@ VideoPlayer::~VideoPlayer() = default;
 void VideoPlayer::SetClip(const VideoClip* clip) {
     if (clip == clip_) return;
     clip_ = clip;
+    stillOf_ = nullptr;
     prepared_ = false;
     playing_ = false;
     time_ = 0.0;
@@ -35,6 +36,7 @@ void VideoPlayer::Prepare() {
     }
     if (prepared_) return;
     prepared_ = true;
+    stillOf_ = nullptr;
     RenderCurrentFrame();
     if (prepareCompleted) prepareCompleted();
 }
@@ -116,7 +118,11 @@ void VideoPlayer::RenderCurrentFrame() {
     if (!clip_ || !prepared_) return;
     const int f = frame();
     if (f == renderedFrame_ && texture_) return;
-    RenderVideoFrame(*clip_, float(f) / clip_->frameRate, pixels_);
+    if (stillOf_ != clip_) {
+        RenderVideoStill(*clip_, still_);
+        stillOf_ = clip_;
+    }
+    RenderVideoMotion(*clip_, float(f) / clip_->frameRate, still_, pixels_);
     if (texture_)
         texture_->SetPixels(clip_->width, clip_->height, pixels_);
     else

@@ -66,6 +66,8 @@ private:
     double time_ = 0.0;
     int renderedFrame_ = -1;
     std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> still_;  // the clip's unmoving part
+    const VideoClip* stillOf_ = nullptr;
     std::shared_ptr<Texture> texture_;
 };
 
