@@ -55,23 +55,25 @@ void AdOverlay::ShowFloatTxt(const std::string& text) {
     FloatText->SetText(text);
     RectTransform* root = FloatRoot;
     const float startY = floatStartY_;
-    floatMove_ = Tweens::To([root] { return root->anchoredPosition().y; },
-                            [root](float y) { root->SetAnchoredPosition(glm::vec2(root->anchoredPosition().x, y)); },
-                            startY + 300.0f, 1.2f)
-                     .SetEase(Ease::InOutCubic)
-                     .SetUpdate(true)
-                     .SetLink(*this)
-                     .OnComplete([this, root, startY] {
-                         if (FloatText) FloatText->SetText("");
-                         root->gameObject().SetActive(false);
-                         root->SetAnchoredPosition(glm::vec2(root->anchoredPosition().x, startY));
-                     });
+    floatMove_ =
+        Tweens::To([root] { return root->anchoredPosition().y; },
+                   [root](float y) { root->SetAnchoredPosition(glm::vec2(root->anchoredPosition().x, y)); },
+                   startY + 300.0f, 1.2f)
+            .SetEase(Ease::InOutCubic)
+            .SetUpdate(true)
+            .SetLink(*this)
+            .OnComplete([this, root, startY] {
+                if (FloatText) FloatText->SetText("");
+                root->gameObject().SetActive(false);
+                root->SetAnchoredPosition(glm::vec2(root->anchoredPosition().x, startY));
+            });
 }
 
 void AdOverlay::Update() {
     if (!desk_) return;
     const auto& overlay = desk_->CurrentOverlay();
-    if (VideoRoot && VideoRoot->activeSelf() != overlay.has_value()) VideoRoot->SetActive(overlay.has_value());
+    if (VideoRoot && VideoRoot->activeSelf() != overlay.has_value())
+        VideoRoot->SetActive(overlay.has_value());
     if (overlay) {
         const bool rewarded = overlay->kind == Kx::DesktopKxPlatform::OverlayKind::RewardedVideo;
         const int seconds = std::max(0, int(std::ceil(overlay->length - overlay->elapsed)));
@@ -93,7 +95,8 @@ void AdOverlay::Update() {
     }
     if (NativeAd) {
         const auto& rect = desk_->NativeAdRect();
-        if (NativeAd->gameObject().activeSelf() != rect.has_value()) NativeAd->gameObject().SetActive(rect.has_value());
+        if (NativeAd->gameObject().activeSelf() != rect.has_value())
+            NativeAd->gameObject().SetActive(rect.has_value());
         if (rect && rect->width > 0.0f) PlaceOnScreen(*NativeAd, rect->x, rect->y, rect->width, rect->height);
     }
     if (Banner && Banner->gameObject().activeSelf() != desk_->BannerShown())
@@ -110,25 +113,30 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
     auto* overlay = canvasRt.gameObject().AddComponent<AdOverlay>();
 
     // Native ad and banner placeholders.
-    Image& native = Panel(canvasRt, "NativeAd", kCenter, glm::vec2(0.0f), glm::vec2(600, 336), Color(0.93f, 0.95f, 0.98f, 0.96f), 18, true);
+    Image& native = Panel(canvasRt, "NativeAd", kCenter, glm::vec2(0.0f), glm::vec2(600, 336),
+                          Color(0.93f, 0.95f, 0.98f, 0.96f), 18, true);
     native.raycastTarget = false;
     {
         LabelStyle s;
         s.size = 34;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
         Label(RT(native), "Label", UiText::Get("Ad"), kTopLeft, glm::vec2(60, -30), glm::vec2(100, 50), s);
-        Image& tile = Panel(RT(native), "Picture", kCenter, glm::vec2(0, -10), glm::vec2(180, 130), Color(0.78f, 0.84f, 0.93f, 1.0f), 16);
+        Image& tile = Panel(RT(native), "Picture", kCenter, glm::vec2(0, -10), glm::vec2(180, 130),
+                            Color(0.78f, 0.84f, 0.93f, 1.0f), 16);
         tile.raycastTarget = false;
-        IconImage(RT(tile), "Icon", Icon::Play, kCenter, glm::vec2(0.0f), 80).color = Color(0.55f, 0.62f, 0.75f, 1.0f);
+        IconImage(RT(tile), "Icon", Icon::Play, kCenter, glm::vec2(0.0f), 80).color =
+            Color(0.55f, 0.62f, 0.75f, 1.0f);
     }
     overlay->NativeAd = &RT(native);
-    Image& banner = Panel(canvasRt, "Banner", kBottom, glm::vec2(0, 80), glm::vec2(1080, 160), Color(0.93f, 0.95f, 0.98f, 0.96f), 0);
+    Image& banner = Panel(canvasRt, "Banner", kBottom, glm::vec2(0, 80), glm::vec2(1080, 160),
+                          Color(0.93f, 0.95f, 0.98f, 0.96f), 0);
     banner.raycastTarget = false;
     {
         LabelStyle s;
         s.size = 36;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
-        Label(RT(banner), "Label", UiText::Get("Ad") + " · Banner", kCenter, glm::vec2(0.0f), glm::vec2(600, 80), s);
+        Label(RT(banner), "Label", UiText::Get("Ad") + " · Banner", kCenter, glm::vec2(0.0f),
+              glm::vec2(600, 80), s);
     }
     overlay->Banner = &RT(banner);
 
@@ -137,17 +145,21 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
     RectTransform& v = RT(video);
     overlay->VideoRoot = &video.gameObject();
     {
-        Image& badge = Panel(v, "AdBadge", kTopLeft, glm::vec2(110, -110), glm::vec2(140, 70), Color(1, 1, 1, 0.16f), 35);
+        Image& badge = Panel(v, "AdBadge", kTopLeft, glm::vec2(110, -110), glm::vec2(140, 70),
+                             Color(1, 1, 1, 0.16f), 35);
         LabelStyle s;
         s.size = 38;
         Label(RT(badge), "Label", UiText::Get("Ad"), kCenter, glm::vec2(0.0f), glm::vec2(140, 70), s);
 
-        Image& screen = Panel(v, "Screen", kCenter, glm::vec2(0, 80), glm::vec2(900, 506), Color(0.12f, 0.16f, 0.28f, 1.0f), 30);
+        Image& screen = Panel(v, "Screen", kCenter, glm::vec2(0, 80), glm::vec2(900, 506),
+                              Color(0.12f, 0.16f, 0.28f, 1.0f), 30);
         IconImage(RT(screen), "Play", Icon::VideoCamera, kCenter, glm::vec2(0, 30), 220);
         LabelStyle t;
         t.size = 58;
-        overlay->TitleText = &Label(RT(screen), "Title", "视频广告", kBottom, glm::vec2(0, 80), glm::vec2(800, 80), t);
-        Image& track = Panel(v, "Track", kCenter, glm::vec2(0, -230), glm::vec2(900, 22), Color(1, 1, 1, 0.15f), 11);
+        overlay->TitleText =
+            &Label(RT(screen), "Title", "视频广告", kBottom, glm::vec2(0, 80), glm::vec2(800, 80), t);
+        Image& track =
+            Panel(v, "Track", kCenter, glm::vec2(0, -230), glm::vec2(900, 22), Color(1, 1, 1, 0.15f), 11);
         Image& fill = Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(900, 22), st.Video, 11);
         fill.SetType(Image::Type::Filled);
         fill.SetFillMethod(Image::FillMethod::Horizontal);
@@ -156,12 +168,15 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         LabelStyle h;
         h.size = 44;
         h.color = Color(1, 1, 1, 0.75f);
-        overlay->HintText = &Label(v, "Hint", UiText::Get("VideoReward"), kCenter, glm::vec2(0, -330), glm::vec2(900, 70), h);
+        overlay->HintText =
+            &Label(v, "Hint", UiText::Get("VideoReward"), kCenter, glm::vec2(0, -330), glm::vec2(900, 70), h);
 
-        Image& ring = Panel(v, "Countdown", kTopRight, glm::vec2(-110, -110), glm::vec2(110, 110), Color(1, 1, 1, 0.16f), 55);
+        Image& ring = Panel(v, "Countdown", kTopRight, glm::vec2(-110, -110), glm::vec2(110, 110),
+                            Color(1, 1, 1, 0.16f), 55);
         LabelStyle c;
         c.size = 56;
-        overlay->CountdownText = &Label(RT(ring), "Seconds", "5", kCenter, glm::vec2(0.0f), glm::vec2(110, 110), c);
+        overlay->CountdownText =
+            &Label(RT(ring), "Seconds", "5", kCenter, glm::vec2(0.0f), glm::vec2(110, 110), c);
 
         ButtonStyle bs;
         bs.face = Color(1, 1, 1, 0.22f);
@@ -169,7 +184,8 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         bs.radius = 40;
         bs.lip = 6;
         CustomButton& skip = Button(v, "Skip", kTopRight, glm::vec2(-300, -110), glm::vec2(220, 86), bs);
-        overlay->SkipText = &ButtonLabel(RectTransform::Of(skip.gameObject()), UiText::Get("Skip"), 44, Icon::Cross, false);
+        overlay->SkipText =
+            &ButtonLabel(RectTransform::Of(skip.gameObject()), UiText::Get("Skip"), 44, Icon::Cross, false);
         overlay->SkipButton = &skip;
     }
     video.gameObject().SetActive(false);
@@ -177,7 +193,8 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
     banner.gameObject().SetActive(false);
 
     // The floating message.
-    Image& pill = Panel(canvasRt, "FloatText", kCenter, glm::vec2(0, -100), glm::vec2(820, 120), Color(0.05f, 0.08f, 0.2f, 0.85f), 60);
+    Image& pill = Panel(canvasRt, "FloatText", kCenter, glm::vec2(0, -100), glm::vec2(820, 120),
+                        Color(0.05f, 0.08f, 0.2f, 0.85f), 60);
     pill.raycastTarget = false;
     LabelStyle f;
     f.size = 48;

@@ -18,11 +18,11 @@ void CollectButton::Show(CollectButtonType type) {
     if (_bgImage) {
         ActiveColor = type == CollectButtonType::Ad          ? AdColor
                       : type == CollectButtonType::ChestRoom ? ChestColor
-                                                              : ClassicColor;
+                                                             : ClassicColor;
         _bgImage->color = ActiveColor;
         ActiveBevelColor = type == CollectButtonType::Ad          ? AdShade
                            : type == CollectButtonType::ChestRoom ? ChestShade
-                                                                   : ClassicShade;
+                                                                  : ClassicShade;
         if (auto* lip = _bgImage->gameObject().GetComponent<Shadow>()) lip->SetEffectColor(ActiveBevelColor);
         UiShape shape = _bgImage->shape();
         if (shape.borderWidth > 0.0f) {

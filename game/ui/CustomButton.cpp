@@ -54,18 +54,24 @@ void CustomButton::BaseClick() {
     UIUtility::OnButtonClicked(ButtonImage ? &ButtonImage->transform() : &transform(), false);
 }
 
-void CustomButton::OnClick() { BaseClick(); }
+void CustomButton::OnClick() {
+    BaseClick();
+}
 
 // ---------------------------------------------------------------- video button
 
-void AdButton::Awake() { CustomButton::Awake(); }
+void AdButton::Awake() {
+    CustomButton::Awake();
+}
 
 void AdButton::Start() {
     if (OverrideDefaultColor) ActiveColor = OverridenColor;
     if (OverrideDefaultUnactiveColor) UnactiveColor = OverridenUnactiveColor;
 }
 
-void AdButton::OnEnable() { _proposed = _triggered = _watched = false; }
+void AdButton::OnEnable() {
+    _proposed = _triggered = _watched = false;
+}
 
 void AdButton::OnDisable() {
     TrackingManager::LogAppEvent("RVConv_" + AdName, _watched ? 1.0f : 0.0f,

@@ -9,7 +9,9 @@
 
 namespace vorlin {
 
-void DarkBG::Awake() { Instance = this; }
+void DarkBG::Awake() {
+    Instance = this;
+}
 
 void DarkBG::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -48,7 +50,9 @@ void DarkBG::Refresh() {
     if (AsyncRoot) AsyncRoot->SetActive(parent && parent->gameObject().CompareTag("Handle"));
 }
 
-void DarkBG::Update() { Refresh(); }
+void DarkBG::Update() {
+    Refresh();
+}
 
 bool DarkBG::OnBackButtonClicked() {
     if (!DarkBGVisual || !DarkBGVisual->activeSelf()) return false;
@@ -58,9 +62,10 @@ bool DarkBG::OnBackButtonClicked() {
         PopUp::DarkBackKind kind;
         const char* line;
     };
-    static constexpr Step kOrder[] = {{PopUp::DarkBackKind::DailyMissions, "Try to close Daily Mission PopUp"},
-                                      {PopUp::DarkBackKind::DailyRewards, "Try to close Daily Reward PopUp"},
-                                      {PopUp::DarkBackKind::Settings, "Try to close Settingser PopUp"}};
+    static constexpr Step kOrder[] = {
+        {PopUp::DarkBackKind::DailyMissions, "Try to close Daily Mission PopUp"},
+        {PopUp::DarkBackKind::DailyRewards, "Try to close Daily Reward PopUp"},
+        {PopUp::DarkBackKind::Settings, "Try to close Settingser PopUp"}};
     for (const Step& step : kOrder) {
         for (Transform* t = transform().Parent(); t; t = t->Parent()) {
             std::vector<PopUp*> popups;

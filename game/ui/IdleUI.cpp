@@ -55,7 +55,8 @@ void IdleUI::OnDestroy() {
 }
 
 void IdleUI::Update() {
-    if (GameManagerBase::IsGameInitialized()) Shader::SetGlobalFloat("UnscaledTime", float(Time::unscaledTime()));
+    if (GameManagerBase::IsGameInitialized())
+        Shader::SetGlobalFloat("UnscaledTime", float(Time::unscaledTime()));
 }
 
 void IdleUI::RegisterDebugCommands() {
@@ -69,7 +70,9 @@ void IdleUI::RegisterPopup(PopUp* popup) {
         OpenedPopUps.push_back(popup);
 }
 
-void IdleUI::UnRegisterPopup(PopUp* popup) { std::erase(OpenedPopUps, popup); }
+void IdleUI::UnRegisterPopup(PopUp* popup) {
+    std::erase(OpenedPopUps, popup);
+}
 
 PopUpInfo* IdleUI::OpenInfo(const Template& tpl, const std::string& title, const std::string& description,
                             const std::string& acceptButton, const std::string& declineButton,
@@ -95,10 +98,12 @@ PopUpInfo* IdleUI::ShowMessage(const std::string& title, const std::string& desc
 
 PopUpInfo* IdleUI::ShowRatingMessage(const std::string& title, const std::string& description,
                                      const std::string& acceptButton, const std::string& declineButton,
-                                     std::shared_ptr<Sprite> image, PopUpInfo::PopupCompleteCallback callback) {
+                                     std::shared_ptr<Sprite> image,
+                                     PopUpInfo::PopupCompleteCallback callback) {
     const Template* tpl = CustomRatingPopUp ? CustomRatingPopUp : InfoPopupTemplate;
     if (!tpl) return nullptr;
-    return OpenInfo(*tpl, title, description, acceptButton, declineButton, std::move(image), std::move(callback));
+    return OpenInfo(*tpl, title, description, acceptButton, declineButton, std::move(image),
+                    std::move(callback));
 }
 
 void IdleUI::HandleBackButton() {
@@ -197,8 +202,8 @@ void IdleUI::PopText(const std::string& text, glm::vec3 position, const Color& c
             .SetLink(child);
     }
     if (label) {
-        Tweens::Fade([label] { return label->color.ToVec4(); }, [label](glm::vec4 c) { label->color = Color(c); },
-                     0.0f, 0.1f)
+        Tweens::Fade([label] { return label->color.ToVec4(); },
+                     [label](glm::vec4 c) { label->color = Color(c); }, 0.0f, 0.1f)
             .SetDelay(0.4f)
             .SetEase(Ease::InQuad)
             .SetUpdate(true)

@@ -52,8 +52,9 @@ public:
     void UnRegisterPopup(PopUp* popup);
     bool IsPopupOpened() const { return !OpenedPopUps.empty(); }
 
-    PopUpInfo* ShowMessage(const std::string& title, const std::string& description, const std::string& acceptButton,
-                           const std::string& declineButton, std::shared_ptr<Sprite> image = nullptr,
+    PopUpInfo* ShowMessage(const std::string& title, const std::string& description,
+                           const std::string& acceptButton, const std::string& declineButton,
+                           std::shared_ptr<Sprite> image = nullptr,
                            PopUpInfo::PopupCompleteCallback callback = nullptr);
     PopUpInfo* ShowRatingMessage(const std::string& title, const std::string& description,
                                  const std::string& acceptButton, const std::string& declineButton,
@@ -71,8 +72,10 @@ public:
                  bool worldPos = false);
     // A UI effect from a template, at an anchored position or on a rectangle; it is destroyed
     // after timeToAutodestruct (times the time scale) when that is positive.
-    GameObject* SpawnFX(const Template& fx, glm::vec2 anchoredPosition, bool displayedInBack, float timeToAutodestruct);
-    GameObject* SpawnFX(const Template& fx, const RectTransform& at, bool displayedInBack, float timeToAutodestruct);
+    GameObject* SpawnFX(const Template& fx, glm::vec2 anchoredPosition, bool displayedInBack,
+                        float timeToAutodestruct);
+    GameObject* SpawnFX(const Template& fx, const RectTransform& at, bool displayedInBack,
+                        float timeToAutodestruct);
     void ToggleUI(bool on, bool force);
     void TogglePopping() { _PoppingObjectsShouldPop = !_PoppingObjectsShouldPop; }
 

@@ -35,9 +35,9 @@ void PopUpInfo::Start() {
     if (AcceptButton) AcceptButton->OnButtonClicked.Subscribe(*this, [this] { ClosePopup(true); });
 }
 
-void PopUpInfo::Open(const std::string& title, const std::string& description, const std::string& acceptButton,
-                     const std::string& declineButton, std::shared_ptr<Sprite> image,
-                     PopupCompleteCallback callback) {
+void PopUpInfo::Open(const std::string& title, const std::string& description,
+                     const std::string& acceptButton, const std::string& declineButton,
+                     std::shared_ptr<Sprite> image, PopupCompleteCallback callback) {
     _callback = std::move(callback);
     gameObject().SetActive(true);
     Start();  // wired at once, so an answer in the same frame already reaches the callback
@@ -65,9 +65,9 @@ void PopUpInfo::ClosePopup(bool accepted) {
     scene().Destroy(&gameObject());
 }
 
-void PopUpInfoVariant::Open(const std::string& title, const std::string& description, const std::string& acceptButton,
-                            const std::string& declineButton, std::shared_ptr<Sprite> image,
-                            PopupCompleteCallback callback) {
+void PopUpInfoVariant::Open(const std::string& title, const std::string& description,
+                            const std::string& acceptButton, const std::string& declineButton,
+                            std::shared_ptr<Sprite> image, PopupCompleteCallback callback) {
     if (DarkBG::Instance) DarkBG::Instance->Subscribe(transform());
     PopUpInfo::Open(title, description, acceptButton, declineButton, std::move(image), std::move(callback));
     UIUtility::OnPopupShow();

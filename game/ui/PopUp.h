@@ -51,8 +51,9 @@ public:
 
     // Wires the two buttons (the popup's start).
     void Start() override;
-    virtual void Open(const std::string& title, const std::string& description, const std::string& acceptButton,
-                      const std::string& declineButton, std::shared_ptr<Sprite> image, PopupCompleteCallback callback);
+    virtual void Open(const std::string& title, const std::string& description,
+                      const std::string& acceptButton, const std::string& declineButton,
+                      std::shared_ptr<Sprite> image, PopupCompleteCallback callback);
     virtual void ClosePopup(bool accepted);
 
 protected:
@@ -65,7 +66,8 @@ protected:
 class PopUpInfoVariant : public PopUpInfo {
 public:
     void Open(const std::string& title, const std::string& description, const std::string& acceptButton,
-              const std::string& declineButton, std::shared_ptr<Sprite> image, PopupCompleteCallback callback) override;
+              const std::string& declineButton, std::shared_ptr<Sprite> image,
+              PopupCompleteCallback callback) override;
     void ClosePopup(bool accepted) override;
 };
 

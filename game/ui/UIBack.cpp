@@ -19,7 +19,8 @@ void UIController::HandleAfterPopUps() {
 void UIController::HandleBackButton() {
     if (AdsManager::Instance && AdsManager::Instance->IsInAd()) return;
     const GameController* gc = GameController::Instance;
-    if (UiHooks::TutoPopup.shown() && (UiHooks::HasCurrentTutoZone() || (gc && gc->GameSave() && gc->GameSave()->LevelIdx >= 3))) {
+    if (UiHooks::TutoPopup.shown() &&
+        (UiHooks::HasCurrentTutoZone() || (gc && gc->GameSave() && gc->GameSave()->LevelIdx >= 3))) {
         Log::Info("Try To Close Tuto PopUp");
         HandledByBackButton = true;
         UiHooks::TutoPopup.close();

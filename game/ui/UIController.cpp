@@ -51,20 +51,24 @@ void UIController::OnDestroy() {
 
 void UIController::SubscribeHandlers() {
     if (r_.Collect) r_.Collect->OnButtonClicked.Subscribe(*this, [this] { OnCollectButtonClicked(); });
-    if (r_.SettingsButton) r_.SettingsButton->OnButtonClicked.Subscribe(*this, [this] { OpenPopUpSettings(); });
+    if (r_.SettingsButton)
+        r_.SettingsButton->OnButtonClicked.Subscribe(*this, [this] { OpenPopUpSettings(); });
     if (r_.PauseButton) r_.PauseButton->OnButtonClicked.Subscribe(*this, [this] { RestartGame(); });
     if (r_.ResumeButton) r_.ResumeButton->OnButtonClicked.Subscribe(*this, [this] { OnResumeGameClicked(); });
     // Controls bound in the scene.
     if (r_.SpVideoBtn) r_.SpVideoBtn->OnButtonClicked.Subscribe(*this, [this] { OnSuperVideoClick(); });
     if (r_.SpCloseBtn) r_.SpCloseBtn->OnButtonClicked.Subscribe(*this, [this] { OnSuperPowerClose(); });
-    if (r_.StartTapArea) r_.StartTapArea->OnButtonClicked.Subscribe(*this, [this] { OnStartScreenClicked(false); });
-    if (r_.ReviveButton) r_.ReviveButton->OnButtonClicked.Subscribe(*this, [this] { OnReviveButtonClicked(); });
+    if (r_.StartTapArea)
+        r_.StartTapArea->OnButtonClicked.Subscribe(*this, [this] { OnStartScreenClicked(false); });
+    if (r_.ReviveButton)
+        r_.ReviveButton->OnButtonClicked.Subscribe(*this, [this] { OnReviveButtonClicked(); });
     if (r_.NoThanksObject)
         r_.NoThanksObject->OnButtonClicked.Subscribe(*this, [this] { OnNoThanksButtonClicked(true); });
     if (r_.NoThanksForRVMultiplyObject)
-        r_.NoThanksForRVMultiplyObject->OnButtonClicked.Subscribe(*this,
-                                                                  [this] { OnNoThanksButtonClickedForRVMultiply(); });
-    if (r_.TapToPlay) r_.TapToPlay->OnButtonClicked.Subscribe(*this, [this] { GoToStartScreenFromEndWithAD(); });
+        r_.NoThanksForRVMultiplyObject->OnButtonClicked.Subscribe(
+            *this, [this] { OnNoThanksButtonClickedForRVMultiply(); });
+    if (r_.TapToPlay)
+        r_.TapToPlay->OnButtonClicked.Subscribe(*this, [this] { GoToStartScreenFromEndWithAD(); });
     if (r_.MoreGameBtn) r_.MoreGameBtn->OnButtonClicked.Subscribe(*this, [this] { MoreGameClick(); });
     if (r_.openEgg) r_.openEgg->OnButtonClicked.Subscribe(*this, [this] { OnOpenEgg(); });
 }
@@ -79,7 +83,9 @@ void UIController::RegisterDebugCommands() {
     reg.Add(this, "HideUI", [setHeader] { setHeader(false); });
     reg.Add(this, "ShowUI", [setHeader] { setHeader(true); });
     reg.Add(this, "OnResumeGameClicked", [this] { OnResumeGameClicked(); });
-    auto missions = [] { return GameController::GameSave() ? &GameController::GameSave()->dailyMissions : nullptr; };
+    auto missions = [] {
+        return GameController::GameSave() ? &GameController::GameSave()->dailyMissions : nullptr;
+    };
     reg.Add(this, "ResetMissions", [missions] {
         if (auto* m = missions()) m->reset();
         UiHooks::RebuildDailyMissions();
@@ -111,7 +117,8 @@ void UIController::RegisterDebugCommands() {
     reg.Add(this, "BackButton", [this] { HandleBackButton(); });
     reg.Add(this, "FlyKey", [this] { FlyKey(0.0f, 1.0f); });
     reg.Add(this, "PopText", [this](std::string text) {
-        PopText(text, glm::vec3(RectTransform::Of(gameObject()).WorldPivot()), Color(1, 0.85f, 0.2f), Color(0.4f, 0.2f, 0, 1));
+        PopText(text, glm::vec3(RectTransform::Of(gameObject()).WorldPivot()), Color(1, 0.85f, 0.2f),
+                Color(0.4f, 0.2f, 0, 1));
     });
 }
 
@@ -136,10 +143,13 @@ void UIController::Init() {
     });
     GameController::OnLevelEnded.Subscribe(*this, [this](std::optional<float> delay) {
         if (r_.GameScreen) r_.GameScreen->SetActive(false);
-        Tweens::DelayedCall(delay.value_or(0.0f), [this] {
-            ShowScreen(ScreenType::EndScreen, true, false);
-            InitEndScreen(true, false, false);
-        }).SetLink(*this).SetId("EndScreen");
+        Tweens::DelayedCall(delay.value_or(0.0f),
+                            [this] {
+                                ShowScreen(ScreenType::EndScreen, true, false);
+                                InitEndScreen(true, false, false);
+                            })
+            .SetLink(*this)
+            .SetId("EndScreen");
     });
     GameController::OnCrossTheLine.Subscribe(*this, [this](std::optional<float>) {
         for (GameObject* o : {r_.BoostBarRoot, r_.snowItem, r_.magnetItem})
@@ -171,10 +181,18 @@ void UIController::ShowScreen(ScreenType screen, bool /*showIS*/, bool fromGamep
     if (r_.CurrencyRoot) r_.CurrencyRoot->SetActive(screen != ScreenType::GameScreen);
     if (r_.PauseButton) r_.PauseButton->gameObject().SetActive(screen == ScreenType::GameScreen);
     switch (screen) {
-        case ScreenType::GameScreen: InitGameScreen(); break;
-        case ScreenType::StartScreen: InitStartScreen(false, fromGameplay); break;
-        case ScreenType::EndScreen: InitEndScreen(); break;
-        case ScreenType::ChestRoom: InitChestRoom(); break;
+        case ScreenType::GameScreen:
+            InitGameScreen();
+            break;
+        case ScreenType::StartScreen:
+            InitStartScreen(false, fromGameplay);
+            break;
+        case ScreenType::EndScreen:
+            InitEndScreen();
+            break;
+        case ScreenType::ChestRoom:
+            InitChestRoom();
+            break;
     }
 }
 
@@ -197,7 +215,8 @@ void UIController::InitGameScreen() {
         if (r_.LevelText) r_.LevelText->SetText("S");
     } else {
         if (r_.CoinCounter) r_.CoinCounter->SetActive(false);
-        if (r_.LevelText && gc && gc->GameSave()) r_.LevelText->SetText(std::to_string(gc->GameSave()->LevelIdx + 1));
+        if (r_.LevelText && gc && gc->GameSave())
+            r_.LevelText->SetText(std::to_string(gc->GameSave()->LevelIdx + 1));
         TrySuperPowerOffer();
     }
     if (r_.Header) r_.Header->SetActive(true);
@@ -228,6 +247,8 @@ void UIController::Update() {
     }
 }
 
-void UIController::LateUpdate() { UpdateHud(); }
+void UIController::LateUpdate() {
+    UpdateHud();
+}
 
 }  // namespace vorlin

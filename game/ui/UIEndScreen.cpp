@@ -59,7 +59,8 @@ void SaveNow() {
 
 // The native ad's rectangle in screen pixels (top-left origin) from a UI rectangle.
 Kx::AdRect ScreenRectOf(const RectTransform& rt) {
-    const auto corners = rt.GetWorldCorners();  // canvas-world: bottom left, top left, top right, bottom right
+    const auto corners =
+        rt.GetWorldCorners();  // canvas-world: bottom left, top left, top right, bottom right
     const float x = corners[0].x, width = corners[2].x - corners[0].x;
     const float top = float(Screen::height()) - corners[1].y;
     return {x, top, width, 0.56f * width};
@@ -95,7 +96,8 @@ void UIController::HideEndScreenParts() {
     }
     SetShown(r_.ReviveWidget, false);
     UiHooks::WorldMapClose();
-    for (GameObject* o : {r_.GiftRoot, r_.CoinRewardRoot, r_.ScorePanelRoot, r_.HighScoreRoot}) SetShown(o, false);
+    for (GameObject* o : {r_.GiftRoot, r_.CoinRewardRoot, r_.ScorePanelRoot, r_.HighScoreRoot})
+        SetShown(o, false);
     SetShown(r_.BG, false);
     SetShown(r_.MoreGameBtn, false);
     SetShown(r_.openEgg, false);
@@ -138,7 +140,8 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
                 Image* bg = r_.BG;
                 bg->gameObject().SetActive(true);
                 bg->color = bg->color.WithAlpha(0.0f);
-                Tweens::Fade([bg] { return bg->color.ToVec4(); }, [bg](glm::vec4 c) { bg->color = Color(c); }, 0.5f, 0.2f)
+                Tweens::Fade([bg] { return bg->color.ToVec4(); }, [bg](glm::vec4 c) { bg->color = Color(c); },
+                             0.5f, 0.2f)
                     .SetLink(bg->gameObject());
             }
             if (r_.ResultTitle) PopIn(&r_.ResultTitle->gameObject());
@@ -187,7 +190,8 @@ void UIController::ShowScorePanel() {
     const float percent = gc ? TopPercentFor(gc->LastScore) : 0.0f;
     if (percent <= 0.0f) return;
     PopIn(r_.ScorePanelRoot);
-    if (r_.ScorePanelText) r_.ScorePanelText->SetText("Top " + std::to_string(int(std::floor(percent))) + "%");
+    if (r_.ScorePanelText)
+        r_.ScorePanelText->SetText("Top " + std::to_string(int(std::floor(percent))) + "%");
 }
 
 void UIController::CountTextFromTo(Text* text, float from, float to, float duration) {
@@ -203,7 +207,8 @@ void UIController::ShowCoinReward() {
     PopIn(r_.CoinRewardRoot);
     const int amount = BaseGain();
     const VorlinSave* s = GameController::GameSave();
-    TrackingManager::LogAppEvent("EndScreenReward", float(amount), {{"lvl", std::min(100, s ? s->LevelIdx : 0)}});
+    TrackingManager::LogAppEvent("EndScreenReward", float(amount),
+                                 {{"lvl", std::min(100, s ? s->LevelIdx : 0)}});
     CountTextFromTo(r_.CoinRewardText, 0.0f, float(amount), 0.5f);
     if (KxManager::Instance) {
         if (r_.NativeAdRect) KxManager::Instance->load_msg = ScreenRectOf(*r_.NativeAdRect);
@@ -233,10 +238,11 @@ void UIController::ProgressGift() {
     const float steps = float(std::max(1, NbSteps));
     Image* fill = r_.GiftImage;
     Text* text = r_.GiftText;
-    Tweens::Value(float(before) / steps, float(after) / steps, 1.5f, [fill, text](float f) {
-        if (fill) fill->SetFillAmount(f);
-        if (text) text->SetText(std::to_string(int(std::floor(f * 100.0f + 1e-3f))) + "%");
-    })
+    Tweens::Value(float(before) / steps, float(after) / steps, 1.5f,
+                  [fill, text](float f) {
+                      if (fill) fill->SetFillAmount(f);
+                      if (text) text->SetText(std::to_string(int(std::floor(f * 100.0f + 1e-3f))) + "%");
+                  })
         .SetLink(*this)
         .SetId(kEndScreenTweens)
         .OnComplete([this] { ShowCollectButton(); });
@@ -315,7 +321,8 @@ void UIController::StartCollectSequence(bool goToGetSkinScreen) {
         const RectTransform& to = RectTransform::Of(*r_.CurrencyRoot);
         FlyingCoins.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
-            if (GameObject* coin = FlyCoin(*r_.CoinRoot, to, float(i) * 0.05f, 0.3f)) FlyingCoins.emplace_back(coin);
+            if (GameObject* coin = FlyCoin(*r_.CoinRoot, to, float(i) * 0.05f, 0.3f))
+                FlyingCoins.emplace_back(coin);
     }
     GameController* gc = GameController::Instance;
     int gain = BaseGain();
@@ -327,19 +334,21 @@ void UIController::StartCollectSequence(bool goToGetSkinScreen) {
     const bool bonusOffer = gc && gc->ShouldProposeBonusLevel(gc->IsBonusLevel);
     if (gc) gc->IsBonusLevel = false;
     const float routeAfter = 0.3f + float(n) * 0.05f;
-    Tweens::DelayedCall(routeAfter, [this, goToGetSkinScreen, bonusOffer] {
-        ClearFlyingCoins();
-        if (goToGetSkinScreen) {
-            ProposeToEquipNewSkin();
-        } else if (_showChestRoom) {
-            GoToChestScreenFromEnd();
-        } else if (!bonusOffer) {
-            GoToStartScreenFromEnd();
-        } else {
-            if (VorlinSave* s = GameController::GameSave()) s->LastBonusLevel = s->LevelIdx;
-            ProposeBonusLevel();
-        }
-    })
+    Tweens::DelayedCall(routeAfter,
+                        [this, goToGetSkinScreen, bonusOffer] {
+                            ClearFlyingCoins();
+                            if (goToGetSkinScreen) {
+                                ProposeToEquipNewSkin();
+                            } else if (_showChestRoom) {
+                                GoToChestScreenFromEnd();
+                            } else if (!bonusOffer) {
+                                GoToStartScreenFromEnd();
+                            } else {
+                                if (VorlinSave* s = GameController::GameSave())
+                                    s->LastBonusLevel = s->LevelIdx;
+                                ProposeBonusLevel();
+                            }
+                        })
         .SetLink(*this)
         .SetId(kEndScreenTweens);
 }
@@ -353,7 +362,8 @@ void UIController::ProposeBonusLevel() {
     }
     LastRoute = "BonusLevelOffer";
     SetShown(r_.Collect, false);
-    for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot}) SetShown(o, false);
+    for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
+        SetShown(o, false);
     UiHooks::WorldMapClose();
     UiHooks::ShowBonusLevelPopup();
 }
@@ -393,7 +403,8 @@ void UIController::ProposeToEquipNewSkin() {
     }
     LastRoute = "NewSkinOffer";
     SetShown(r_.Collect, false);
-    for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot}) SetShown(o, false);
+    for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
+        SetShown(o, false);
     UiHooks::WorldMapClose();
     UiHooks::ShowEndLevelSkinPopup(name);
     TrackingManager::LogAppEvent("EndLevelSkinProposed", std::nullopt, {{"id", name}});
@@ -477,23 +488,26 @@ void UIController::StartReviveCountdown() {
     }
     SetShown(r_.ReviveWidget, true);
     if (r_.ReviveFillCircle) r_.ReviveFillCircle->SetFillAmount(1.0f);
-    _reviveTween = Tweens::Value(7.0f, 0.001f, 7.0f, [this](float v) {
-                       if (r_.ReviveFillCircle) r_.ReviveFillCircle->SetFillAmount(v / 7.0f);
-                       if (v < 3.5f && r_.NoThanksObject && !r_.NoThanksObject->gameObject().activeSelf()) {
-                           r_.NoThanksObject->gameObject().SetActive(true);
-                           if (Text* label = r_.NoThanksObject->LabelText) {
-                               label->color = label->color.WithAlpha(0.0f);
-                               Tweens::Fade([label] { return label->color.ToVec4(); },
-                                            [label](glm::vec4 c) { label->color = Color(c); }, 0.8f, 0.2f)
-                                   .SetUpdate(true)
-                                   .SetLink(label->gameObject());
-                           }
-                       }
-                   })
-                       .SetEase(Ease::OutSine)
-                       .SetUpdate(true)
-                       .SetLink(*this)
-                       .OnComplete([this] { OnReviveCountdownComplete(); });
+    _reviveTween =
+        Tweens::Value(
+            7.0f, 0.001f, 7.0f,
+            [this](float v) {
+                if (r_.ReviveFillCircle) r_.ReviveFillCircle->SetFillAmount(v / 7.0f);
+                if (v < 3.5f && r_.NoThanksObject && !r_.NoThanksObject->gameObject().activeSelf()) {
+                    r_.NoThanksObject->gameObject().SetActive(true);
+                    if (Text* label = r_.NoThanksObject->LabelText) {
+                        label->color = label->color.WithAlpha(0.0f);
+                        Tweens::Fade([label] { return label->color.ToVec4(); },
+                                     [label](glm::vec4 c) { label->color = Color(c); }, 0.8f, 0.2f)
+                            .SetUpdate(true)
+                            .SetLink(label->gameObject());
+                    }
+                }
+            })
+            .SetEase(Ease::OutSine)
+            .SetUpdate(true)
+            .SetLink(*this)
+            .OnComplete([this] { OnReviveCountdownComplete(); });
 }
 
 void UIController::OnReviveCountdownComplete() {
@@ -572,17 +586,19 @@ void UIController::StartReviveSequence() {
         text->transform().SetLocalScale(glm::vec3(1.0f));
     }
     auto shown = std::make_shared<int>(-1);
-    Tweens::Value(3.99f, 0.0f, 3.0f, [this, text, shown](float v) {
-        const int n = std::max(0, int(std::floor(v)));
-        if (n == *shown) return;
-        *shown = n;
-        ReviveTextValue = n > 0 ? "<size=220>" + std::to_string(n) + "</size>" : "<size=200>冲!</size>";
-        if (!text) return;
-        UiText::SetRich(*text, ReviveTextValue, kReviveTextSize);
-        Tweens::Kill(&text->transform());
-        text->transform().SetLocalScale(glm::vec3(1.25f));
-        Tweens::Scale(text->transform(), 1.0f, 0.3f).SetEase(Ease::OutQuad).SetUpdate(true);
-    })
+    Tweens::Value(3.99f, 0.0f, 3.0f,
+                  [this, text, shown](float v) {
+                      const int n = std::max(0, int(std::floor(v)));
+                      if (n == *shown) return;
+                      *shown = n;
+                      ReviveTextValue =
+                          n > 0 ? "<size=220>" + std::to_string(n) + "</size>" : "<size=200>冲!</size>";
+                      if (!text) return;
+                      UiText::SetRich(*text, ReviveTextValue, kReviveTextSize);
+                      Tweens::Kill(&text->transform());
+                      text->transform().SetLocalScale(glm::vec3(1.25f));
+                      Tweens::Scale(text->transform(), 1.0f, 0.3f).SetEase(Ease::OutQuad).SetUpdate(true);
+                  })
         .SetEase(Ease::Linear)
         .SetUpdate(true)
         .SetLink(*this)

@@ -26,7 +26,9 @@ glm::vec2 AnchoredIn(const RectTransform& source, const RectTransform& target) {
     return RectTransformUtility::PivotInLocalSpace(source, target);
 }
 
-void SetAlpha(Image& image, float a) { image.color = image.color.WithAlpha(a); }
+void SetAlpha(Image& image, float a) {
+    image.color = image.color.WithAlpha(a);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- currency
@@ -97,19 +99,22 @@ void UIController::FlyKey(float /*delay*/, float duration) {
     const GameController* gc = GameController::Instance;
     if (gc && gc->playerReference) {
         if (Camera* cam = Camera::main()) {
-            const glm::vec2 screen = RectTransformUtility::WorldToScreenPoint(cam, gc->playerReference->transform().Position());
+            const glm::vec2 screen =
+                RectTransformUtility::WorldToScreenPoint(cam, gc->playerReference->transform().Position());
             from = RectTransformUtility::ScreenPointToAnchoredPosition(space, screen);
         }
     }
     Image* slot = r_.KeyImages[size_t(FlyingKeyTargetSlot())];
     const glm::vec2 to = slot ? AnchoredIn(slot->rectTransform(), space) : from;
-    GameObject* icon = scene().Instantiate(*r_.KeyTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
+    GameObject* icon =
+        scene().Instantiate(*r_.KeyTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
     RectTransform& rt = RectTransform::Of(*icon);
     rt.SetAnchoredPosition(from);
     icon->transform().SetLocalEulerAngles(glm::vec3(0, 0, -40.0f));
     auto* image = icon->GetComponent<Image>();
     ++flyingKeys_;
-    Tweens::To([&rt] { return rt.anchoredPosition(); }, [&rt](glm::vec2 v) { rt.SetAnchoredPosition(v); }, to, duration)
+    Tweens::To([&rt] { return rt.anchoredPosition(); }, [&rt](glm::vec2 v) { rt.SetAnchoredPosition(v); }, to,
+               duration)
         .SetLink(*icon)
         .OnComplete([this, icon] {
             --flyingKeys_;
@@ -132,21 +137,25 @@ void UIController::FlyKey(float /*delay*/, float duration) {
 
 // ---------------------------------------------------------------- coins
 
-GameObject* UIController::FlyCoin(const RectTransform& start, const RectTransform& end, float delay, float duration) {
+GameObject* UIController::FlyCoin(const RectTransform& start, const RectTransform& end, float delay,
+                                  float duration) {
     if (!r_.CoinTemplate || !r_.UIRectTransform) return nullptr;
     RectTransform& space = *r_.UIRectTransform;
     const glm::vec2 p0 = AnchoredIn(start, space);
     const glm::vec2 p1 = AnchoredIn(end, space);
-    GameObject* coin = scene().Instantiate(*r_.CoinTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
+    GameObject* coin =
+        scene().Instantiate(*r_.CoinTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
     coin->transform().SetLocalEulerAngles(glm::vec3(0, 0, cosmetic_.Range(0.0f, 365.0f)));
     RectTransform& rt = RectTransform::Of(*coin);
     rt.SetAnchoredPosition(p0);
     coin->SetActive(false);
     const float px = cosmetic_.Range(0.5f, 2.0f);
     const float py = cosmetic_.Range(0.5f, 2.0f);
-    Tweens::Value(0.0f, 1.0f, duration, [&rt, p0, p1, px, py](float f) {
-        rt.SetAnchoredPosition(glm::vec2(p0.x + (p1.x - p0.x) * std::pow(f, px), p0.y + (p1.y - p0.y) * std::pow(f, py)));
-    })
+    Tweens::Value(0.0f, 1.0f, duration,
+                  [&rt, p0, p1, px, py](float f) {
+                      rt.SetAnchoredPosition(glm::vec2(p0.x + (p1.x - p0.x) * std::pow(f, px),
+                                                       p0.y + (p1.y - p0.y) * std::pow(f, py)));
+                  })
         .SetEase(Ease::Linear)
         .SetDelay(delay)
         .SetLink(*coin)
@@ -193,8 +202,10 @@ void UIController::MoveTutoHand(const glm::vec3& a, const glm::vec3& b) {
     RectTransform& hand = RectTransform::Of(*r_.TutoHand);
     RectTransform* parent = hand.ParentRect();
     if (!parent) return;
-    const glm::vec2 from = RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos0, hand.anchorMin());
-    const glm::vec2 to = RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos1, hand.anchorMin());
+    const glm::vec2 from =
+        RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos0, hand.anchorMin());
+    const glm::vec2 to =
+        RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos1, hand.anchorMin());
     hand.SetAnchoredPosition(from);
     _curTutoHandTween = Tweens::To([&hand] { return hand.anchoredPosition(); },
                                    [&hand](glm::vec2 v) { hand.SetAnchoredPosition(v); }, to, 2.0f)
@@ -319,11 +330,11 @@ void UIController::SpawnWowFace() {
         .SetTarget(face)
         .SetLink(o)
         .OnComplete([&rt, home] { rt.SetAnchoredPosition(home); });
-    Tweens::Scale(o.transform(), 0.5f, 0.5f)
-        .SetDelay(1.0f)
-        .SetEase(Ease::InBack)
-        .OnComplete([&o] { o.transform().SetLocalScale(glm::vec3(1.0f)); });
-    Tweens::Fade([face] { return face->color.ToVec4(); }, [face](glm::vec4 c) { face->color = Color(c); }, 0.0f, 0.3f)
+    Tweens::Scale(o.transform(), 0.5f, 0.5f).SetDelay(1.0f).SetEase(Ease::InBack).OnComplete([&o] {
+        o.transform().SetLocalScale(glm::vec3(1.0f));
+    });
+    Tweens::Fade([face] { return face->color.ToVec4(); }, [face](glm::vec4 c) { face->color = Color(c); },
+                 0.0f, 0.3f)
         .SetDelay(1.2f)
         .SetTarget(face)
         .SetLink(o)
@@ -346,7 +357,8 @@ void UIController::TriggerRiddle(Transform& button) {
         if (auto* source = button.gameObject().GetComponent<RectTransform>())
             rt.SetAnchoredPosition(AnchoredIn(*source, *r_.UIRectTransform));
     } else {
-        rt.SetAnchoredPosition(RectTransformUtility::ScreenPointToAnchoredPosition(*r_.UIRectTransform, Input::PointerPosition()));
+        rt.SetAnchoredPosition(RectTransformUtility::ScreenPointToAnchoredPosition(*r_.UIRectTransform,
+                                                                                   Input::PointerPosition()));
     }
     GameObject& o = ripple->gameObject();
     o.transform().SetAsLastSibling();
@@ -356,8 +368,8 @@ void UIController::TriggerRiddle(Transform& button) {
     o.transform().SetLocalScale(glm::vec3(RiddleSizeMin));
     SetAlpha(*ripple, 1.0f);
     Tweens::Scale(o.transform(), RiddleSizeMax, RiddleTime).SetUpdate(true);
-    Tweens::Fade([ripple] { return ripple->color.ToVec4(); }, [ripple](glm::vec4 c) { ripple->color = Color(c); }, 0.0f,
-                 RiddleTime)
+    Tweens::Fade([ripple] { return ripple->color.ToVec4(); },
+                 [ripple](glm::vec4 c) { ripple->color = Color(c); }, 0.0f, RiddleTime)
         .SetUpdate(true)
         .SetTarget(ripple)
         .SetLink(o)
@@ -365,6 +377,8 @@ void UIController::TriggerRiddle(Transform& button) {
     HandledByBackButton = false;
 }
 
-void UIController::OpenPopUpSettings() { UiHooks::OpenSettings(); }
+void UIController::OpenPopUpSettings() {
+    UiHooks::OpenSettings();
+}
 
 }  // namespace vorlin

@@ -75,7 +75,8 @@ void UIController::OnResumeGameClicked() {
 void UIController::TrySuperPowerOffer() {
     const GameController* gc = GameController::Instance;
     if (!gc || !gc->GameSave() || !KxManager::Instance) return;
-    if (!KxManager::Instance->IsADReady("shop_kvrn") || ShowSuperPower || gc->GameSave()->LevelIdx <= 0) return;
+    if (!KxManager::Instance->IsADReady("shop_kvrn") || ShowSuperPower || gc->GameSave()->LevelIdx <= 0)
+        return;
     if (Time::timeScale() < 0.1f) Time::SetTimeScale(1.0f);
     if (r_.SuperPowerPopup) OpenPopupScaled(*r_.SuperPowerPopup);
     ShowSuperPower = true;

@@ -34,7 +34,9 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     }
 }
 
-void UIController::RunStartScreenWhenPopupsClosed() { startScreenWaiting_ = true; }
+void UIController::RunStartScreenWhenPopupsClosed() {
+    startScreenWaiting_ = true;
+}
 
 void UIController::OnStartScreenClicked(bool revived) {
     if (InMenu) return;

@@ -24,7 +24,8 @@ void UIUtility::OnButtonClicked(Transform* buttonTransform, bool bump) {
     if (bump) {
         Tweens::Complete(buttonTransform);
         const glm::vec3 scale = buttonTransform->LocalScale();
-        Tweens::PunchScale(*buttonTransform, -0.2f * scale, 0.2f, 0, 0.0f).SetLink(buttonTransform->gameObject());
+        Tweens::PunchScale(*buttonTransform, -0.2f * scale, 0.2f, 0, 0.0f)
+            .SetLink(buttonTransform->gameObject());
     }
 }
 

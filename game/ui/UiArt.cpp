@@ -34,7 +34,8 @@ void Restart(VectorPainter& p) {
     const Sdf head = sdf::Polygon({{44, 4}, {74, 22}, {44, 40}}, 3);
     const Sdf shape = sdf::Union(arc, head);
     p.FillSoft(sdf::Grow(shape, 3), Color(0, 0, 0, 0.18f), 5);
-    p.FillOutlined(shape, Paint::Linear(Hex(0xFFFFFF), Hex(0xE4EAF4), 10, 90), Color(0.08f, 0.1f, 0.2f, 0.45f), 3.5f);
+    p.FillOutlined(shape, Paint::Linear(Hex(0xFFFFFF), Hex(0xE4EAF4), 10, 90),
+                   Color(0.08f, 0.1f, 0.2f, 0.45f), 3.5f);
 }
 
 void Rays(VectorPainter& p) {
@@ -42,9 +43,9 @@ void Rays(VectorPainter& p) {
     for (int i = 0; i < 12; ++i) {
         const float a0 = glm::radians(float(i) * 30.0f), a1 = a0 + glm::radians(13.0f);
         const vec2 c(50, 50);
-        rays.push_back(sdf::Polygon({c, c + 60.0f * vec2(std::cos(a0), std::sin(a0)),
-                                     c + 60.0f * vec2(std::cos(a1), std::sin(a1))},
-                                    0));
+        rays.push_back(sdf::Polygon(
+            {c, c + 60.0f * vec2(std::cos(a0), std::sin(a0)), c + 60.0f * vec2(std::cos(a1), std::sin(a1))},
+            0));
     }
     const Sdf all = sdf::Intersect(sdf::Union(std::move(rays)), sdf::Circle({50, 50}, 49));
     p.FillSoft(all, Color(1.0f, 0.95f, 0.6f, 0.55f), 4);
@@ -79,7 +80,8 @@ void WowOpen(VectorPainter& p) {
         p.Fill(sdf::Circle({x - 2.5f, 39.5f}, 2.6f), Paint::Solid(Color::White()));
     }
     p.Fill(sdf::Box({37, 58}, {63, 82}, 12), Paint::Solid(kInk));
-    p.Fill(sdf::Intersect(sdf::Box({37, 58}, {63, 82}, 12), sdf::Circle({50, 84}, 9)), Paint::Solid(Hex(0xFF5A6E)));
+    p.Fill(sdf::Intersect(sdf::Box({37, 58}, {63, 82}, 12), sdf::Circle({50, 84}, 9)),
+           Paint::Solid(Hex(0xFF5A6E)));
 }
 
 void WowHearts(VectorPainter& p) {
@@ -113,21 +115,39 @@ std::shared_ptr<Sprite> PaintPicture(UiPicture picture) {
     const int size = picture == UiPicture::Rays ? 256 : 160;
     VectorPainter p(size);
     switch (picture) {
-        case UiPicture::Bolt: Bolt(p); break;
-        case UiPicture::Restart: Restart(p); break;
-        case UiPicture::Rays: Rays(p); break;
-        case UiPicture::WowStars: WowStars(p); break;
-        case UiPicture::WowOpen: WowOpen(p); break;
-        case UiPicture::WowHearts: WowHearts(p); break;
-        case UiPicture::MehFace: MehFace(p); break;
-        case UiPicture::SmileFace: SmileFace(p); break;
-        case UiPicture::Count: break;
+        case UiPicture::Bolt:
+            Bolt(p);
+            break;
+        case UiPicture::Restart:
+            Restart(p);
+            break;
+        case UiPicture::Rays:
+            Rays(p);
+            break;
+        case UiPicture::WowStars:
+            WowStars(p);
+            break;
+        case UiPicture::WowOpen:
+            WowOpen(p);
+            break;
+        case UiPicture::WowHearts:
+            WowHearts(p);
+            break;
+        case UiPicture::MehFace:
+            MehFace(p);
+            break;
+        case UiPicture::SmileFace:
+            SmileFace(p);
+            break;
+        case UiPicture::Count:
+            break;
     }
     // UI sprites blend straight alpha.
     std::vector<uint8_t> rgba = p.ToRgba8();
     for (size_t i = 0; i < rgba.size(); i += 4)
         if (const int a = rgba[i + 3]; a > 0 && a < 255)
-            for (int c = 0; c < 3; ++c) rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
+            for (int c = 0; c < 3; ++c)
+                rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
     auto sprite = Sprite::Create(Texture::FromPixels(size, size, rgba, "ui picture"));
     sprite->name = "ui picture";
     return sprite;

@@ -41,9 +41,12 @@ struct UiHooks {
     static inline std::function<void()> ShopInit = [] {};
     static inline std::function<void(int amount)> GainCurrency;
     static inline std::function<bool()> HasLockedSkinForChestRoom = [] { return false; };
-    static inline std::function<bool(const std::string& name)> SkinExists = [](const std::string&) { return false; };
+    static inline std::function<bool(const std::string& name)> SkinExists = [](const std::string&) {
+        return false;
+    };
     // Fills the end-level skin popup with the skin and shows it; hiding it; its skin's name.
-    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup = [](const std::string&) {};
+    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup =
+        [](const std::string&) {};
     static inline std::function<void()> HideEndLevelSkinPopup = [] {};
     static inline std::function<std::string()> EndLevelSkinPopupSkin = [] { return std::string(); };
     // Unlocks a skin; `done` runs when its unlock presentation closes.
@@ -62,9 +65,10 @@ struct UiHooks {
 
     // ---- redemption codes: a found easter egg waits on the end screen
     static inline std::function<bool()> HasFoundEgg = [] { return false; };
-    static inline std::function<void(std::function<void()> done)> OpenCodePopup = [](std::function<void()> done) {
-        if (done) done();
-    };
+    static inline std::function<void(std::function<void()> done)> OpenCodePopup =
+        [](std::function<void()> done) {
+            if (done) done();
+        };
 
     // ---- daily missions and rewards: rebuild them after the save's lists were reset or edited
     static inline std::function<void()> RebuildDailyMissions = [] {};
@@ -78,9 +82,8 @@ struct UiHooks {
 
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
-    static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine = [](glm::vec3&, glm::vec3&) {
-        return false;
-    };
+    static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =
+        [](glm::vec3&, glm::vec3&) { return false; };
     static inline std::function<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine = [](glm::vec3&, glm::vec3&) {
         return false;
     };
@@ -102,7 +105,6 @@ struct UiHooks {
     // the respawn exists the default starts the count at once.
     static inline std::function<void()> Revive;
     static inline std::function<void(float limit)> SetCameraSpeedLimit = [](float) {};
-
 
     // ---- what the back key closes, in its order
     static inline BackTarget TutoPopup;

@@ -10,12 +10,18 @@
 namespace vorlin::uikit {
 
 namespace {
-Scene& SceneOf(RectTransform& rt) { return rt.gameObject().scene(); }
+Scene& SceneOf(RectTransform& rt) {
+    return rt.gameObject().scene();
+}
 
-Color Lighten(const Color& c, float t) { return Color::Lerp(c, Color::White(), t).WithAlpha(c.a); }
+Color Lighten(const Color& c, float t) {
+    return Color::Lerp(c, Color::White(), t).WithAlpha(c.a);
+}
 }  // namespace
 
-RectTransform& RT(const Component& c) { return RectTransform::Of(c.gameObject()); }
+RectTransform& RT(const Component& c) {
+    return RectTransform::Of(c.gameObject());
+}
 
 RectTransform& Node(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {
@@ -30,8 +36,8 @@ RectTransform& Stretched(RectTransform& parent, const std::string& name) {
     return rt;
 }
 
-Image& Panel(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-             const Color& color, float radius, bool shadow) {
+Image& Panel(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+             glm::vec2 size, const Color& color, float radius, bool shadow) {
     RectTransform& rt = Node(parent, name, anchor, position, size);
     Image* image = rt.gameObject().AddComponent<Image>();
     image->SetShape(UiShape::RoundedRect(radius));
@@ -76,8 +82,8 @@ Text& Label(RectTransform& parent, const std::string& name, const std::string& t
     return *label;
 }
 
-Image& IconImage(RectTransform& parent, const std::string& name, Icon icon, glm::vec2 anchor, glm::vec2 position,
-                 float size) {
+Image& IconImage(RectTransform& parent, const std::string& name, Icon icon, glm::vec2 anchor,
+                 glm::vec2 position, float size) {
     RectTransform& rt = Node(parent, name, anchor, position, glm::vec2(size));
     Image* image = rt.gameObject().AddComponent<Image>();
     image->SetIcon(icon);
@@ -86,8 +92,8 @@ Image& IconImage(RectTransform& parent, const std::string& name, Icon icon, glm:
     return *image;
 }
 
-Image& SpriteImage(RectTransform& parent, const std::string& name, std::shared_ptr<Sprite> sprite, glm::vec2 anchor,
-                   glm::vec2 position, float size) {
+Image& SpriteImage(RectTransform& parent, const std::string& name, std::shared_ptr<Sprite> sprite,
+                   glm::vec2 anchor, glm::vec2 position, float size) {
     RectTransform& rt = Node(parent, name, anchor, position, glm::vec2(size));
     Image* image = rt.gameObject().AddComponent<Image>();
     image->SetSprite(std::move(sprite));
@@ -96,8 +102,8 @@ Image& SpriteImage(RectTransform& parent, const std::string& name, std::shared_p
     return *image;
 }
 
-RectTransform& ButtonFace(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          glm::vec2 size, const ButtonStyle& style) {
+RectTransform& ButtonFace(RectTransform& parent, const std::string& name, glm::vec2 anchor,
+                          glm::vec2 position, glm::vec2 size, const ButtonStyle& style) {
     RectTransform& rt = Node(parent, name, anchor, position, size);
     GameObject& o = rt.gameObject();
     Image* face = o.AddComponent<Image>();
@@ -110,7 +116,8 @@ RectTransform& ButtonFace(RectTransform& parent, const std::string& name, glm::v
     lip->SetEffectDistance(glm::vec2(0.0f, -style.lip));
     lip->SetUseGraphicAlpha(true);
     // A soft gloss across the top half.
-    RectTransform& gloss = Node(rt, "Gloss", kTop, glm::vec2(0.0f, -size.y * 0.2f), glm::vec2(size.x - 2.0f * style.radius * 0.6f, size.y * 0.22f));
+    RectTransform& gloss = Node(rt, "Gloss", kTop, glm::vec2(0.0f, -size.y * 0.2f),
+                                glm::vec2(size.x - 2.0f * style.radius * 0.6f, size.y * 0.22f));
     Image* g = gloss.gameObject().AddComponent<Image>();
     g->SetShape(UiShape::RoundedRect(size.y * 0.11f));
     g->color = Color(1.0f, 1.0f, 1.0f, 0.22f);
@@ -138,11 +145,12 @@ Text& ButtonLabel(RectTransform& button, const std::string& text, int size, Icon
     style.shadowColor = Color(0.05f, 0.1f, 0.25f, 0.35f);
     const float iconSize = std::min(extent.y * 0.62f, float(size) * 1.5f);
     const float shift = withIcon ? iconSize * 0.5f : 0.0f;
-    Text& label = Label(button, name, text, kCenter, glm::vec2(shift, 4.0f), glm::vec2(extent.x - 2.0f * shift - 20.0f, extent.y), style);
+    Text& label = Label(button, name, text, kCenter, glm::vec2(shift, 4.0f),
+                        glm::vec2(extent.x - 2.0f * shift - 20.0f, extent.y), style);
     if (withIcon) {
         const float width = std::min(label.preferredWidth(), extent.x - iconSize - 40.0f);
-        IconImage(button, name + "Icon", icon, kCenter, glm::vec2(shift - width * 0.5f - iconSize * 0.5f - 8.0f, 4.0f),
-                  iconSize);
+        IconImage(button, name + "Icon", icon, kCenter,
+                  glm::vec2(shift - width * 0.5f - iconSize * 0.5f - 8.0f, 4.0f), iconSize);
     }
     if (auto* b = button.gameObject().GetComponent<CustomButton>()) {
         if (!b->LabelText) b->LabelText = &label;

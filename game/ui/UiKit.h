@@ -6,9 +6,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Icons.h"
-#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
 
@@ -29,15 +29,16 @@ RectTransform& RT(const Component& c);
 
 // Anchors at one point of the parent: (0,0) bottom left .. (1,1) top right.
 inline constexpr glm::vec2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kTopLeft{0.0f, 1.0f},
-    kTopRight{1.0f, 1.0f}, kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
+    kTopRight{1.0f, 1.0f}, kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kLeft{0.0f, 0.5f},
+    kRight{1.0f, 0.5f};
 
 RectTransform& Node(RectTransform& parent, const std::string& name, glm::vec2 anchor = kCenter,
                     glm::vec2 position = glm::vec2(0.0f), glm::vec2 size = glm::vec2(100.0f));
 RectTransform& Stretched(RectTransform& parent, const std::string& name);
 
 // A rounded panel; shadow adds a soft drop shadow under it.
-Image& Panel(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-             const Color& color, float radius, bool shadow = false);
+Image& Panel(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+             glm::vec2 size, const Color& color, float radius, bool shadow = false);
 // A flat colour over the whole parent.
 Image& Fill(RectTransform& parent, const std::string& name, const Color& color);
 
@@ -47,16 +48,16 @@ struct LabelStyle {
     TextAnchor align = TextAnchor::MiddleCenter;
     float outline = 0.0f;  // canvas units; 0 for none
     Color outlineColor = Color(0.05f, 0.1f, 0.25f, 0.8f);
-    float shadow = 0.0f;   // drop distance; 0 for none
+    float shadow = 0.0f;  // drop distance; 0 for none
     Color shadowColor = Color(0.05f, 0.1f, 0.25f, 0.5f);
 };
 Text& Label(RectTransform& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
             glm::vec2 position, glm::vec2 size, const LabelStyle& style);
 
-Image& IconImage(RectTransform& parent, const std::string& name, Icon icon, glm::vec2 anchor, glm::vec2 position,
-                 float size);
-Image& SpriteImage(RectTransform& parent, const std::string& name, std::shared_ptr<Sprite> sprite, glm::vec2 anchor,
-                   glm::vec2 position, float size);
+Image& IconImage(RectTransform& parent, const std::string& name, Icon icon, glm::vec2 anchor,
+                 glm::vec2 position, float size);
+Image& SpriteImage(RectTransform& parent, const std::string& name, std::shared_ptr<Sprite> sprite,
+                   glm::vec2 anchor, glm::vec2 position, float size);
 
 // A bright button: a rounded face with a lower lip of the shade colour and a light top. Its
 // label (and optional icon) sit on the face. The face is the button's own image.
@@ -68,12 +69,12 @@ struct ButtonStyle {
     int labelSize = 64;
 };
 // The face alone (its image, lip and gloss); StyleButton colours a button on it.
-RectTransform& ButtonFace(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          glm::vec2 size, const ButtonStyle& style);
+RectTransform& ButtonFace(RectTransform& parent, const std::string& name, glm::vec2 anchor,
+                          glm::vec2 position, glm::vec2 size, const ButtonStyle& style);
 void StyleButton(CustomButton& button, const ButtonStyle& style);
 template <typename T = CustomButton>
-T& Button(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-          const ButtonStyle& style) {
+T& Button(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+          glm::vec2 size, const ButtonStyle& style) {
     RectTransform& face = ButtonFace(parent, name, anchor, position, size, style);
     T* button = face.gameObject().template AddComponent<T>();
     StyleButton(*button, style);

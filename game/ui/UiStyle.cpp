@@ -93,13 +93,17 @@ bool UiStyle::LoadFromText(const std::string& text, std::string& error) {
     }
     const bool ok =
         ReadColor(palette, "Play", s.Play, error) && ReadColor(palette, "PlayShade", s.PlayShade, error) &&
-        ReadColor(palette, "Video", s.Video, error) && ReadColor(palette, "VideoShade", s.VideoShade, error) &&
-        ReadColor(palette, "Chest", s.Chest, error) && ReadColor(palette, "ChestShade", s.ChestShade, error) &&
+        ReadColor(palette, "Video", s.Video, error) &&
+        ReadColor(palette, "VideoShade", s.VideoShade, error) &&
+        ReadColor(palette, "Chest", s.Chest, error) &&
+        ReadColor(palette, "ChestShade", s.ChestShade, error) &&
         ReadColor(palette, "Neutral", s.Neutral, error) &&
-        ReadColor(palette, "NeutralShade", s.NeutralShade, error) && ReadColor(palette, "Danger", s.Danger, error) &&
-        ReadColor(palette, "Panel", s.Panel, error) && ReadColor(palette, "PanelEdge", s.PanelEdge, error) &&
-        ReadColor(palette, "PanelHeader", s.PanelHeader, error) && ReadColor(palette, "Pill", s.Pill, error) &&
-        ReadColor(palette, "TextDark", s.TextDark, error) && ReadColor(palette, "TextLight", s.TextLight, error) &&
+        ReadColor(palette, "NeutralShade", s.NeutralShade, error) &&
+        ReadColor(palette, "Danger", s.Danger, error) && ReadColor(palette, "Panel", s.Panel, error) &&
+        ReadColor(palette, "PanelEdge", s.PanelEdge, error) &&
+        ReadColor(palette, "PanelHeader", s.PanelHeader, error) &&
+        ReadColor(palette, "Pill", s.Pill, error) && ReadColor(palette, "TextDark", s.TextDark, error) &&
+        ReadColor(palette, "TextLight", s.TextLight, error) &&
         ReadColor(palette, "TextShadow", s.TextShadow, error) && ReadColor(palette, "Gold", s.Gold, error) &&
         ReadColor(palette, "DarkBackground", s.DarkBackground, error) &&
         ReadColor(palette, "EndBackground", s.EndBackground, error) &&
@@ -111,7 +115,8 @@ bool UiStyle::LoadFromText(const std::string& text, std::string& error) {
         ReadNumber(hud, "RiddleSizeMax", s.RiddleSizeMax, error) &&
         ReadNumber(hud, "RiddleUseCursorPos", s.RiddleUseCursorPos, error) &&
         ReadNumber(hud, "IphoneXHeaderOffset", s.IphoneXHeaderOffset, error) &&
-        ReadNumber(hud, "ButtonSpamDelay", s.ButtonSpamDelay, error) && ReadNumber(end, "NbSteps", s.NbSteps, error) &&
+        ReadNumber(hud, "ButtonSpamDelay", s.ButtonSpamDelay, error) &&
+        ReadNumber(end, "NbSteps", s.NbSteps, error) &&
         ReadFour(end, "ScoreForTopScorePanel", s.ScoreForTopScorePanel, error) &&
         ReadFour(end, "TopScorePanelPercent", s.TopScorePanelPercent, error);
     if (!ok) return false;

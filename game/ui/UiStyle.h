@@ -11,13 +11,13 @@ namespace vorlin {
 
 struct UiStyle {
     // ---- palette
-    Color Play{0.36f, 0.80f, 0.22f};        // main action buttons (green)
-    Color PlayShade{0.20f, 0.55f, 0.10f};   // their lower edge
-    Color Video{1.00f, 0.62f, 0.10f};       // video offers (orange)
+    Color Play{0.36f, 0.80f, 0.22f};       // main action buttons (green)
+    Color PlayShade{0.20f, 0.55f, 0.10f};  // their lower edge
+    Color Video{1.00f, 0.62f, 0.10f};      // video offers (orange)
     Color VideoShade{0.80f, 0.38f, 0.02f};
-    Color Chest{0.62f, 0.36f, 0.95f};       // chest-room look (purple)
+    Color Chest{0.62f, 0.36f, 0.95f};  // chest-room look (purple)
     Color ChestShade{0.40f, 0.18f, 0.70f};
-    Color Neutral{0.25f, 0.55f, 0.95f};     // secondary buttons (blue)
+    Color Neutral{0.25f, 0.55f, 0.95f};  // secondary buttons (blue)
     Color NeutralShade{0.12f, 0.33f, 0.70f};
     Color Danger{0.95f, 0.30f, 0.30f};
     Color Panel{1.00f, 1.00f, 1.00f};

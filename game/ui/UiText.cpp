@@ -65,7 +65,9 @@ std::string UiText::ReplaceFirstArg(std::string_view pattern, std::string_view a
     return out;
 }
 
-std::string UiText::Format(std::string_view key, std::string_view arg) { return ReplaceFirstArg(Get(key), arg); }
+std::string UiText::Format(std::string_view key, std::string_view arg) {
+    return ReplaceFirstArg(Get(key), arg);
+}
 
 void UiText::SetRich(Text& label, std::string_view text, int baseSize) {
     constexpr std::string_view open = "<size=", close = "</size>";

@@ -45,7 +45,8 @@ void InstallUiHooks(UIController& /*controller*/) {
     };
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
-            return UIController::Instance && UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
+            return UIController::Instance &&
+                   UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
         };
     }
 }

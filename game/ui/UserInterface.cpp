@@ -110,16 +110,19 @@ struct PopupFrame {
     GameObject* root;
     RectTransform* content;
 };
-PopupFrame MakePopupFrame(RectTransform& parent, const std::string& name, glm::vec2 size, const std::string& title) {
+PopupFrame MakePopupFrame(RectTransform& parent, const std::string& name, glm::vec2 size,
+                          const std::string& title) {
     const UiStyle& st = UiStyle::Get();
     RectTransform& root = Stretched(parent, name);
     Image& panel = Panel(root, "Content", kCenter, glm::vec2(0, 0), size, st.Panel, 56, true);
     panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
     RectTransform& content = RT(panel);
     if (!title.empty()) {
-        Image& ribbon = Panel(content, "Ribbon", kTop, glm::vec2(0, 0), glm::vec2(size.x * 0.72f, 130), st.PanelHeader, 40, true);
+        Image& ribbon = Panel(content, "Ribbon", kTop, glm::vec2(0, 0), glm::vec2(size.x * 0.72f, 130),
+                              st.PanelHeader, 40, true);
         ribbon.SetShape(UiShape::RoundedRect(40, 5, Color(1, 1, 1, 0.35f)));
-        Text& t = Label(RT(ribbon), "Title", title, kCenter, glm::vec2(0, 4), glm::vec2(size.x * 0.7f, 120), Headline(66));
+        Text& t = Label(RT(ribbon), "Title", title, kCenter, glm::vec2(0, 4), glm::vec2(size.x * 0.7f, 120),
+                        Headline(66));
         (void)t;
     }
     return {&root.gameObject(), &content};
@@ -164,16 +167,22 @@ Templates& Recipes() {
             const UiStyle& st = UiStyle::Get();
             RectTransform& rt = RectTransform::Of(root);
             rt.Stretch();
-            Image& panel = Panel(rt, "Content", kCenter, glm::vec2(0.0f), glm::vec2(880, 620), st.Panel, 56, true);
+            Image& panel =
+                Panel(rt, "Content", kCenter, glm::vec2(0.0f), glm::vec2(880, 620), st.Panel, 56, true);
             panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
             RectTransform& c = RT(panel);
-            Text& title = Label(c, "Title", "", kTop, glm::vec2(0, -80), glm::vec2(780, 90), Body(64, st.TextDark));
+            Text& title =
+                Label(c, "Title", "", kTop, glm::vec2(0, -80), glm::vec2(780, 90), Body(64, st.TextDark));
             Image& picture = IconImage(c, "Image", Icon::Star, kTop, glm::vec2(0, -170), 120);
-            Text& desc = Label(c, "Description", "", kCenter, glm::vec2(0, 40), glm::vec2(760, 260), Body(52, st.TextDark));
-            CustomButton& accept = Button(c, "Accept", kBottom, glm::vec2(180, 120), glm::vec2(320, 140), Style(st.Play, st.PlayShade));
+            Text& desc = Label(c, "Description", "", kCenter, glm::vec2(0, 40), glm::vec2(760, 260),
+                               Body(52, st.TextDark));
+            CustomButton& accept = Button(c, "Accept", kBottom, glm::vec2(180, 120), glm::vec2(320, 140),
+                                          Style(st.Play, st.PlayShade));
             Text& acceptText = ButtonLabel(RectTransform::Of(accept.gameObject()), "", 56, Icon::Tick, false);
-            CustomButton& decline = Button(c, "Decline", kBottom, glm::vec2(-180, 120), glm::vec2(320, 140), Style(st.Neutral, st.NeutralShade));
-            Text& declineText = ButtonLabel(RectTransform::Of(decline.gameObject()), "", 56, Icon::Cross, false);
+            CustomButton& decline = Button(c, "Decline", kBottom, glm::vec2(-180, 120), glm::vec2(320, 140),
+                                           Style(st.Neutral, st.NeutralShade));
+            Text& declineText =
+                ButtonLabel(RectTransform::Of(decline.gameObject()), "", 56, Icon::Cross, false);
             auto* info = root.AddComponent<PopUpInfoVariant>();
             info->TitleText = &title;
             info->Image_ = &picture;
@@ -208,7 +217,8 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
                          Headline(64, st.Gold));
     r.LevelText->SetFont(Bold());
     RectTransform* bonusRoot = nullptr;
-    r.BonusCoinText = &CounterPill(header, "CoinCounter", Icon::Coin, kRight, glm::vec2(-190, 0), glm::vec2(280, 96), &bonusRoot);
+    r.BonusCoinText = &CounterPill(header, "CoinCounter", Icon::Coin, kRight, glm::vec2(-190, 0),
+                                   glm::vec2(280, 96), &bonusRoot);
     r.CoinCounter = &bonusRoot->gameObject();
 
     // Boost gauge under the header.
@@ -216,20 +226,25 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.BoostBarRoot = &boost.gameObject();
     Image& track = Panel(boost, "Track", kCenter, glm::vec2(30, 0), glm::vec2(480, 44), st.Pill, 22);
     track.raycastTarget = false;
-    Image& fill = Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(468, 32), Color(0.38f, 0.88f, 1.0f), 16);
+    Image& fill =
+        Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(468, 32), Color(0.38f, 0.88f, 1.0f), 16);
     fill.SetType(Image::Type::Filled);
     fill.SetFillMethod(Image::FillMethod::Horizontal);
     fill.SetFillAmount(0.0f);
-    fill.gameObject().AddComponent<UiGradient>()->Set(Color(0.25f, 0.62f, 1.0f), Color(0.55f, 0.95f, 1.0f), UiGradient::Direction::Horizontal);
+    fill.gameObject().AddComponent<UiGradient>()->Set(Color(0.25f, 0.62f, 1.0f), Color(0.55f, 0.95f, 1.0f),
+                                                      UiGradient::Direction::Horizontal);
     r.BoostBarFill = &fill;
-    Image& boltDisc = Panel(boost, "BoltDisc", kLeft, glm::vec2(40, 0), glm::vec2(96, 96), Color(0.12f, 0.2f, 0.45f, 0.9f), 48);
+    Image& boltDisc = Panel(boost, "BoltDisc", kLeft, glm::vec2(40, 0), glm::vec2(96, 96),
+                            Color(0.12f, 0.2f, 0.45f, 0.9f), 48);
     boltDisc.raycastTarget = false;
-    r.BoostBoltPicto = &SpriteImage(RT(boltDisc), "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0.0f), 78);
+    r.BoostBoltPicto =
+        &SpriteImage(RT(boltDisc), "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0.0f), 78);
     r.BoostActiveSprite = UiArt::Get(UiPicture::Bolt);
 
     // Power-up timers on the right side.
     auto timer = [&](const std::string& name, Icon icon, glm::vec2 pos, Color ring, Image** fillOut) {
-        Image& disc = Panel(screen, name, kTopRight, pos, glm::vec2(150, 150), Color(0.05f, 0.1f, 0.28f, 0.55f), 75);
+        Image& disc =
+            Panel(screen, name, kTopRight, pos, glm::vec2(150, 150), Color(0.05f, 0.1f, 0.28f, 0.55f), 75);
         disc.raycastTarget = false;
         Image& arc = Panel(RT(disc), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(150, 150), ring, 75);
         arc.SetShape(UiShape::Ring(14));
@@ -242,29 +257,35 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
         *fillOut = &arc;
         return &disc.gameObject();
     };
-    r.snowItem = timer("SnowItem", Icon::Snowflake, glm::vec2(-110, -380), Color(0.55f, 0.9f, 1.0f), &r.snowFill);
-    r.magnetItem = timer("MagnetItem", Icon::Magnet, glm::vec2(-110, -550), Color(1.0f, 0.45f, 0.4f), &r.magnetFill);
+    r.snowItem =
+        timer("SnowItem", Icon::Snowflake, glm::vec2(-110, -380), Color(0.55f, 0.9f, 1.0f), &r.snowFill);
+    r.magnetItem =
+        timer("MagnetItem", Icon::Magnet, glm::vec2(-110, -550), Color(1.0f, 0.45f, 0.4f), &r.magnetFill);
 
     // Warnings and prompts.
-    Image& ice = Panel(screen, "NoMoreIceText", kCenter, glm::vec2(0, 420), glm::vec2(620, 120), Color(0.95f, 0.3f, 0.32f, 0.92f), 60, true);
+    Image& ice = Panel(screen, "NoMoreIceText", kCenter, glm::vec2(0, 420), glm::vec2(620, 120),
+                       Color(0.95f, 0.3f, 0.32f, 0.92f), 60, true);
     ice.raycastTarget = false;
     IconImage(RT(ice), "Icon", Icon::IceCube, kLeft, glm::vec2(70, 4), 110);
-    Label(RT(ice), "Text", UiText::Get("NoMoreIce"), kCenter, glm::vec2(45, 2), glm::vec2(480, 110), Headline(56));
+    Label(RT(ice), "Text", UiText::Get("NoMoreIce"), kCenter, glm::vec2(45, 2), glm::vec2(480, 110),
+          Headline(56));
     r.NoMoreIceText = &ice.gameObject();
 
-    Text& finalText = Label(screen, "FinalTxtImg", UiText::Get("DrawFinalRamp"), kCenter, glm::vec2(0, 560), glm::vec2(1000, 140),
-                            Headline(84, st.Gold));
+    Text& finalText = Label(screen, "FinalTxtImg", UiText::Get("DrawFinalRamp"), kCenter, glm::vec2(0, 560),
+                            glm::vec2(1000, 140), Headline(84, st.Gold));
     r.FinalTxtImg = &finalText.gameObject();
 
     Image& tutoPill = Panel(screen, "TutoText", kTop, glm::vec2(0, -480), glm::vec2(640, 120), st.Pill, 60);
     tutoPill.raycastTarget = false;
-    r.TutoText = &Label(RT(tutoPill), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2), glm::vec2(600, 110), Headline(60));
+    r.TutoText = &Label(RT(tutoPill), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2),
+                        glm::vec2(600, 110), Headline(60));
     r.TutoTextRoot = &tutoPill.gameObject();
     Image& hand = IconImage(screen, "TutoHand", Icon::Hand, kCenter, glm::vec2(0.0f), 200);
     RectTransform::Of(hand.gameObject()).SetPivot(glm::vec2(0.4f, 0.9f));
     r.TutoHand = &hand.gameObject();
 
-    Image& wow = SpriteImage(screen, "WowFace", UiArt::Get(UiPicture::WowStars), kCenter, glm::vec2(0, 380), 300);
+    Image& wow =
+        SpriteImage(screen, "WowFace", UiArt::Get(UiPicture::WowStars), kCenter, glm::vec2(0, 380), 300);
     r.WowFace = &wow;
     r.WowFaces = UiArt::WowFaces();
     r.MitigateFaces = UiArt::MitigateFaces();
@@ -280,7 +301,8 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
     r.StartTapArea = tap.gameObject().AddComponent<CustomButton>();
     r.StartTapArea->RefreshColors = false;
 
-    Text& title = Label(screen, "Title", "VORLIN", kTop, glm::vec2(0, -640), glm::vec2(1000, 220), Headline(176, Color(1.0f, 1.0f, 1.0f)));
+    Text& title = Label(screen, "Title", "VORLIN", kTop, glm::vec2(0, -640), glm::vec2(1000, 220),
+                        Headline(176, Color(1.0f, 1.0f, 1.0f)));
     title.SetFont(Bold());
     title.gameObject().AddComponent<UiGradient>()->Set(Color(0.55f, 0.85f, 1.0f), Color::White());
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
@@ -291,13 +313,22 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
     RectTransform& tuto = Node(screen, "TutoScreen", kBottom, glm::vec2(0, 560), glm::vec2(600, 400));
     r.TutoScreen = &tuto.gameObject();
     Image& hand = IconImage(tuto, "Hand", Icon::Hand, kCenter, glm::vec2(60, 120), 210);
-    Tweens::PunchPosition(hand.transform(), glm::vec3(0, -30, 0), 1.2f, 1, 1.0f).SetLoops(-1).SetUpdate(true).SetLink(hand.gameObject());
+    Tweens::PunchPosition(hand.transform(), glm::vec3(0, -30, 0), 1.2f, 1, 1.0f)
+        .SetLoops(-1)
+        .SetUpdate(true)
+        .SetLink(hand.gameObject());
 
-    Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, 330), glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
+    Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, 330), glm::vec2(560, 130),
+                           Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
     tapPill.raycastTarget = false;
-    Text& tapText = Label(RT(tapPill), "Text", UiText::Get("TapToPlay"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(68));
+    Text& tapText = Label(RT(tapPill), "Text", UiText::Get("TapToPlay"), kCenter, glm::vec2(0, 3),
+                          glm::vec2(540, 120), Headline(68));
     (void)tapText;
-    Tweens::Scale(tapPill.transform(), 1.08f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetLink(tapPill.gameObject());
+    Tweens::Scale(tapPill.transform(), 1.08f, 0.6f)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true)
+        .SetLink(tapPill.gameObject());
     r.TapToPlayText = &tapPill.gameObject();
 }
 
@@ -310,18 +341,22 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     bg.raycastTarget = false;
     r.BG = &bg;
 
-    Text& result = Label(screen, "ResultTitle", UiText::Get("LevelComplete"), kTop, glm::vec2(0, -590), glm::vec2(1000, 160), Headline(110, st.Gold));
+    Text& result = Label(screen, "ResultTitle", UiText::Get("LevelComplete"), kTop, glm::vec2(0, -590),
+                         glm::vec2(1000, 160), Headline(110, st.Gold));
     r.ResultTitle = &result;
 
     // High score and top-percent badges.
     Image& high = Panel(screen, "HighScore", kTop, glm::vec2(0, -735), glm::vec2(560, 96), st.Pill, 48);
     high.raycastTarget = false;
     IconImage(RT(high), "Star", Icon::Star, kLeft, glm::vec2(50, 4), 110);
-    r.HighScoreText = &Label(RT(high), "Text", "", kCenter, glm::vec2(30, 2), glm::vec2(460, 96), Headline(50));
+    r.HighScoreText =
+        &Label(RT(high), "Text", "", kCenter, glm::vec2(30, 2), glm::vec2(460, 96), Headline(50));
     r.HighScoreRoot = &high.gameObject();
-    Image& top = Panel(screen, "ScorePanel", kTop, glm::vec2(0, -850), glm::vec2(300, 88), Color(1.0f, 0.45f, 0.25f, 0.95f), 44, true);
+    Image& top = Panel(screen, "ScorePanel", kTop, glm::vec2(0, -850), glm::vec2(300, 88),
+                       Color(1.0f, 0.45f, 0.25f, 0.95f), 44, true);
     top.raycastTarget = false;
-    r.ScorePanelText = &Label(RT(top), "Text", "Top 5%", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
+    r.ScorePanelText =
+        &Label(RT(top), "Text", "Top 5%", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
     r.ScorePanelText->SetFont(Bold());
     r.ScorePanelRoot = &top.gameObject();
 
@@ -333,13 +368,15 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     rays.gameObject().AddComponent<SpriteSpinner>()->RotSpeed = 20.0f;
     Image& coin = IconImage(reward, "Coin", Icon::Coin, kCenter, glm::vec2(0, 60), 230);
     r.CoinRoot = &RT(coin);
-    r.CoinRewardText = &Label(reward, "Amount", "+0", kCenter, glm::vec2(0, -150), glm::vec2(700, 150), Headline(110, st.Gold));
+    r.CoinRewardText = &Label(reward, "Amount", "+0", kCenter, glm::vec2(0, -150), glm::vec2(700, 150),
+                              Headline(110, st.Gold));
     r.CoinRewardText->SetFont(Bold());
 
     // Gift bar (its step is counted without showing it in this flow).
     Image& gift = Panel(screen, "Gift", kCenter, glm::vec2(0, -220), glm::vec2(600, 60), st.Pill, 30);
     gift.raycastTarget = false;
-    Image& giftFill = Panel(RT(gift), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(588, 48), Color(0.62f, 0.36f, 0.95f), 24);
+    Image& giftFill =
+        Panel(RT(gift), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(588, 48), Color(0.62f, 0.36f, 0.95f), 24);
     giftFill.SetType(Image::Type::Filled);
     giftFill.SetFillMethod(Image::FillMethod::Horizontal);
     r.GiftImage = &giftFill;
@@ -348,7 +385,8 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     r.GiftRoot = &gift.gameObject();
 
     // The collect button and its looks.
-    CollectButton* collect = &Button<CollectButton>(screen, "CollectButton", kBottom, glm::vec2(0, 520), glm::vec2(640, 190), Style(st.Play, st.PlayShade, 64));
+    CollectButton* collect = &Button<CollectButton>(screen, "CollectButton", kBottom, glm::vec2(0, 520),
+                                                    glm::vec2(640, 190), Style(st.Play, st.PlayShade, 64));
     GameObject& collectObject = collect->gameObject();
     collect->ActiveBevelColor = st.PlayShade;
     collect->ClassicColor = st.Play;
@@ -367,12 +405,14 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     collect->ClassicRoot = look("Classic", UiText::Get("Collect"), Icon::Coin);
     collect->ChestRoomRoot = look("ChestRoom", UiText::Get("ChestRoom"), Icon::Chest);
     collect->AdRoot = look("Ad", "五倍领取", Icon::VideoCamera);
-    collect->AdText = RectTransform::Of(*collect->AdRoot).transform().Find("Label")->gameObject().GetComponent<Text>();
+    collect->AdText =
+        RectTransform::Of(*collect->AdRoot).transform().Find("Label")->gameObject().GetComponent<Text>();
     // The refusal under the video look.
     RectTransform& noThanks = Node(crt, "NoThanks", kBottom, glm::vec2(0, -60), glm::vec2(460, 90));
     Image& noThanksHit = *noThanks.gameObject().AddComponent<Image>();
     noThanksHit.color = Color::Clear();
-    Text& noThanksText = Label(noThanks, "Text", UiText::Get("NoThanks"), kCenter, glm::vec2(0.0f), glm::vec2(460, 90), Body(46, Color(1, 1, 1, 0.85f)));
+    Text& noThanksText = Label(noThanks, "Text", UiText::Get("NoThanks"), kCenter, glm::vec2(0.0f),
+                               glm::vec2(460, 90), Body(46, Color(1, 1, 1, 0.85f)));
     (void)noThanksText;
     auto* noThanksButton = noThanks.gameObject().AddComponent<CustomButton>();
     noThanksButton->RefreshColors = false;
@@ -383,7 +423,8 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     // The revive widget: a video button inside a countdown ring.
     RectTransform& revive = Node(screen, "ReviveWidget", kCenter, glm::vec2(0, 60), glm::vec2(420, 420));
     r.ReviveWidget = &revive.gameObject();
-    Image& back = Panel(revive, "Ring", kCenter, glm::vec2(0.0f), glm::vec2(420, 420), Color(1, 1, 1, 0.18f), 210);
+    Image& back =
+        Panel(revive, "Ring", kCenter, glm::vec2(0.0f), glm::vec2(420, 420), Color(1, 1, 1, 0.18f), 210);
     back.SetShape(UiShape::Ring(26));
     back.raycastTarget = false;
     Image& ring = Panel(revive, "Fill", kCenter, glm::vec2(0.0f), glm::vec2(420, 420), st.Video, 210);
@@ -394,15 +435,19 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     ring.SetFillClockwise(true);
     ring.raycastTarget = false;
     r.ReviveFillCircle = &ring;
-    CustomButton& reviveButton = Button(revive, "ReviveButton", kCenter, glm::vec2(0, 6), glm::vec2(300, 300), Style(st.Video, st.VideoShade, 150));
-    IconImage(RectTransform::Of(reviveButton.gameObject()), "Icon", Icon::VideoCamera, kCenter, glm::vec2(0, 40), 150);
-    Label(RectTransform::Of(reviveButton.gameObject()), "Label", "复活", kCenter, glm::vec2(0, -70), glm::vec2(260, 90), Headline(64));
+    CustomButton& reviveButton = Button(revive, "ReviveButton", kCenter, glm::vec2(0, 6), glm::vec2(300, 300),
+                                        Style(st.Video, st.VideoShade, 150));
+    IconImage(RectTransform::Of(reviveButton.gameObject()), "Icon", Icon::VideoCamera, kCenter,
+              glm::vec2(0, 40), 150);
+    Label(RectTransform::Of(reviveButton.gameObject()), "Label", "复活", kCenter, glm::vec2(0, -70),
+          glm::vec2(260, 90), Headline(64));
     r.ReviveButton = &reviveButton;
 
     RectTransform& refuse = Node(screen, "NoThanksObject", kCenter, glm::vec2(0, -300), glm::vec2(520, 100));
     Image& refuseHit = *refuse.gameObject().AddComponent<Image>();
     refuseHit.color = Color::Clear();
-    Text& refuseText = Label(refuse, "Text", UiText::Get("NoThanks"), kCenter, glm::vec2(0.0f), glm::vec2(520, 100), Body(52, Color::White()));
+    Text& refuseText = Label(refuse, "Text", UiText::Get("NoThanks"), kCenter, glm::vec2(0.0f),
+                             glm::vec2(520, 100), Body(52, Color::White()));
     auto* refuseButton = refuse.gameObject().AddComponent<CustomButton>();
     refuseButton->RefreshColors = false;
     refuseButton->LabelText = &refuseText;
@@ -412,15 +457,23 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     Image& cont = Fill(screen, "TapToPlay", Color::Clear());
     r.TapToPlay = cont.gameObject().AddComponent<CustomButton>();
     r.TapToPlay->RefreshColors = false;
-    Image& contPill = Panel(RectTransform::Of(cont.gameObject()), "Pill", kBottom, glm::vec2(0, 620), glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
+    Image& contPill = Panel(RectTransform::Of(cont.gameObject()), "Pill", kBottom, glm::vec2(0, 620),
+                            glm::vec2(560, 130), Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
     contPill.raycastTarget = false;
-    Label(RT(contPill), "Text", UiText::Get("TapToContinue"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120), Headline(64));
-    Tweens::Scale(contPill.transform(), 1.08f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true).SetLink(contPill.gameObject());
+    Label(RT(contPill), "Text", UiText::Get("TapToContinue"), kCenter, glm::vec2(0, 3), glm::vec2(540, 120),
+          Headline(64));
+    Tweens::Scale(contPill.transform(), 1.08f, 0.6f)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true)
+        .SetLink(contPill.gameObject());
 
-    CustomButton& more = Button(screen, "MoreGameBtn", kBottomLeft, glm::vec2(150, 560), glm::vec2(220, 110), Style(st.Neutral, st.NeutralShade, 40));
+    CustomButton& more = Button(screen, "MoreGameBtn", kBottomLeft, glm::vec2(150, 560), glm::vec2(220, 110),
+                                Style(st.Neutral, st.NeutralShade, 40));
     ButtonLabel(RectTransform::Of(more.gameObject()), "更多游戏", 40, Icon::Play, false);
     r.MoreGameBtn = &more;
-    CustomButton& egg = Button(screen, "openEgg", kCenter, glm::vec2(0, 0), glm::vec2(520, 170), Style(st.Chest, st.ChestShade, 60));
+    CustomButton& egg = Button(screen, "openEgg", kCenter, glm::vec2(0, 0), glm::vec2(520, 170),
+                               Style(st.Chest, st.ChestShade, 60));
     ButtonLabel(RectTransform::Of(egg.gameObject()), "打开彩蛋", 64, Icon::Chest, true);
     r.openEgg = &egg;
 
@@ -433,23 +486,30 @@ void BuildPopups(RectTransform& popupRoot, UIRefs& r) {
     // Pause: shown when the app comes back during a level.
     PopupFrame pause = MakePopupFrame(popupRoot, "PausePopUp", glm::vec2(820, 620), UiText::Get("Paused"));
     pause.root->AddComponent<PopUp>();
-    Label(*pause.content, "Text", "休息一下吧!", kCenter, glm::vec2(0, 60), glm::vec2(720, 120), Body(56, st.TextDark));
-    CustomButton& resume = Button(*pause.content, "ResumeButton", kBottom, glm::vec2(0, 150), glm::vec2(520, 170), Style(st.Play, st.PlayShade, 60));
+    Label(*pause.content, "Text", "休息一下吧!", kCenter, glm::vec2(0, 60), glm::vec2(720, 120),
+          Body(56, st.TextDark));
+    CustomButton& resume = Button(*pause.content, "ResumeButton", kBottom, glm::vec2(0, 150),
+                                  glm::vec2(520, 170), Style(st.Play, st.PlayShade, 60));
     ButtonLabel(RectTransform::Of(resume.gameObject()), UiText::Get("Resume"), 68, Icon::Play, true);
     r.PausePopUp = pause.root;
     r.ResumeButton = &resume;
 
     // The super-power offer before a level.
-    PopupFrame sp = MakePopupFrame(popupRoot, "SuperPowerPopup", glm::vec2(860, 900), UiText::Get("SuperPower"));
+    PopupFrame sp =
+        MakePopupFrame(popupRoot, "SuperPowerPopup", glm::vec2(860, 900), UiText::Get("SuperPower"));
     sp.root->AddComponent<PopUp>();
-    Image& glow = SpriteImage(*sp.content, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 130), 420);
+    Image& glow =
+        SpriteImage(*sp.content, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 130), 420);
     glow.color = Color(1.0f, 0.75f, 0.3f, 0.9f);
     glow.gameObject().AddComponent<SpriteSpinner>()->RotSpeed = 25.0f;
     SpriteImage(*sp.content, "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0, 130), 250);
-    Label(*sp.content, "Text", UiText::Get("SuperPowerDesc"), kCenter, glm::vec2(0, -130), glm::vec2(740, 140), Body(50, st.TextDark));
-    CustomButton& video = Button(*sp.content, "SpVideoBtn", kBottom, glm::vec2(0, 140), glm::vec2(580, 170), Style(st.Video, st.VideoShade, 60));
+    Label(*sp.content, "Text", UiText::Get("SuperPowerDesc"), kCenter, glm::vec2(0, -130),
+          glm::vec2(740, 140), Body(50, st.TextDark));
+    CustomButton& video = Button(*sp.content, "SpVideoBtn", kBottom, glm::vec2(0, 140), glm::vec2(580, 170),
+                                 Style(st.Video, st.VideoShade, 60));
     ButtonLabel(RectTransform::Of(video.gameObject()), "免费获得", 66, Icon::VideoCamera, true);
-    CustomButton& close = Button(*sp.content, "SpCloseBtn", kTopRight, glm::vec2(-20, -20), glm::vec2(110, 110), Style(st.Danger, Color(0.7f, 0.15f, 0.18f), 55));
+    CustomButton& close = Button(*sp.content, "SpCloseBtn", kTopRight, glm::vec2(-20, -20),
+                                 glm::vec2(110, 110), Style(st.Danger, Color(0.7f, 0.15f, 0.18f), 55));
     IconImage(RectTransform::Of(close.gameObject()), "Icon", Icon::Cross, kCenter, glm::vec2(0, 4), 70);
     r.SuperPowerPopup = sp.root;
     r.SpVideoBtn = &video;
@@ -486,7 +546,8 @@ UIController& BuildUserInterface(Scene& scene) {
 
     // Counters shared by the screens.
     RectTransform* currencyRoot = nullptr;
-    r.CurrencyText = &CounterPill(root, "Currency", Icon::Coin, kTopRight, glm::vec2(-190, -110), glm::vec2(300, 100), &currencyRoot);
+    r.CurrencyText = &CounterPill(root, "Currency", Icon::Coin, kTopRight, glm::vec2(-190, -110),
+                                  glm::vec2(300, 100), &currencyRoot);
     r.CurrencyRoot = &currencyRoot->gameObject();
     // The key bar moves only vertically (-90 in a level, -195 elsewhere) below this line.
     RectTransform& keyArea = Node(root, "KeyArea", kTop, glm::vec2(0, -170), glm::vec2(330, 0));
@@ -495,7 +556,8 @@ UIController& BuildUserInterface(Scene& scene) {
     Image& keyPill = Panel(keys, "Pill", kCenter, glm::vec2(0.0f), glm::vec2(330, 110), st.Pill, 55);
     keyPill.raycastTarget = false;
     for (int i = 0; i < 3; ++i) {
-        Image& key = IconImage(keys, "Key" + std::to_string(i), Icon::Key, kCenter, glm::vec2(-100.0f + 100.0f * float(i), 0.0f), 96);
+        Image& key = IconImage(keys, "Key" + std::to_string(i), Icon::Key, kCenter,
+                               glm::vec2(-100.0f + 100.0f * float(i), 0.0f), 96);
         r.KeyImages[size_t(i)] = &key;
     }
     r.KeyRoot = &keys.gameObject();
@@ -503,14 +565,18 @@ UIController& BuildUserInterface(Scene& scene) {
     r.CoinTemplate = Recipes().coin.get();
 
     // The restart control and the settings gear.
-    CustomButton& pause = Button(root, "PauseButton", kTopLeft, glm::vec2(105, -110), glm::vec2(120, 120), Style(st.Neutral, st.NeutralShade, 60));
-    SpriteImage(RectTransform::Of(pause.gameObject()), "Icon", UiArt::Get(UiPicture::Restart), kCenter, glm::vec2(0, 4), 84);
+    CustomButton& pause = Button(root, "PauseButton", kTopLeft, glm::vec2(105, -110), glm::vec2(120, 120),
+                                 Style(st.Neutral, st.NeutralShade, 60));
+    SpriteImage(RectTransform::Of(pause.gameObject()), "Icon", UiArt::Get(UiPicture::Restart), kCenter,
+                glm::vec2(0, 4), 84);
     r.PauseButton = &pause;
-    CustomButton& settings = Button(root, "SettingsButton", kTopLeft, glm::vec2(105, -110), glm::vec2(120, 120), Style(st.Neutral, st.NeutralShade, 60));
+    CustomButton& settings = Button(root, "SettingsButton", kTopLeft, glm::vec2(105, -110),
+                                    glm::vec2(120, 120), Style(st.Neutral, st.NeutralShade, 60));
     IconImage(RectTransform::Of(settings.gameObject()), "Icon", Icon::Gear, kCenter, glm::vec2(0, 4), 88);
     r.SettingsButton = &settings;
 
-    Text& reviveText = Label(root, "ReviveText", "复活?", kCenter, glm::vec2(0, 380), glm::vec2(900, 260), Headline(90, Color::White()));
+    Text& reviveText = Label(root, "ReviveText", "复活?", kCenter, glm::vec2(0, 380), glm::vec2(900, 260),
+                             Headline(90, Color::White()));
     r.ReviveText = &reviveText;
     reviveText.gameObject().SetActive(false);
 
@@ -519,7 +585,8 @@ UIController& BuildUserInterface(Scene& scene) {
     RectTransform& popping = Stretched(root, "PoppingTexts");
     RectTransform& fxFront = Stretched(root, "FXFront");
 
-    Image& riddle = Panel(root, "Riddle", kCenter, glm::vec2(0.0f), glm::vec2(90, 90), Color(1, 1, 1, 0.9f), 45);
+    Image& riddle =
+        Panel(root, "Riddle", kCenter, glm::vec2(0.0f), glm::vec2(90, 90), Color(1, 1, 1, 0.9f), 45);
     riddle.SetShape(UiShape::Ring(7));
     riddle.raycastTarget = false;
     r.RiddleImage = &riddle;

@@ -31,9 +31,13 @@ void TurnAboutViewAxis(Transform& t, float degrees) {
 }
 }  // namespace
 
-void Spinner::Update() { TurnAboutViewAxis(transform(), -45.0f * Time::deltaTime()); }
+void Spinner::Update() {
+    TurnAboutViewAxis(transform(), -45.0f * Time::deltaTime());
+}
 
-void SpriteSpinner::Update() { TurnAboutViewAxis(transform(), RotSpeed * Time::deltaTime()); }
+void SpriteSpinner::Update() {
+    TurnAboutViewAxis(transform(), RotSpeed * Time::deltaTime());
+}
 
 void FixedScrollRect::Awake() {
     for (Transform* t = transform().Parent(); t && !MainScroll; t = t->Parent())
@@ -52,7 +56,9 @@ void FixedScrollRect::OnScroll(PointerEventData& d) {
     if (MainScroll) MainScroll->OnScroll(d);
 }
 
-void NotifBubble::OnEnable() { Punch(); }
+void NotifBubble::OnEnable() {
+    Punch();
+}
 
 void NotifBubble::OnDisable() {
     wait_.Kill();
@@ -69,9 +75,13 @@ void NotifBubble::Punch() {
     });
 }
 
-void SetAsFirstSibling::Awake() { transform().SetAsFirstSibling(); }
+void SetAsFirstSibling::Awake() {
+    transform().SetAsFirstSibling();
+}
 
-void SetAsLastSibling::Awake() { transform().SetAsLastSibling(); }
+void SetAsLastSibling::Awake() {
+    transform().SetAsLastSibling();
+}
 void SetAsLastSibling::Start() {
     if (AtStart) transform().SetAsLastSibling();
 }

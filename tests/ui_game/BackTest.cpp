@@ -22,7 +22,8 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
     auto popupsUnderRoot = [](ScreensFixture&) {
         int n = 0;
         for (Transform* t : UIController::Instance->PopUpRoot->Children())
-            n += !t->gameObject().IsDestroying() && t->gameObject().activeSelf() && t->gameObject().GetComponent<PopUpInfo>();
+            n += !t->gameObject().IsDestroying() && t->gameObject().activeSelf() &&
+                 t->gameObject().GetComponent<PopUpInfo>();
         return n;
     };
     auto fail = [](ScreensFixture& f) {
@@ -39,14 +40,24 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
     const Case cases[] = {
         {"start screen asks to quit", [](ScreensFixture&) {}, "Try To Close Base",
          [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 1; }},
-        {"the quit question is closed by the next back", [](ScreensFixture& f) { f.ui().HandleBackButton(); f.Frame(); },
-         "Try To Close Base", [popupsUnderRoot](ScreensFixture& f) {
+        {"the quit question is closed by the next back",
+         [](ScreensFixture& f) {
+             f.ui().HandleBackButton();
+             f.Frame();
+         },
+         "Try To Close Base",
+         [popupsUnderRoot](ScreensFixture& f) {
              f.Frame();
              return popupsUnderRoot(f) == 0 && !f.ui().IsPopupOpened();
          }},
-        {"an ad is showing: nothing", [](ScreensFixture&) { AdsManager::Instance->_isInRewarded = true; }, nullptr,
-         [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 0; }},
-        {"a level is playing: nothing", [](ScreensFixture& f) { f.ui().OnStartScreenClicked(false); f.Frame(); }, nullptr,
+        {"an ad is showing: nothing", [](ScreensFixture&) { AdsManager::Instance->_isInRewarded = true; },
+         nullptr, [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 0; }},
+        {"a level is playing: nothing",
+         [](ScreensFixture& f) {
+             f.ui().OnStartScreenClicked(false);
+             f.Frame();
+         },
+         nullptr,
          [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 0 && f.gc().IsLevelPlaying; }},
         {"revive prompt is refused", fail, "Try To Close Revive",
          [](ScreensFixture& f) { return !Shown(f.refs().ReviveWidget); }},
@@ -56,10 +67,12 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
              UiHooks::Shop.shown = [] { return true; };
              UiHooks::Shop.close = [] { UiHooks::Shop.shown = [] { return false; }; };
          },
-         "Try To Close Shop", [](ScreensFixture& f) { return Shown(f.refs().ReviveWidget) && !UiHooks::Shop.shown(); }},
+         "Try To Close Shop",
+         [](ScreensFixture& f) { return Shown(f.refs().ReviveWidget) && !UiHooks::Shop.shown(); }},
         {"plain collect button collects", [win](ScreensFixture& f) { win(f, 0); }, "Try To Close EndScreen",
          [](ScreensFixture& f) { return f.ui()._endScreenClicked && f.ui().FlyingCoins.size() == 30; }},
-        {"video collect button refuses the video", [win](ScreensFixture& f) { win(f, 3); }, "Try To Close EndScreen",
+        {"video collect button refuses the video", [win](ScreensFixture& f) { win(f, 3); },
+         "Try To Close EndScreen",
          [](ScreensFixture& f) {
              return f.ui()._endScreenClicked && f.CountAdCalls("openAd", "level_fail") == 1 &&
                     f.ui().FlyingCoins.size() == 30;

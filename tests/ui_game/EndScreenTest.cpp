@@ -36,15 +36,24 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         ScreenType screen;
     };
     const Case cases[] = {
-        {"plain collect", 0, 0, 0, 0, false, true, CollectButtonType::Classic, true, "StartScreen", ScreenType::StartScreen},
-        {"video collect from level 2", 1, 0, 0, 0, false, true, CollectButtonType::Ad, true, "StartScreen", ScreenType::StartScreen},
-        {"no video, plain collect", 3, 0, 0, 0, false, false, CollectButtonType::Classic, true, "StartScreen", ScreenType::StartScreen},
-        {"three keys and a skin to win: chest room", 7, 3, 0, 0, true, true, CollectButtonType::ChestRoom, true, "ChestRoom", ScreenType::ChestRoom},
-        {"three keys, nothing to win", 0, 3, 0, 0, false, true, CollectButtonType::Classic, true, "StartScreen", ScreenType::StartScreen},
-        {"bonus level due", 5, 0, 0, 0, false, true, CollectButtonType::Ad, true, "BonusLevelOffer", ScreenType::EndScreen},
-        {"bonus level proposed three levels ago", 5, 0, 0, 3, false, true, CollectButtonType::Ad, true, "StartScreen", ScreenType::StartScreen},
-        {"bonus level due without its video", 5, 0, 0, 0, false, false, CollectButtonType::Classic, true, "StartScreen", ScreenType::StartScreen},
-        {"gift counter reset: new-skin offer", 3, 0, -1, 0, false, true, CollectButtonType::Classic, false, "NewSkinOffer", ScreenType::EndScreen},
+        {"plain collect", 0, 0, 0, 0, false, true, CollectButtonType::Classic, true, "StartScreen",
+         ScreenType::StartScreen},
+        {"video collect from level 2", 1, 0, 0, 0, false, true, CollectButtonType::Ad, true, "StartScreen",
+         ScreenType::StartScreen},
+        {"no video, plain collect", 3, 0, 0, 0, false, false, CollectButtonType::Classic, true, "StartScreen",
+         ScreenType::StartScreen},
+        {"three keys and a skin to win: chest room", 7, 3, 0, 0, true, true, CollectButtonType::ChestRoom,
+         true, "ChestRoom", ScreenType::ChestRoom},
+        {"three keys, nothing to win", 0, 3, 0, 0, false, true, CollectButtonType::Classic, true,
+         "StartScreen", ScreenType::StartScreen},
+        {"bonus level due", 5, 0, 0, 0, false, true, CollectButtonType::Ad, true, "BonusLevelOffer",
+         ScreenType::EndScreen},
+        {"bonus level proposed three levels ago", 5, 0, 0, 3, false, true, CollectButtonType::Ad, true,
+         "StartScreen", ScreenType::StartScreen},
+        {"bonus level due without its video", 5, 0, 0, 0, false, false, CollectButtonType::Classic, true,
+         "StartScreen", ScreenType::StartScreen},
+        {"gift counter reset: new-skin offer", 3, 0, -1, 0, false, true, CollectButtonType::Classic, false,
+         "NewSkinOffer", ScreenType::EndScreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +77,8 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         ui().LastRoute.clear();
         WinWith(*this, ui(), gc(), 37.0f);
         Seconds(2.9f);
-        EXPECT_EQ(ui().CurrentScreen(), ScreenType::GameScreen) << "a score above 3 waits 3 s for the end screen";
+        EXPECT_EQ(ui().CurrentScreen(), ScreenType::GameScreen)
+            << "a score above 3 waits 3 s for the end screen";
         Seconds(0.2f);
         EXPECT_EQ(ui().CurrentScreen(), ScreenType::EndScreen);
         EXPECT_EQ(save().RVMultCooldown, cooldown - 1);
@@ -153,7 +163,8 @@ TEST_F(EndScreenTest, TopPercentTiersAndHighScore) {
         float score;
         float percent;
     };
-    for (const Case& c : {Case{100, 0}, Case{101, 50}, Case{201, 25}, Case{251, 5}, Case{300, 5}, Case{301, 1}})
+    for (const Case& c :
+         {Case{100, 0}, Case{101, 50}, Case{201, 25}, Case{251, 5}, Case{300, 5}, Case{301, 1}})
         EXPECT_FLOAT_EQ(ui().TopPercentFor(c.score), c.percent) << c.score;
     save().HighScore = 120;
     WinWith(*this, ui(), gc(), 137.6f);
@@ -200,8 +211,8 @@ TEST_F(EndScreenTest, AWatchedReviveCountsThreeTwoOneOnRealTimeIntoARevivedRun) 
         Frame();
         if (shown.empty() || shown.back() != ui().ReviveTextValue) shown.push_back(ui().ReviveTextValue);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"复活?", "<size=220>3</size>", "<size=220>2</size>", "<size=220>1</size>",
-                                               "<size=200>冲!</size>"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"复活?", "<size=220>3</size>", "<size=220>2</size>",
+                                               "<size=220>1</size>", "<size=200>冲!</size>"}));
     EXPECT_TRUE(gc().IsLevelPlaying);
     EXPECT_EQ(ui().CurrentScreen(), ScreenType::GameScreen);
     EXPECT_FALSE(Shown(refs().ReviveWidget));

@@ -19,9 +19,9 @@ TEST_F(HudTest, DeviceClassFollowsTheAspectAndTallPhonesLowerTheInterface) {
         float match;
     };
     const Case cases[] = {
-        {1080, 1920, DeviceType::iPhone, 0.0f, 0.0f},    // 16:9
+        {1080, 1920, DeviceType::iPhone, 0.0f, 0.0f},     // 16:9
         {1080, 2340, DeviceType::iPhoneX, -90.0f, 0.0f},  // 19.5:9
-        {1536, 2048, DeviceType::iPad, 0.0f, 1.0f},      // 4:3
+        {1536, 2048, DeviceType::iPad, 0.0f, 1.0f},       // 4:3
     };
     for (const Case& c : cases) {
         Application::Instance().Reset();
@@ -29,7 +29,8 @@ TEST_F(HudTest, DeviceClassFollowsTheAspectAndTallPhonesLowerTheInterface) {
         Screen::SetSize(c.width, c.height);
         StartGame();
         EXPECT_EQ(ui().deviceType, c.type) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(RectTransform::Of(ui().gameObject()).offsetMax().y, c.topOffset) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(RectTransform::Of(ui().gameObject()).offsetMax().y, c.topOffset)
+            << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(ui().scaler->matchWidthOrHeight, c.match) << c.width << "x" << c.height;
     }
 }
@@ -70,14 +71,15 @@ TEST_F(HudTest, FlyingKeysAimAtTheNextSlotAndTheFourthAtTheThird) {
                               : nullptr;
         ASSERT_NE(key, nullptr);
         Seconds(0.45f);
-        const glm::vec2 target = RectTransformUtility::PivotInLocalSpace(refs().KeyImages[size_t(c.slot)]->rectTransform(),
-                                                                         *refs().UIRectTransform);
+        const glm::vec2 target = RectTransformUtility::PivotInLocalSpace(
+            refs().KeyImages[size_t(c.slot)]->rectTransform(), *refs().UIRectTransform);
         const glm::vec2 at = RectTransform::Of(*key).anchoredPosition();
         EXPECT_LT(glm::length(at - target), 40.0f) << "held " << c.keysHeld;
         Seconds(0.2f);
         EXPECT_EQ(save().KeyAmount, c.keysAfter);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(refs().KeyImages[size_t(i)]->color, i < c.keysAfter ? ui().ActiveKeyColor : ui().UnactiveKeyColor);
+            EXPECT_EQ(refs().KeyImages[size_t(i)]->color,
+                      i < c.keysAfter ? ui().ActiveKeyColor : ui().UnactiveKeyColor);
     }
 }
 
@@ -93,9 +95,9 @@ TEST_F(HudTest, NoMoreIceTextStaysUntilTwoAndAHalfSecondsAfterTheLastRequest) {
     EXPECT_TRUE(Shown(text));
     ui().ShowNoMoreIceText();  // asked again at 1.5 s
     ui().HideNoMoreIceText();
-    GameSeconds(2.3);          // 3.8 s: 2.3 s after the last request
+    GameSeconds(2.3);  // 3.8 s: 2.3 s after the last request
     EXPECT_TRUE(Shown(text));
-    GameSeconds(0.25);         // past 4.0 s: the shrink starts, on real time
+    GameSeconds(0.25);  // past 4.0 s: the shrink starts, on real time
     Seconds(0.3f);
     EXPECT_FALSE(Shown(text));
     EXPECT_FLOAT_EQ(text->transform().LocalScale().x, 1.0f);
@@ -167,8 +169,9 @@ TEST_F(HudTest, ComingBackToTheAppPausesOnlyAPlayedLevelBeforeTheFinishLine) {
         bool crossed;
         bool paused;
     };
-    for (const Case& c : {Case{"playing", true, false, true}, Case{"after the finish line", true, true, false},
-                          Case{"on the start screen", false, false, false}}) {
+    for (const Case& c :
+         {Case{"playing", true, false, true}, Case{"after the finish line", true, true, false},
+          Case{"on the start screen", false, false, false}}) {
         SCOPED_TRACE(c.name);
         Application::Instance().Reset();
         Tweens::Reset();

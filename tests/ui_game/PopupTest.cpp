@@ -20,8 +20,10 @@ TEST_F(PopupTest, StackedPopupsMoveTheDarkBackgroundAndLeaveTheRegistryInOrder) 
     EXPECT_FALSE(Shown(dark.DarkBGVisual));
 
     std::vector<bool> answers;
-    PopUpInfo* lower = ui().ShowMessage("", "lower", "OK", "No", nullptr, [&](bool a) { answers.push_back(a); });
-    PopUpInfo* upper = ui().ShowMessage("", "upper", "OK", "No", nullptr, [&](bool a) { answers.push_back(a); });
+    PopUpInfo* lower =
+        ui().ShowMessage("", "lower", "OK", "No", nullptr, [&](bool a) { answers.push_back(a); });
+    PopUpInfo* upper =
+        ui().ShowMessage("", "upper", "OK", "No", nullptr, [&](bool a) { answers.push_back(a); });
     ASSERT_TRUE(lower && upper);
     Frame();
     EXPECT_EQ(ui().OpenedPopUps, (std::vector<PopUp*>{lower, upper}));
@@ -84,8 +86,8 @@ TEST_F(PopupTest, AnUnclickableButtonStillRunsItsHandlersWithTheInactiveColours)
     StartGame();
     uikit::ButtonStyle style;
     style.face = Color(0.2f, 0.8f, 0.2f);
-    CustomButton& button = uikit::Button(*refs().UIRectTransform, "TestButton", uikit::kCenter, glm::vec2(0, -600),
-                                         glm::vec2(400, 160), style);
+    CustomButton& button = uikit::Button(*refs().UIRectTransform, "TestButton", uikit::kCenter,
+                                         glm::vec2(0, -600), glm::vec2(400, 160), style);
     Text& label = uikit::ButtonLabel(RectTransform::Of(button.gameObject()), "Go", 60, Icon::Play, false);
     button.UnactiveColor = Color(0.5f, 0.5f, 0.5f);
     button.ButtonTextInactiveColor = Color(0.9f, 0.1f, 0.1f);
@@ -112,8 +114,8 @@ TEST_F(PopupTest, AButtonWithoutHandlersGivesFeedbackAndDoesNotSave) {
     UiHooks::PlaySound = [&](const std::string& name, float volume, float) {
         sounds.push_back(name + "@" + std::to_string(int(volume * 10)));
     };
-    CustomButton& button = uikit::Button(*refs().UIRectTransform, "Silent", uikit::kCenter, glm::vec2(0, -600),
-                                         glm::vec2(400, 160), uikit::ButtonStyle{});
+    CustomButton& button = uikit::Button(*refs().UIRectTransform, "Silent", uikit::kCenter,
+                                         glm::vec2(0, -600), glm::vec2(400, 160), uikit::ButtonStyle{});
     std::filesystem::remove(dir / "save.json");
     Frame();
     Tap(button.gameObject());

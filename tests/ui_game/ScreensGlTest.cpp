@@ -36,9 +36,10 @@ protected:
         std::filesystem::create_directories(data);
         std::ofstream(data / "settings.json") << R"({"Desktop.AdLoadSeconds": 0})";
         const std::filesystem::path png = dir / (name + ".png");
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen " VORLIN_BINARY_DIR "/app/vorlin --data-dir '" + data.string() +
-                                "' --frames " + std::to_string(frames) + " " + commands + " --screenshot '" +
-                                png.string() + "' > '" + (dir / (name + ".log")).string() + "' 2>&1";
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen " VORLIN_BINARY_DIR "/app/vorlin --data-dir '" +
+                                data.string() + "' --frames " + std::to_string(frames) + " " + commands +
+                                " --screenshot '" + png.string() + "' > '" +
+                                (dir / (name + ".log")).string() + "' 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         Shot shot;
         int n = 0;
@@ -51,8 +52,12 @@ protected:
         stbi_image_free(data8);
         return shot;
     }
-    static bool Gold(const std::array<float, 3>& c) { return c[0] > 0.8f && c[1] > 0.45f && c[2] < c[1] - 0.1f; }
-    static bool Green(const std::array<float, 3>& c) { return c[1] > 0.55f && c[1] > c[0] + 0.2f && c[1] > c[2] + 0.3f; }
+    static bool Gold(const std::array<float, 3>& c) {
+        return c[0] > 0.8f && c[1] > 0.45f && c[2] < c[1] - 0.1f;
+    }
+    static bool Green(const std::array<float, 3>& c) {
+        return c[1] > 0.55f && c[1] > c[0] + 0.2f && c[1] > c[2] + 0.3f;
+    }
     static bool Orange(const std::array<float, 3>& c) {
         return c[0] > 0.8f && c[1] > 0.35f && c[1] < 0.75f && c[2] < 0.3f;
     }
