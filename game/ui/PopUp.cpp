@@ -1,5 +1,7 @@
 #include "game/ui/PopUp.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
@@ -18,6 +20,10 @@ void PopUp::OnEnable() {
 
 void PopUp::OnDisable() {
     if (IdleUI::Instance) IdleUI::Instance->UnRegisterPopup(this);
+    // A popup hidden while still subscribed would leave the dim behind nothing.
+    if (DarkBG* dark = DarkBG::Instance;
+        dark && std::find(dark->bgs.begin(), dark->bgs.end(), &transform()) != dark->bgs.end())
+        dark->Unsubscribe(transform());
 }
 
 void PopUp::OnDestroy() {

@@ -115,3 +115,30 @@ TEST_F(BackTest, AcceptingTheQuitQuestionSavesAndQuits) {
 
 }  // namespace
 }  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+// A popup the dark background knows how to close with the back key.
+class SettingsLikePopUp : public PopUp {
+public:
+    DarkBackKind darkBackKind() const override { return DarkBackKind::Settings; }
+};
+
+TEST_F(BackTest, TheDarkBackgroundClosesTheSettingsPopupItLiesUnder) {
+    StartGame();
+    GameObject* popup = Application::Instance().scene().CreateGameObject("Settings", ui().PopUpRoot);
+    RectTransform::Of(*popup).Stretch();
+    popup->AddComponent<SettingsLikePopUp>();
+    DarkBG::Instance->Subscribe(popup->transform());
+    Frame();
+    ASSERT_TRUE(ui().IsPopupOpened());
+    PressBack();
+    EXPECT_TRUE(Logged("Try to close Settingser PopUp"));
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(Shown(DarkBG::Instance->DarkBGVisual)) << "a hidden popup takes the dim with it";
+    EXPECT_FALSE(Logged("Try To Close Base")) << "the back key stops at the dark background";
+}
+
+}  // namespace
+}  // namespace vorlin::testing

@@ -2,6 +2,7 @@
 // five-fold collect, and the failed form's revive countdown and count on real time.
 #include <cmath>
 
+#include "engine/core/DateTime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/publisher/KxManager.h"
@@ -257,6 +258,22 @@ TEST_F(EndScreenTest, APressWithNoVideoToShowKeepsTheCountdownGoing) {
     EXPECT_FALSE(Shown(refs().ReviveWidget)) << "the player is not left on a frozen countdown";
     Seconds(1.0f);
     EXPECT_TRUE(Shown(refs().TapToPlay));
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+TEST_F(EndScreenTest, TheFirstWinOfADayComparesDaysOfTheMonthOnly) {
+    StartGame();
+    // The 31st of a month long past: no later day of a month is larger, so the flag stays clear.
+    save().FirstTimeDailyMissionsShownToday = DateTime::FromParts(2020, 1, 31);
+    WinWith(*this, ui(), gc(), 10.0f);
+    Seconds(3.2f);
+    EXPECT_FALSE(ui().ShowDailyMissionsForFirstTimeToday);
+    EXPECT_EQ(save().FirstTimeDailyMissionsShownToday.Day(), 31);
 }
 
 }  // namespace
