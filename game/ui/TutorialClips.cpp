@@ -25,12 +25,18 @@ void AddChunk(VideoClip& clip, const ClipChunk& c) {
     if (!c.layout) return;
     const Color side = c.layout->look ? FromVec(c.layout->look->side) : Color(0.36f, 0.5f, 0.68f, 1.0f);
     const Color top = c.layout->look ? FromVec(c.layout->look->top) : Color(0.95f, 0.97f, 1.0f, 1.0f);
-    for (const Box2& b : c.layout->blocks) {
-        const glm::vec2 lo = c.centre + b.min, hi = c.centre + b.max;
-        clip.rects.push_back({lo, hi, side});
-        clip.rects.push_back({glm::vec2(lo.x, std::max(lo.y, hi.y - 0.35f)), hi, top});
-    }
-    for (const SpikeStrip& s : c.layout->spikes) {
+    auto blocks = [&](const std::vector<Box2>& list) {
+        for (const Box2& b : list) {
+            const glm::vec2 lo = c.centre + b.min, hi = c.centre + b.max;
+            clip.rects.push_back({lo, hi, side});
+            clip.rects.push_back({glm::vec2(lo.x, std::max(lo.y, hi.y - 0.35f)), hi, top});
+        }
+    };
+    blocks(c.layout->blocks);
+    blocks(c.layout->flipBlocks);  // an inversion spike, shown the way up it starts
+    std::vector<SpikeStrip> spikes = c.layout->spikes;
+    spikes.insert(spikes.end(), c.layout->flipSpikes.begin(), c.layout->flipSpikes.end());
+    for (const SpikeStrip& s : spikes) {
         // Teeth: a row of narrow strips, tallest in the middle of each tooth.
         const glm::vec2 lo = c.centre + s.box.min, hi = c.centre + s.box.max;
         const float tooth = 0.5f;

@@ -201,3 +201,49 @@ TEST_F(TutoRestartTest, ARestartAfterTheFirstZoneReplaysEveryZoneFromTheStart) {
 
 }  // namespace
 }  // namespace vorlin::testing
+
+#include "game/content/WorldContentData.h"
+#include "game/core/GameHooks.h"
+#include "game/world/AppearanceProbability.h"
+#include "game/world/WorldHooks.h"
+
+namespace vorlin::testing {
+namespace {
+
+class GameplayClipTest : public TutorialFixture {};
+
+TEST_F(GameplayClipTest, EveryGameplayElementWithATutorialHasAPlayableClip) {
+    StartGame();
+    const WorldContent* content = CurrentWorldContent();
+    ASSERT_NE(content, nullptr);
+    ASSERT_FALSE(content->tutorials.empty());
+    for (const GpeTutorial& t : content->tutorials) {
+        const VideoClip* clip = manager().FindClip(t.TutoVideo);
+        ASSERT_NE(clip, nullptr) << t.TutoVideo;
+        EXPECT_EQ(clip->Problem(), "") << t.TutoVideo;
+        EXPECT_GT(clip->rects.size(), 4u) << t.TutoVideo << " shows no level";
+    }
+    for (TutoZone* z : manager().TutoZones) EXPECT_NE(manager().FindClip(z->Clip), nullptr) << z->Clip;
+}
+
+TEST_F(GameplayClipTest, ANewElementsClipShowsOneSecondInAtAlmostStoppedTime) {
+    StartGame();
+    gc().PlayLevel();  // the tutorial level: no pre-level offers that pause the game
+    Frame();
+    WorldHooks::PrepareTutoVideo(CurrentWorldContent()->tutorials.front());
+    EXPECT_TRUE(popup().gameObject().activeSelf());
+    EXPECT_FALSE(popup().IsActive);
+    GameHooks::ShowGameplayTutorialVideoAfterOneSecond();
+    Frame(50);
+    EXPECT_FALSE(popup().IsActive);
+    Frame(15);
+    ASSERT_TRUE(popup().IsActive);
+    EXPECT_FLOAT_EQ(gc().CurrentTimeScale, 0.01f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
+    EXPECT_GT(popup().Player->time(), 0.0);  // the clip runs on real time
+    popup().CloseVideo();
+    EXPECT_FLOAT_EQ(gc().CurrentTimeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
