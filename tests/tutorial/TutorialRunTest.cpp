@@ -12,6 +12,12 @@ TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial)
     ASSERT_EQ(save().LevelIdx, 0);
     for (int i = 0; i < 3; ++i) {
         PlayUntilZone(i);
+        // The gap and the climb start on floor 1, the spikes lie on floor 2.
+        const float y = Rider()->transform().Position().y;
+        if (i < 2)
+            EXPECT_NEAR(y, 11.0f, 1.0f) << "zone " << i;
+        else
+            EXPECT_GT(y, 21.0f) << "the rider did not climb";
         EXPECT_FLOAT_EQ(Time::timeScale(), FrameLoop::Instance->TutoTimeScale);
         DrawZoneLine();
         EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr) << "zone " << i << " refused the guided stroke";
