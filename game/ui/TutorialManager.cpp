@@ -6,6 +6,7 @@
 #include "engine/debug/CommandRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/video/VideoClip.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/TutoPopUp.h"
 #include "game/ui/UiHooks.h"
 #include "game/world/TutoZone.h"
@@ -87,6 +88,19 @@ void TutorialManager::ShowFinalTuto(const glm::vec3& finalPos) {
 
 void TutorialManager::HideFinalTuto() {
     if (TutoFinal) TutoFinal->SetActive(false);
+}
+
+bool TutorialManager::StrokeAsked(glm::vec3& from, glm::vec3& to) {
+    TutoZone* zone = TutoZones::CurrentTutoZone.Get();
+    if (!zone || (Instance && Instance->Popup && Instance->Popup->IsActive)) return false;
+    from = zone->LineStart();
+    to = zone->LineEnd();
+    return true;
+}
+
+bool TutorialManager::VideoClosable() {
+    const TutoPopUp* p = Instance ? Instance->Popup : nullptr;
+    return p && p->IsActive && (!p->Button || p->Button->IsClickable());
 }
 
 }  // namespace vorlin

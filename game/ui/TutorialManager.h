@@ -49,6 +49,11 @@ public:
     void CloseVideo();
     void ShowFinalTuto(const glm::vec3& finalPos);
     void HideFinalTuto();
+
+    // For players that read the game (the bot, tests): the stroke the active zone asks for once
+    // its clip is closed, and whether the clip on screen can be closed now.
+    static bool StrokeAsked(glm::vec3& from, glm::vec3& to);
+    static bool VideoClosable();
 };
 
 }  // namespace vorlin

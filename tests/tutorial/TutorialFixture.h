@@ -82,7 +82,7 @@ protected:
         if (!gc().IsLevelPlaying) gc().PlayLevel();
         for (int i = 0; i < maxFrames && !(TutoZones::CurrentTutoZone.Get() == zone(index)); ++i) {
             Frame();
-            if (popup().IsActive && popup().Button->IsClickable()) popup().CloseVideo();
+            if (TutorialManager::VideoClosable()) popup().CloseVideo();
         }
         ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), zone(index)) << "rider at x " << RiderX();
     }
@@ -109,9 +109,9 @@ protected:
     }
     // Draws what the active zone asks for.
     void DrawZoneLine() {
-        TutoZone* z = TutoZones::CurrentTutoZone.Get();
-        ASSERT_NE(z, nullptr);
-        Stroke(glm::vec2(z->LineStart()), glm::vec2(z->LineEnd()));
+        glm::vec3 from, to;
+        ASSERT_TRUE(TutorialManager::StrokeAsked(from, to));
+        Stroke(glm::vec2(from), glm::vec2(to));
     }
 
     GameController& gc() { return *GameController::Instance; }
