@@ -11,6 +11,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/ServicesWiring.h"
 #include "game/core/GameController.h"
+#include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/publisher/KxManager.h"
@@ -73,6 +74,7 @@ void BuildGameScene(Scene& scene) {
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
     InstallTutorial(scene);
+    InstallEnding(*controller);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -1,0 +1,310 @@
+#include "game/ending/EndingArt.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "game/ending/ChestHolder.h"
+#include "game/ending/Ending.h"
+#include "game/ending/EndingContent.h"
+#include "game/ending/EndingPanel.h"
+#include "game/ending/EndingPanelsManager.h"
+#include "game/ending/LandingWaveShader.h"
+
+namespace vorlin {
+
+namespace {
+
+constexpr float kPanelSize = 9.5f;
+constexpr float kPanelDepth = 1.6f;
+// The staircase's reference point: its diagonal runs through every panel's centre.
+constexpr glm::vec3 kRampOrigin{EndingPanelsManager::LOCAL_ENDING_FIRST_PANEL_POSITION.x -
+                                    EndingPanelsManager::LOCAL_ENDING_FIRST_PANEL_POSITION.y,
+                                0.0f, 0.0f};
+
+struct MeshData {
+    std::vector<glm::vec3> p, n;
+    std::vector<glm::vec2> uv;
+    std::vector<std::vector<uint32_t>> tri;
+
+    explicit MeshData(int submeshes) : tri(size_t(submeshes)) {}
+
+    // A quad facing n, wound clockwise as seen from the front, uv 0..1 across it.
+    void Face(const glm::vec3& centre, const glm::vec3& normal, const glm::vec3& up, glm::vec2 half,
+              int sub) {
+        const glm::vec3 u = glm::cross(normal, up) * half.x, v = up * half.y;
+        const uint32_t k = uint32_t(p.size());
+        p.insert(p.end(), {centre - u - v, centre - u + v, centre + u + v, centre + u - v});
+        n.insert(n.end(), 4, normal);
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        tri[size_t(sub)].insert(tri[size_t(sub)].end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+    }
+    // A box; its front face (towards -z) can go to its own sub-mesh.
+    void Box(const glm::vec3& c, const glm::vec3& size, int sub, int frontSub) {
+        const glm::vec3 h = size * 0.5f;
+        Face(c + glm::vec3(0, 0, -h.z), {0, 0, -1}, {0, 1, 0}, {h.x, h.y}, frontSub);
+        Face(c + glm::vec3(0, 0, h.z), {0, 0, 1}, {0, 1, 0}, {h.x, h.y}, sub);
+        Face(c + glm::vec3(h.x, 0, 0), {1, 0, 0}, {0, 1, 0}, {h.z, h.y}, sub);
+        Face(c + glm::vec3(-h.x, 0, 0), {-1, 0, 0}, {0, 1, 0}, {h.z, h.y}, sub);
+        Face(c + glm::vec3(0, h.y, 0), {0, 1, 0}, {0, 0, 1}, {h.x, h.z}, sub);
+        Face(c + glm::vec3(0, -h.y, 0), {0, -1, 0}, {0, 0, 1}, {h.x, h.z}, sub);
+    }
+    std::shared_ptr<Mesh> Build(const char* name) const {
+        auto m = std::make_shared<Mesh>(name);
+        m->SetVertices(p);
+        m->SetNormals(n);
+        m->SetUVs(uv);
+        m->SetColor(Color::White());
+        m->SetSubMeshCount(int(tri.size()));
+        for (size_t i = 0; i < tri.size(); ++i) m->SetTriangles(tri[i], int(i));
+        return m;
+    }
+};
+
+std::shared_ptr<Mesh> PanelMesh() {
+    static std::shared_ptr<Mesh> mesh = [] {
+        MeshData d(2);
+        d.Box(glm::vec3(0.0f), {kPanelSize, kPanelSize, kPanelDepth}, 0, 1);
+        return d.Build("EndingPanel");
+    }();
+    return mesh;
+}
+
+// A bright rim around the panel's face, a little in front of it.
+std::shared_ptr<Mesh> RimMesh() {
+    static std::shared_ptr<Mesh> mesh = [] {
+        MeshData d(1);
+        const float s = kPanelSize + 0.3f, t = 0.55f, z = -kPanelDepth * 0.5f - 0.12f;
+        d.Box({0, (s - t) * 0.5f, z}, {s, t, 0.3f}, 0, 0);
+        d.Box({0, -(s - t) * 0.5f, z}, {s, t, 0.3f}, 0, 0);
+        d.Box({(s - t) * 0.5f, 0, z}, {t, s - 2 * t, 0.3f}, 0, 0);
+        d.Box({-(s - t) * 0.5f, 0, z}, {t, s - 2 * t, 0.3f}, 0, 0);
+        return d.Build("EndingPanelRim");
+    }();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> BoxMesh(const char* name, const glm::vec3& size, bool ownFront) {
+    MeshData d(ownFront ? 2 : 1);
+    d.Box(glm::vec3(0.0f), size, 0, ownFront ? 1 : 0);
+    return d.Build(name);
+}
+
+std::shared_ptr<Material> Lit(const Color& c, const char* name) {
+    auto m = Material::Create("Lit", name);
+    m->SetColor(c);
+    return m;
+}
+
+std::shared_ptr<Material> Face(const char* name) {
+    auto m = Material::Create("Unlit", name);
+    m->SetColor(Color::White());
+    return m;
+}
+
+MeshRenderer* AddMesh(GameObject& o, std::shared_ptr<Mesh> mesh,
+                      std::vector<std::shared_ptr<Material>> mats) {
+    auto* r = o.AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->sharedMaterials = std::move(mats);
+    return r;
+}
+
+GameObject* Child(GameObject& parent, const char* name, const glm::vec3& local) {
+    GameObject* go = parent.scene().CreateGameObject(name, &parent.transform());
+    go->transform().SetLocalPosition(local);
+    return go;
+}
+
+void BuildFlag(GameObject& panelRoot, EndingPanel& panel) {
+    const float top = kPanelSize * 0.5f;
+    GameObject* flag = Child(panelRoot, "Flag", {kPanelSize * 0.5f - 0.6f, top, 0.0f});
+    GameObject* pole = Child(*flag, "Pole", {0.0f, 2.6f, 0.0f});
+    static const std::shared_ptr<Mesh> poleMesh = BoxMesh("FlagPole", {0.22f, 5.2f, 0.22f}, false);
+    AddMesh(*pole, poleMesh, {Lit(Color(0.92f, 0.94f, 0.98f, 1.0f), "FlagPole")});
+    GameObject* banner = Child(*flag, "Banner", {-1.65f, 4.1f, 0.0f});
+    static const std::shared_ptr<Mesh> bannerMesh = BoxMesh("FlagBanner", {3.1f, 2.1f, 0.14f}, true);
+    auto* bannerRenderer =
+        AddMesh(*banner, bannerMesh, {Lit(Color::White(), "FlagCloth"), Face("FlagNumber")});
+    auto* f = flag->AddComponent<Flag>();
+    f->Renderer = bannerRenderer;
+    panel.Flag = f;
+}
+
+void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
+    const float top = kPanelSize * 0.5f;
+    GameObject* holder = Child(panelRoot, "ChestHolder", {-1.2f, top, 0.0f});
+    GameObject* stand = Child(*holder, "Stand", {0.0f, 0.35f, 0.0f});
+    static const std::shared_ptr<Mesh> standMesh = BoxMesh("ChestStand", {3.6f, 0.7f, 2.6f}, false);
+    auto* standRenderer = AddMesh(*stand, standMesh, {Lit(Color::White(), "ChestStand")});
+    GameObject* chest = Child(*holder, "Chest", {0.7f, 1.25f, 0.0f});
+    static const std::shared_ptr<Mesh> chestMesh = BoxMesh("ChestBody", {1.7f, 1.1f, 1.2f}, false);
+    static const std::shared_ptr<Mesh> lidMesh = BoxMesh("ChestLid", {1.8f, 0.45f, 1.3f}, false);
+    AddMesh(*chest, chestMesh, {Lit(Color(0.62f, 0.36f, 0.18f, 1.0f), "ChestBody")});
+    GameObject* lid = Child(*chest, "Lid", {0.0f, 0.75f, 0.0f});
+    AddMesh(*lid, lidMesh, {Lit(Color(1.0f, 0.78f, 0.22f, 1.0f), "ChestLid")});
+    auto* h = holder->AddComponent<ChestHolder>();
+    h->PlayerTpSpot = &Child(*holder, "PlayerTpSpot", {-3.2f, 0.0f, 0.0f})->transform();
+    h->PlayerHopSpot = &Child(*holder, "PlayerHopSpot", {-1.0f, 0.7f, 0.0f})->transform();
+    h->ChestOpenerPos = &Child(*holder, "ChestOpenerPos", {-0.5f, 0.7f, 0.0f})->transform();
+    h->Chest = chest;
+    h->Renderers = {standRenderer};
+    panel.ChestHolder = h;
+    holder->SetActive(false);
+}
+
+// The snowy ridge under the staircase: a band along its diagonal, bright at the top and fading
+// into mist below, finely cut so that the landing wave can ripple it.
+std::shared_ptr<Mesh> RidgeMesh() {
+    static std::shared_ptr<Mesh> mesh = [] {
+        constexpr int kAlong = 240, kDown = 24;
+        constexpr float kLength = 90.0f * 15.0f;  // along the diagonal, from a few stages before 0
+        constexpr float kDepth = 70.0f;           // straight down from the ridge line
+        const glm::vec3 dir = glm::normalize(glm::vec3(1, 1, 0));
+        const glm::vec3 start = -dir * 40.0f;
+        std::vector<glm::vec3> p, n;
+        std::vector<glm::vec2> uv;
+        std::vector<uint32_t> tri;
+        for (int i = 0; i <= kAlong; ++i) {
+            const glm::vec3 ridge = start + dir * (kLength * float(i) / kAlong);
+            for (int j = 0; j <= kDown; ++j) {
+                const float t = float(j) / kDown;
+                // A gentle bulge so that the ridge reads as snow, not as a flat sheet.
+                const float bulge = -std::sin(t * 3.14159f) * 3.0f;
+                p.emplace_back(ridge.x, ridge.y - 5.2f - kDepth * t, bulge);
+                n.emplace_back(0.0f, 0.0f, -1.0f);
+                uv.emplace_back(float(i) / kAlong * 40.0f, 1.0f - t);
+            }
+        }
+        for (int i = 0; i < kAlong; ++i)
+            for (int j = 0; j < kDown; ++j) {
+                const uint32_t a = uint32_t(i * (kDown + 1) + j), b = a + uint32_t(kDown + 1);
+                tri.insert(tri.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        auto m = std::make_shared<Mesh>("EndingRidge");
+        m->SetVertices(p);
+        m->SetUVs(uv);
+        m->SetColor(Color::White());
+        m->SetTriangles(tri);
+        m->RecalculateNormals();
+        return m;
+    }();
+    return mesh;
+}
+
+std::shared_ptr<Material> RidgeMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto mat = Material::Create(EnvironmentWaveShader(), "EndingRidge");
+        mat->SetColor("_Color", Color(0.78f, 0.88f, 1.0f, 0.0f));
+        mat->SetColor("_ColorTop", Color(0.97f, 0.99f, 1.0f, 0.95f));
+        return mat;
+    }();
+    return m;
+}
+
+}  // namespace
+
+const Template& EndingPanelTemplate() {
+    static const Template tpl("EndingPanel", [](GameObject& root) {
+        auto* panel = root.AddComponent<EndingPanel>();
+        GameObject* glass = Child(root, "Glass", glm::vec3(0.0f));
+        panel->GlassRenderer =
+            AddMesh(*glass, PanelMesh(), {Lit(Color::White(), "PanelSides"), Face("PanelFace")});
+        GameObject* rim = Child(root, "Rim", glm::vec3(0.0f));
+        panel->FrameRenderer = AddMesh(*rim, RimMesh(), {Lit(Color::White(), "PanelRim")});
+        BuildFlag(root, *panel);
+        BuildChestHolder(root, *panel);
+    });
+    return tpl;
+}
+
+const Template& EndingFXTemplate() {
+    static const Template tpl("FX_Ending", [](GameObject& root) {
+        auto burst = [&root](const char* name, int count, MinMaxFloat speed, MinMaxFloat size,
+                             MinMaxFloat life, const Color& a, const Color& b, float gravity) {
+            GameObject* go = root.scene().CreateGameObject(name, &root.transform());
+            auto* ps = go->AddComponent<ParticleSystem>();
+            ps->main.duration = 0.3f;
+            ps->main.loop = false;
+            ps->main.playOnAwake = false;
+            ps->main.startLifetime = life;
+            ps->main.startSpeed = speed;
+            ps->main.startSize = size;
+            ps->main.startRotation = MinMaxFloat(0.0f, 360.0f);
+            ps->main.startColor = MinMaxGradient::FromGradient(Gradient(a, b), true);
+            ps->main.gravityModifier = gravity;
+            ps->main.simulationSpace = SimulationSpace::Local;
+            ps->main.maxParticles = count;
+            ps->emission.rateOverTime = 0.0f;
+            ps->emission.bursts = {ParticleSystem::Burst{0.0f, count, 1, 0.01f, 1.0f}};
+            ps->shape.shapeType = ParticleShape::Hemisphere;
+            ps->shape.radius = 2.0f;
+            ps->shape.rotation = glm::vec3(-90.0f, 0.0f, 0.0f);
+            ps->sizeOverLifetime.enabled = true;
+            ps->sizeOverLifetime.start = 1.0f;
+            ps->sizeOverLifetime.end = 0.0f;
+            ps->drag = 1.2f;
+        };
+        burst("Snow", 90, MinMaxFloat(18.0f, 45.0f), MinMaxFloat(1.2f, 3.0f), MinMaxFloat(0.8f, 1.8f),
+              Color(1.0f, 1.0f, 1.0f, 0.95f), Color(0.75f, 0.9f, 1.0f, 0.85f), 1.2f);
+        burst("Shards", 40, MinMaxFloat(30.0f, 70.0f), MinMaxFloat(0.6f, 1.4f), MinMaxFloat(0.6f, 1.2f),
+              Color(0.55f, 0.85f, 1.0f, 1.0f), Color(1.0f, 1.0f, 1.0f, 1.0f), 2.0f);
+    });
+    return tpl;
+}
+
+void AddEndingParts(GameObject& finish) {
+    const EndingContent& content = LoadedEndingContent();
+    auto* ending = finish.AddComponent<Ending>();
+    GameObject* origin = Child(finish, "RampOrigin", kRampOrigin);
+    ending->RampOrigin = &origin->transform();
+    GameObject* ridge = Child(finish, "Ridge", kRampOrigin + glm::vec3(0.0f, 0.0f, 4.0f));
+    AddMesh(*ridge, RidgeMesh(), {RidgeMaterial()});
+    GameObject* panels = Child(finish, "EndingPanels", glm::vec3(0.0f));
+    auto* manager = panels->AddComponent<EndingPanelsManager>();
+    manager->PanelTemplate = &EndingPanelTemplate();
+    manager->EndingColors = content.EndingColors;
+    manager->EndingPanelStartValue = content.EndingPanelStartValue;
+    manager->EndingPanelStepValue = content.EndingPanelStepValue;
+    ending->PanelsManager = manager;
+}
+
+namespace {
+std::map<const Template*, std::unique_ptr<Template>>& Wrappers() {
+    static std::map<const Template*, std::unique_ptr<Template>> map;
+    return map;
+}
+}  // namespace
+
+const Template& FinishTemplateOver(const Template* line) {
+    auto& map = Wrappers();
+    auto it = map.find(line);
+    if (it != map.end()) return *it->second;
+    auto tpl = std::make_unique<Template>("Finish", [line](GameObject& root) {
+        if (line) line->Build(root);
+        AddEndingParts(root);
+    });
+    const Template& ref = *tpl;
+    map.emplace(line, std::move(tpl));
+    return ref;
+}
+
+bool IsEndingFinishTemplate(const Template* tpl) {
+    if (!tpl) return false;
+    for (const auto& [line, wrapper] : Wrappers())
+        if (wrapper.get() == tpl) return true;
+    return false;
+}
+
+}  // namespace vorlin

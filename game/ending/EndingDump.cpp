@@ -1,0 +1,33 @@
+#include "game/ending/EndingDump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/GameController.h"
+#include "game/ending/EndingPanel.h"
+#include "game/ending/EndingPanelsManager.h"
+#include "game/ending/FinishSequence.h"
+
+namespace vorlin {
+
+std::string EndingStateJson() {
+    nlohmann::json j;
+    const GameController* gc = GameController::Instance;
+    j["JumpForceAdderRatio"] = gc ? gc->JumpForceAdderRatio : 0.5f;
+    j["_validateEndScore"] = gc && gc->_validateEndScore;
+    j["_isDrawingReady"] = gc && gc->_isDrawingReady;
+    j["_isDrawing"] = gc && gc->_isDrawing;
+    j["_isDrawFinish"] = gc && gc->_isDrawFinish;
+    j["LastScore"] = gc ? gc->LastScore : 0.0f;
+    const FinishSequence* f = FinishSequence::Instance;
+    j["finishRampLength"] = f ? f->FinishRampLength() : 0.0f;
+    j["finishRunDuration"] = f ? f->RunDuration() : 0.0f;
+    j["longRun"] = f && f->LongRun();
+    j["landedPanelIndex"] = f ? f->LandedPanelIndex() : -1;
+    nlohmann::json values = nlohmann::json::array();
+    for (const Ref<EndingPanel>& p : EndingPanelsManager::panels)
+        if (p) values.push_back(p->Value());
+    j["panelValues"] = values;
+    return j.dump();
+}
+
+}  // namespace vorlin

@@ -1,0 +1,189 @@
+#include "game/ending/EndingWiring.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/io/Files.h"
+#include "engine/ui/RectTransform.h"
+#include "game/character/RiderHooks.h"
+#include "game/core/FrameLoopHooks.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Revive.h"
+#include "game/ending/EndWidget.h"
+#include "game/ending/Ending.h"
+#include "game/ending/EndingArt.h"
+#include "game/ending/EndingContent.h"
+#include "game/ending/EndingDump.h"
+#include "game/ending/EndingHooks.h"
+#include "game/ending/EndingPanelsManager.h"
+#include "game/ending/EndingPhotobooth.h"
+#include "game/ending/FinishSequence.h"
+#include "game/items/ItemHooks.h"
+#include "game/services/KxAudioManager.h"
+#include "game/services/SimpleSoundManager.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/TutorialManager.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UiHooks.h"
+#include "game/world/WorldBuilder.h"
+#include "game/world/WorldHooks.h"
+
+namespace vorlin {
+
+namespace {
+
+FinishSequence* Finish() {
+    return FinishSequence::Instance;
+}
+ReviveController* Reviver() {
+    return ReviveController::Instance;
+}
+UIController* Ui() {
+    return UIController::Instance;
+}
+
+template <typename T>
+T* Ensure(GameObject& o) {
+    T* c = o.GetComponent<T>();
+    return c ? c : o.AddComponent<T>();
+}
+
+void InstallServices() {
+    EndingHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    EndingHooks::StopAllAudio = [] {
+        if (KxAudioManager::instance) KxAudioManager::instance->StopAllAudio();
+    };
+    EndingHooks::PlayEndMusic = [](const std::string& name, float volume) {
+        SimpleSoundManager::Play(name, false, volume, 1.0f);
+    };
+    EndingHooks::Localize = [](const std::string& key) { return UiHooks::Localize(key); };
+    ReviveController::PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+}
+
+void InstallScreens() {
+    EndingHooks::SetPauseButtonVisible = [](bool visible) {
+        if (UIController* ui = Ui(); ui && ui->refs().PauseButton)
+            ui->refs().PauseButton->gameObject().SetActive(visible);
+    };
+    EndingHooks::HidePowerUpIndicators = [] {
+        if (UIController* ui = Ui()) {
+            ui->ToggleBoostVisual(false, true);
+            ui->ToggleMagnetVisual(false);
+        }
+    };
+    EndingHooks::ShowFinalPrompts = [] {
+        if (UIController* ui = Ui()) {
+            ui->SetFinalTxtImg(true);
+            ui->ShowFinalHand(true);
+        }
+    };
+    EndingHooks::ShowEndOfRunFace = [] {
+        if (UIController* ui = Ui()) ui->SpawnWowFace();
+    };
+    EndingHooks::ShowFinalTutorialHint = [](const glm::vec3& start) {
+        if (TutorialManager* m = TutorialManager::Instance) m->ShowFinalTuto(start);
+    };
+    EndingHooks::TutorialZoneCount = [] {
+        return TutorialManager::Instance ? int(TutorialManager::Instance->TutoZones.size()) : 0;
+    };
+    ReviveController::CloseRevivePrompt = [] {
+        if (UIController* ui = Ui()) {
+            ui->_reviveTween.Kill();
+            ui->_reviveShown = true;
+        }
+    };
+    UiHooks::Revive = [] {
+        if (ReviveController* r = Reviver()) r->Revive();
+    };
+}
+
+void InstallGameHooks() {
+    FrameLoopHooks::IsFinalStrokeAllowed = [] {
+        return GameController::Instance && GameController::Instance->_isDrawingReady;
+    };
+    FrameLoopHooks::DrawFinishRamps = [] {
+        if (Finish()) Finish()->DrawFinishRamps();
+    };
+    FrameLoopHooks::OnPlayerCrossTheLine = [] {
+        if (Finish()) Finish()->OnPlayerCrossTheLine();
+    };
+    FrameLoopHooks::StartFinishAnim = [] {
+        if (Finish()) Finish()->StartFinishAnim();
+    };
+    RiderHooks::FinishRampOrigin = []() -> std::optional<glm::vec3> {
+        Ending* e = Ending::Current;
+        if (!e || !e->RampOrigin) return std::nullopt;
+        return e->RampOrigin->Position();
+    };
+    RiderHooks::PanelSpacingX = [] { return EndingPanelsManager::PANEL_OFFSET.x; };
+    RiderHooks::EnteredScorePanel = [](int index, const glm::vec3& position) {
+        if (Finish()) Finish()->OnRiderEnteredPanel(index, position);
+    };
+    RiderHooks::PlayerAtTheEnd = [] {
+        if (Finish()) Finish()->OnPlayerAtTheEnd();
+    };
+    RiderHooks::StartInvincibility = [](float seconds) {
+        if (Reviver()) Reviver()->StartInvincibilityCounter(seconds);
+    };
+    RiderHooks::ReviveInvincibleTime = [] { return Reviver() ? Reviver()->ReviveInvincibleTime : 5.0f; };
+    ItemHooks::RespawnPlayer = [](const glm::vec3& position, bool revive, bool inMenu) {
+        if (Reviver()) Reviver()->RespawnPlayer(position, revive, inMenu);
+    };
+    GameHooks::ResetEndWave = [] {
+        if (Finish()) Finish()->ResetWave();
+    };
+    GameHooks::InitScorePanels = [] {
+        if (Ending* e = Ending::Current; e && e->PanelsManager) e->PanelsManager->Init();
+    };
+    WorldHooks::ClearEndingPanels = [](GameObject& finish) {
+        if (Ending* e = finish.GetComponent<Ending>(); e && e->PanelsManager)
+            e->PanelsManager->ClearEndingPanel();
+    };
+}
+
+void RegisterCommands(FinishSequence& finish) {
+    auto& reg = CommandRegistry::Instance();
+    reg.Add(&finish, "TeleportPlayerToEnd",
+            [](float height, int capacity, float distanceToEnd, bool inBoost) {
+                if (Finish()) Finish()->TeleportPlayerToEnd(height, capacity, distanceToEnd, inBoost);
+            });
+    reg.Add(&finish, "DumpEnding", [](std::string file) {
+        const std::optional<std::string> path = DataFolder::Resolve(file);
+        if (!path) {
+            Log::Warning("DumpEnding: \"{}\" is not a plain file name", file);
+            return;
+        }
+        if (WriteFileAtomically(*path, EndingStateJson())) Log::Info("DumpEnding: wrote {}", *path);
+    });
+}
+
+}  // namespace
+
+void InstallEnding(GameObject& controllerObject) {
+    const EndingContent& content = LoadedEndingContent();
+    FinishSequence* finish = Ensure<FinishSequence>(controllerObject);
+    finish->EndingFXTemplate = &EndingFXTemplate();
+    ReviveController* revive = Ensure<ReviveController>(controllerObject);
+    revive->ReviveInvincibleTime = content.ReviveInvincibleTime;
+    EnsurePhotobooth(controllerObject.scene());
+    if (WorldBuilder* wb = WorldBuilder::Instance; wb && !IsEndingFinishTemplate(wb->EndingTemplate))
+        wb->EndingTemplate = &FinishTemplateOver(wb->EndingTemplate);
+    if (UIController* ui = Ui(); ui && ui->refs().GameScreen && !EndWidget::Instance)
+        BuildEndWidget(RectTransform::Of(*ui->refs().GameScreen));
+    InstallServices();
+    InstallScreens();
+    InstallGameHooks();
+    RegisterCommands(*finish);
+}
+
+}  // namespace vorlin

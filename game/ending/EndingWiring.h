@@ -1,0 +1,14 @@
+#pragma once
+// Puts the level's ending and the revive into the game scene: the finish sequence and the revive
+// on the controller's object, the photo booth, the finish template over the world's end line,
+// the end widget on the game screen, and the hooks of the frame loop, the rider, the world, the
+// screens and the controller that these answer.
+namespace vorlin {
+
+class GameObject;
+
+// Called once while the game scene is built, with the controller's object, after the world and
+// the interface are in.
+void InstallEnding(GameObject& controllerObject);
+
+}  // namespace vorlin

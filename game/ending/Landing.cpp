@@ -1,0 +1,160 @@
+// What happens when the rider lands on the staircase: the level's completion, the ground wave in
+// the environment, the burst of snow, and the walk to the chest of a panel that carries one.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/tween/Tweens.h"
+#include "game/camera/CameraRig.h"
+#include "game/character/Animator.h"
+#include "game/character/CharacterController.h"
+#include "game/core/GameController.h"
+#include "game/ending/ChestHolder.h"
+#include "game/ending/Ending.h"
+#include "game/ending/EndingHooks.h"
+#include "game/ending/EndingPanel.h"
+#include "game/ending/EndingPanelsManager.h"
+#include "game/ending/FinishSequence.h"
+#include "game/services/TrackingManager.h"
+
+namespace vorlin {
+
+void FinishSequence::OnRiderEnteredPanel(int index, const glm::vec3& position) {
+    landedPanelIndex_ = index;
+    EndingPanel* panel = nullptr;
+    if (Ending* ending = Ending::Current; ending && ending->PanelsManager)
+        panel = ending->PanelsManager->GetPanel(index);
+    StartWave(position);
+    OnPlayerEnteredScorePanel(panel);
+}
+
+void FinishSequence::OnPlayerEnteredScorePanel(EndingPanel* panel) {
+    GameController* gc = GameController::Instance;
+    if (!panel || !gc) return;
+    gc->LevelComplete(float(panel->Value()));
+    gc->ClearRamps();
+    EndingHooks::ShowEndOfRunFace();
+    const double seconds = gc->StopLevelTimer();
+    if (seconds != 0.0) {
+        Log::Info("Tracking Event : Level duration : {}", seconds);
+        const int level = gc->GameSave() ? gc->GameSave()->LevelIdx : 0;
+        TrackingManager::LogAppEvent("Level duration", float(seconds), {{"Level", level}});
+    }
+    if (panel->ChestHolder && panel->ChestHolder->gameObject().activeInHierarchy()) RunChestSequence(*panel);
+}
+
+void FinishSequence::RunChestSequence(EndingPanel& panel) {
+    CharacterController* rider = Rider();
+    ChestHolder* holder = panel.ChestHolder;
+    if (!rider || !holder) return;
+    if (rider->VisualRoot) rider->VisualRoot->SetActive(true);
+    Ref<ChestHolder> holderRef(holder);
+    chestCall_ =
+        Tweens::DelayedCall(0.5f, [this, holderRef] {
+            CharacterController* r = Rider();
+            ChestHolder* h = holderRef.Get();
+            if (!r || !h || !h->PlayerTpSpot || !h->PlayerHopSpot || !h->ChestOpenerPos) return;
+            Transform& t = r->transform();
+            Tweens::Kill(&t);
+            t.SetRotation(glm::quat(1, 0, 0, 0));
+            if (r->VisualRoot) r->VisualRoot->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+            t.SetPosition(h->PlayerTpSpot->Position());
+            if (r->FX_Fire) r->FX_Fire->SetActive(false);
+            Tweens::Jump(t, h->PlayerHopSpot->Position(), 5.0f, 1, 1.0f)
+                .SetEase(Ease::InQuad)
+                .OnComplete([this, holderRef] {
+                    CharacterController* rr = Rider();
+                    ChestHolder* hh = holderRef.Get();
+                    if (!rr || !hh) return;
+                    rr->SetState(CharacterState::Recovering);
+                    if (rr->FX_Landing) rr->FX_Landing->Play();
+                    Tweens::Move(rr->transform(), hh->ChestOpenerPos->Position(), 0.5f)
+                        .OnComplete([this, holderRef] {
+                            CharacterController* c = Rider();
+                            ChestHolder* chest = holderRef.Get();
+                            if (!c || !chest) return;
+                            EndingHooks::PlayEndMusic("FinishMusic", 0.5f);
+                            if (c->VisualRoot)
+                                Tweens::LocalRotate(c->VisualRoot->transform(), {0.0f, 200.0f, 0.0f}, 0.2f);
+                            c->SetState(CharacterState::Idle);
+                            chest->GetReward();
+                            if (c->Anim) c->Anim->SetInteger("Dance", Random::Range(1, 7));
+                        });
+                });
+        }).SetLink(*this);
+    cameraCall_ = Tweens::DelayedCall(1.0f, [holderRef] {
+                      ChestHolder* h = holderRef.Get();
+                      CameraRig* rig = CameraRig::Instance();
+                      if (!h || !rig || !h->PlayerHopSpot) return;
+                      rig->Target = &h->PlayerHopSpot->gameObject();
+                      rig->GoToCollectChestMode();
+                  }).SetLink(*this);
+}
+
+// ---------------------------------------------------------------- the wave
+
+void FinishSequence::KillWave() {
+    for (Tween* t : {&waveIntensity_, &wavePhase_, &waveRadius_, &waveContrast_, &waveFrequency_}) t->Kill();
+}
+
+void FinishSequence::ResetWave() {
+    KillWave();
+    for (const char* name : {"_WaveIntensity", "_WavePhase", "_WaveRadius", "_WaveContrast"})
+        Shader::SetGlobalFloat(name, 0.0f);
+}
+
+void FinishSequence::StartWave(const glm::vec3& pos) {
+    if (CameraRig* rig = CameraRig::Instance()) {
+        if (rig->EndSpeedFX) rig->EndSpeedFX->Stop();
+        if (rig->VerticalSpeedFX) rig->VerticalSpeedFX->Stop();
+    }
+    verticalCheck_.Kill();
+    verticalFx_.Kill();
+    EndingHooks::PlaySound("Wave", 0.15f, 1.0f);
+    const float a = pos.y / 100.0f;
+    SpawnEndingFX(pos, std::min(a, 1.0f));
+    Shader::SetGlobalVector("_ImpactPoint", glm::vec4(pos, 1.0f));
+    Shader::SetGlobalFloat("_WaveFrequency", 100.0f);
+    KillWave();
+    const float d = WaveDuration;
+    const float h = std::clamp(8.0f * a, 2.0f, 6.0f);
+    auto set = [](const char* name) { return [name](float v) { Shader::SetGlobalFloat(name, v); }; };
+    waveIntensity_ = Tweens::Value(0.0f, h, d * 0.03f, set("_WaveIntensity"))
+                         .SetEase(Ease::OutExpo)
+                         .SetLink(*this)
+                         .OnComplete([this, h, d, set] {
+                             waveIntensity_ = Tweens::Value(h, 0.0f, d * 0.97f, set("_WaveIntensity"))
+                                                  .SetEase(Ease::OutCubic)
+                                                  .SetLink(*this);
+                         });
+    wavePhase_ = Tweens::Value(2.0f, -30.0f, d, set("_WavePhase")).SetLink(*this);
+    waveRadius_ = Tweens::Value(0.0f, std::clamp(0.8f * a, 0.2f, 0.8f), d, set("_WaveRadius"))
+                      .SetEase(Ease::OutQuad)
+                      .SetLink(*this);
+    waveContrast_ = Tweens::Value(std::clamp(0.4f * a, 0.2f, 0.4f), 0.0f, d, set("_WaveContrast"))
+                        .SetEase(Ease::InOutQuint)
+                        .SetLink(*this);
+    waveFrequency_ =
+        Tweens::Value(100.0f, 150.0f, d, set("_WaveFrequency")).SetEase(Ease::InQuad).SetLink(*this);
+}
+
+void FinishSequence::SpawnEndingFX(const glm::vec3& pos, float size) {
+    if (!EndingFXTemplate) return;
+    GameController* gc = GameController::Instance;
+    Transform* parent = gc && gc->CleanRoot ? &gc->CleanRoot->transform() : nullptr;
+    GameObject* fx = scene().Instantiate(*EndingFXTemplate, pos,
+                                         glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)), parent);
+    fx->transform().SetLocalScale(glm::vec3(std::max(0.0f, size)));
+    std::vector<ParticleSystem*> systems;
+    fx->GetComponentsInChildren(systems, true);
+    for (ParticleSystem* ps : systems) ps->Play(false);
+}
+
+}  // namespace vorlin
