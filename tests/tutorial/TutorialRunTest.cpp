@@ -1,5 +1,6 @@
 // Level 0 played through the real loop: each zone stops the rider, shows its clip, accepts the
 // stroke it asks for, and the rider rides it past the zone's safe spot.
+#include "engine/render/LineRenderer.h"
 #include "tests/tutorial/TutorialFixture.h"
 
 namespace vorlin::testing {
@@ -27,6 +28,25 @@ TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial)
     EXPECT_TRUE(manager().TutoFinished);
     for (int f = 0; f < 1200 && !FrameLoop::Instance->EndReached; ++f) Frame();
     EXPECT_TRUE(FrameLoop::Instance->EndReached) << "rider at x " << RiderX();
+}
+
+TEST_F(TutorialRunTest, FollowingTheFinalHintEndsTheTutorialLevelAndOpensLevelOne) {
+    StartGame();
+    for (int i = 0; i < 3; ++i) {
+        PlayUntilZone(i);
+        DrawZoneLine();
+    }
+    // A short finish run ends on the score panels by itself; a long one asks for the final stroke,
+    // which the final hint shows.
+    for (int f = 0; f < 3000 && !gc()._isDrawingReady && save().LevelIdx == 0; ++f) Frame();
+    if (gc()._isDrawingReady) {
+        ASSERT_TRUE(manager().TutoFinal->activeSelf());
+        const LineRenderer& line = *manager().lineFinal;
+        Stroke(glm::vec2(line.GetPosition(0)), glm::vec2(line.GetPosition(2)), 0.5f);
+        EXPECT_FALSE(manager().TutoFinal->activeSelf());
+    }
+    for (int f = 0; f < 3000 && save().LevelIdx == 0; ++f) Frame();
+    EXPECT_EQ(save().LevelIdx, 1);
 }
 
 }  // namespace
