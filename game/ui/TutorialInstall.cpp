@@ -274,13 +274,13 @@ TutoPopUp* BuildPopup() {
     const UiStyle& st = UiStyle::Get();
     RectTransform& parent = RectTransform::Of(ui->PopUpRoot->gameObject());
     RectTransform& root = Stretched(parent, "TutoPopUp");
-    RectTransform& visual = Node(root, "VisualRoot", kCenter, glm::vec2(0, 120), glm::vec2(820, 1000));
-    Image& bg = Panel(visual, "BG", kCenter, glm::vec2(0.0f), glm::vec2(820, 1000), st.Panel, 60, true);
+    RectTransform& visual = Node(root, "VisualRoot", kCenter, glm::vec2(0, 120), glm::vec2(820, 820));
+    Image& bg = Panel(visual, "BG", kCenter, glm::vec2(0.0f), glm::vec2(820, 820), st.Panel, 60, true);
     ButtonStyle style;
     style.face = st.Play;
     style.shade = st.PlayShade;
     CustomButton& button =
-        Button(root, "CloseButton", kCenter, glm::vec2(0, -470), glm::vec2(360, 150), style);
+        Button(root, "CloseButton", kCenter, glm::vec2(0, -440), glm::vec2(360, 150), style);
     IconImage(RectTransform::Of(button.gameObject()), "Icon", Icon::Tick, kCenter, glm::vec2(0, 6), 96);
     button.UnactiveColor = Color(0.62f, 0.66f, 0.72f, 1.0f);
 
@@ -288,7 +288,7 @@ TutoPopUp* BuildPopup() {
     player->emptyWidth = player->emptyHeight = kTutorialClipSize;
     player->Clear(Color::White());
     Image& picture =
-        SpriteImage(visual, "Player", Sprite::Create(player->texture()), kCenter, glm::vec2(0, 70), 720);
+        SpriteImage(visual, "Player", Sprite::Create(player->texture()), kCenter, glm::vec2(0.0f), 720);
 
     root.gameObject().SetActive(false);
     auto* popup = root.gameObject().AddComponent<TutoPopUp>();
