@@ -247,3 +247,38 @@ TEST_F(GameplayClipTest, ANewElementsClipShowsOneSecondInAtAlmostStoppedTime) {
 
 }  // namespace
 }  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+class TutoHintTest : public TutorialFixture {};
+
+TEST_F(TutoHintTest, TheBackKeyClosesTheClipOfTheZoneBeingPlayed) {
+    StartGame();
+    gc().PlayLevel();
+    for (int i = 0; i < 3000 && !popup().IsActive; ++i) Frame();
+    ASSERT_TRUE(popup().IsActive);
+    UIController::Instance->HandleBackButton();
+    EXPECT_FALSE(popup().IsActive);
+    EXPECT_TRUE(zone(0)->lineRenderer->enabled());
+    EXPECT_EQ(CountLogs("Try To Close Tuto PopUp"), 1);
+}
+
+TEST_F(TutoHintTest, TheFinalHintLandsItsFirstPointAtTheOffsetAndKeepsItsShape) {
+    StartGame();
+    LineRenderer& line = *manager().lineFinal;
+    const glm::vec3 d1 = line.GetPosition(1) - line.GetPosition(0);
+    const glm::vec3 d2 = line.GetPosition(2) - line.GetPosition(0);
+    manager().ShowFinalTuto(glm::vec3(100, 22, 0));
+    EXPECT_TRUE(manager().TutoFinal->activeSelf());
+    EXPECT_EQ(line.GetPosition(0), glm::vec3(101, 23, 0));
+    EXPECT_EQ(line.GetPosition(1) - line.GetPosition(0), d1);
+    EXPECT_EQ(line.GetPosition(2) - line.GetPosition(0), d2);
+    manager().ShowFinalTuto(glm::vec3(50, 11, 0));  // a second call moves it again, from where it is
+    EXPECT_EQ(line.GetPosition(0), glm::vec3(51, 12, 0));
+    manager().HideFinalTuto();
+    EXPECT_FALSE(manager().TutoFinal->activeSelf());
+}
+
+}  // namespace
+}  // namespace vorlin::testing
