@@ -114,8 +114,14 @@ void VideoPlayer::Update() {
     Advance(double(Time::unscaledDeltaTime()));
 }
 
+void VideoPlayer::SetRendering(bool on) {
+    if (rendering_ == on) return;
+    rendering_ = on;
+    if (on) RenderCurrentFrame();
+}
+
 void VideoPlayer::RenderCurrentFrame() {
-    if (!clip_ || !prepared_) return;
+    if (!clip_ || !prepared_ || !rendering_) return;
     const int f = frame();
     if (f == renderedFrame_ && texture_) return;
     if (stillOf_ != clip_) {

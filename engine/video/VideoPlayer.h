@@ -53,6 +53,11 @@ public:
     // The frame last written to the texture, -1 after a clear.
     int renderedFrame() const { return renderedFrame_; }
 
+    // Whether pictures are made. A player whose picture nobody sees keeps its time running and
+    // draws nothing; switching back on draws the current frame at once.
+    bool rendering() const { return rendering_; }
+    void SetRendering(bool on);
+
     // Advances by real seconds (the frame's unscaled time in Update).
     void Advance(double seconds);
     void Update() override;
@@ -63,6 +68,7 @@ private:
     const VideoClip* clip_ = nullptr;
     bool prepared_ = false;
     bool playing_ = false;
+    bool rendering_ = true;
     double time_ = 0.0;
     int renderedFrame_ = -1;
     std::vector<uint8_t> pixels_;

@@ -96,6 +96,8 @@ void TutoPopUp::ToggleVisualRoot(bool show) {
     if (PlayerImage) PlayerImage->color = c;
     if (Button) Button->gameObject().SetActive(show);
     if (VisualRoot) VisualRoot->SetActive(show);
+    // A hidden clip keeps playing but draws nothing.
+    if (Player) Player->SetRendering(show);
     IsActive = show;
 }
 

@@ -107,6 +107,19 @@ TEST_F(VideoPlayerTest, AClipThatCannotPlayReportsAnErrorAndStaysStopped) {
     EXPECT_NE(message.find("no length"), std::string::npos);
 }
 
+TEST_F(VideoPlayerTest, AHiddenPlayerKeepsItsTimeAndDrawsOnlyWhenShownAgain) {
+    player->SetClip(clip.get());
+    player->Play();
+    const int shown = player->renderedFrame();
+    player->SetRendering(false);
+    player->Advance(1.0);
+    EXPECT_NEAR(player->time(), 1.0, 1e-9);
+    EXPECT_EQ(player->renderedFrame(), shown);
+    player->SetRendering(true);
+    EXPECT_EQ(player->renderedFrame(), player->frame());
+    EXPECT_EQ(player->frame(), 30);
+}
+
 TEST_F(VideoPlayerTest, ClearPaintsThePictureAndForgetsTheFrame) {
     player->SetClip(clip.get());
     player->Play();
