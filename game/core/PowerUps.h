@@ -43,8 +43,8 @@ public:
     // ---- scene values
     bool UseBoost = true;
     float BoostTime = 5.0f;
-    float BoostIncreaseSpeedMin = 0.05f;
-    float BoostIncreaseSpeedMax = 0.08f;
+    float BoostIncreaseSpeedMin = 0.1f;
+    float BoostIncreaseSpeedMax = 0.12f;
     int BoostIncreaseSpeedLevelMax = 30;
     float MagnetTime = 10.0f;
 
