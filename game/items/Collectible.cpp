@@ -16,6 +16,7 @@
 #include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
 #include "game/items/Attractor.h"
+#include "game/items/CollectibleArt.h"
 #include "game/items/IceCube.h"
 #include "game/items/ItemHooks.h"
 #include "game/items/RiderContact.h"
@@ -160,6 +161,11 @@ void Collectible::Convert(bool toCoin, bool isBonus) {
     if (CubeRoot) CubeRoot->SetActive(!toCoin);
     if (Trigger) Trigger->SetRadius(toCoin ? CoinMagnetRadius : BaseMagnetRadius);
     if (Root) Root->SetLocalScale(glm::vec3(!toCoin && isBonus ? kBonusScale : 1.0f));
+    if (!trail_ && Trail) trail_ = Trail->GetComponent<TrailRenderer>();
+    if (trail_) {
+        trail_->startColor = PickupTrailColor(toCoin);
+        trail_->endColor = trail_->startColor.WithAlpha(0.0f);
+    }
     SetColor(ItemHooks::CollectibleColor(Random::value()));
 }
 

@@ -96,6 +96,10 @@ const std::shared_ptr<Material>& CoinMaterial() {
     return mat;
 }
 
+Color PickupTrailColor(bool gold) {
+    return gold ? Color(1.0f, 0.88f, 0.4f, 0.85f) : Color(0.8f, 0.95f, 1.0f, 0.85f);
+}
+
 TrailRenderer* AddPickupTrail(GameObject& parent, float width, float seconds, bool gold) {
     GameObject* go = parent.scene().CreateGameObject("Trail", &parent.transform());
     auto* trail = go->AddComponent<TrailRenderer>();
@@ -103,7 +107,7 @@ TrailRenderer* AddPickupTrail(GameObject& parent, float width, float seconds, bo
     trail->startWidth = width;
     trail->endWidth = 0.0f;
     trail->minVertexDistance = 0.05f;
-    trail->startColor = gold ? Color(1.0f, 0.88f, 0.4f, 0.85f) : Color(0.8f, 0.95f, 1.0f, 0.85f);
+    trail->startColor = PickupTrailColor(gold);
     trail->endColor = trail->startColor.WithAlpha(0.0f);
     // Room for a whole flight's points now, so that the first flight allocates nothing.
     for (int i = 0; i < 48; ++i) {

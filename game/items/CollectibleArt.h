@@ -3,6 +3,8 @@
 // flying to the rider; and the template of the pooled pick-up that carries both looks.
 #include <memory>
 
+#include "engine/render/Color.h"
+
 namespace vorlin {
 
 class GameObject;
@@ -25,6 +27,8 @@ std::shared_ptr<Mesh> CoinMesh();
 const std::shared_ptr<Material>& IceCubeMaterial();
 const std::shared_ptr<Material>& CoinMaterial();
 
+// The trail's head colour: gold behind coins, pale ice behind cubes.
+Color PickupTrailColor(bool gold);
 // A trail child ("Trail") of `parent`, hidden, with its point storage reserved.
 TrailRenderer* AddPickupTrail(GameObject& parent, float width, float seconds, bool gold);
 

@@ -14,7 +14,9 @@
 #include "game/ramps/RampSkin.h"
 #include "game/services/Haptics.h"
 #include "game/services/SimpleSoundManager.h"
+#include "game/ui/TutorialManager.h"
 #include "game/ui/UIController.h"
+#include "game/world/TutoZone.h"
 #include "game/world/WorldBuilder.h"
 #include "game/world/WorldHooks.h"
 
@@ -110,6 +112,19 @@ int DefaultCurrentTutoIndex() {
     return WorldHooks::LastTutoEncountered();
 }
 
+bool DefaultResetPreviousTutoZone() {
+    TutoZone* zone = TutoZones::PreviousTutoZone.Get();
+    if (!zone) return false;
+    zone->Reset();
+    return true;
+}
+
+std::optional<glm::vec3> DefaultLastTutoZonePosition() {
+    const TutoZone* zone = TutorialManager::Instance ? TutorialManager::Instance->CurrentTutoZone() : nullptr;
+    if (!zone) return std::nullopt;
+    return zone->transform().Position();
+}
+
 }  // namespace
 
 std::function<void(std::string_view, float, float)> ItemHooks::PlaySound = DefaultPlaySound;
@@ -123,10 +138,8 @@ std::function<void(int)> ItemHooks::BonusCoinCollected = DefaultBonusCoinCollect
 std::function<Color(float)> ItemHooks::CollectibleColor = DefaultCollectibleColor;
 std::function<void(const glm::vec3&, bool, bool)> ItemHooks::RespawnPlayer = DefaultRespawnPlayer;
 std::function<int()> ItemHooks::CurrentTutoIndex = DefaultCurrentTutoIndex;
-std::function<bool()> ItemHooks::ResetPreviousTutoZone = [] { return false; };
-std::function<std::optional<glm::vec3>()> ItemHooks::LastTutoZonePosition = [] {
-    return std::optional<glm::vec3>();
-};
+std::function<bool()> ItemHooks::ResetPreviousTutoZone = DefaultResetPreviousTutoZone;
+std::function<std::optional<glm::vec3>()> ItemHooks::LastTutoZonePosition = DefaultLastTutoZonePosition;
 
 void ItemHooks::RestoreDefaults() {
     PlaySound = DefaultPlaySound;
@@ -140,8 +153,8 @@ void ItemHooks::RestoreDefaults() {
     CollectibleColor = DefaultCollectibleColor;
     RespawnPlayer = DefaultRespawnPlayer;
     CurrentTutoIndex = DefaultCurrentTutoIndex;
-    ResetPreviousTutoZone = [] { return false; };
-    LastTutoZonePosition = [] { return std::optional<glm::vec3>(); };
+    ResetPreviousTutoZone = DefaultResetPreviousTutoZone;
+    LastTutoZonePosition = DefaultLastTutoZonePosition;
 }
 
 }  // namespace vorlin
