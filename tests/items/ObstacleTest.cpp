@@ -73,6 +73,28 @@ TEST_F(LethalTest, SpikesKillTheRiderFailTheLevelAndRememberTheFirstDeathOnce) {
     EXPECT_EQ(CountEvents("firstDeath"), 1);
 }
 
+TEST_F(LethalTest, ARampOverTheSpikesCarriesTheRiderAcrossUnharmed) {
+    BuildScene();
+    AddFloor(-5.0f, 40.0f);
+    GameObject* spikes = AddSpikes(10.0f);
+    spikes->transform().SetLocalScale({3.0f, 0.8f, 1.0f});  // 3 wide, 0.8 high, on the floor
+    // Up from the floor, over the spikes a plank's thickness above their tips, and down again.
+    AddBlock({5.5f, 0.45f}, {5.2f, 0.2f}, true, 12.0f);
+    AddBlock({10.0f, 1.0f}, {4.2f, 0.2f}, true);
+    AddBlock({14.5f, 0.45f}, {5.2f, 0.2f}, true, -12.0f);
+    CharacterController& r = SpawnRider({0.0f, 0.0f, 0.0f});
+    float highest = 0.0f;
+    for (int i = 0; i < 6 * 60 && r.transform().Position().x < 20.0f; ++i) {
+        Frame(1);
+        if (std::fabs(r.transform().Position().x - 10.0f) < 1.5f)
+            highest = std::max(highest, r.transform().Position().y);
+    }
+    EXPECT_FALSE(r.IsDead());
+    EXPECT_GT(r.transform().Position().x, 20.0f);
+    EXPECT_GT(highest, 0.9f) << "the rider rode over the spikes";
+    EXPECT_EQ(CountEvents("playerDied"), 0);
+}
+
 TEST_F(LethalTest, AnInvincibleRiderPassesAndNoLevelMeansNoHarm) {
     BuildScene();
     AddFloor(-5.0f, 40.0f);
