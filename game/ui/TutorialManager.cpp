@@ -64,9 +64,13 @@ void TutorialManager::PrepareVideo(int tutoIndex) {
     Popup->PrepareVideo(zone ? FindClip(zone->Clip) : nullptr);
 }
 
-void TutorialManager::ShowVideo(const std::string& /*clip: the prepared one plays*/, bool afterFail,
-                                AfterVideoDelegate callback) {
+void TutorialManager::ShowVideo(const std::string& clip, bool afterFail, AfterVideoDelegate callback) {
     UiHooks::PlaySound("Tuto", 1.0f, 1.0f);
+    // The prepared clip plays. A rider sent back to an earlier zone after the next zone's clip
+    // was prepared would see the wrong move, so a zone that names another clip gets its own.
+    if (Popup && !clip.empty())
+        if (const VideoClip* own = FindClip(clip); own && own != Popup->_currentClip)
+            Popup->PrepareVideo(own);
     if (Popup) {
         Popup->ShowVideo(afterFail, std::move(callback));
     } else if (callback) {

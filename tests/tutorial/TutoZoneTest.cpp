@@ -282,3 +282,24 @@ TEST_F(TutoHintTest, TheFinalHintLandsItsFirstPointAtTheOffsetAndKeepsItsShape) 
 
 }  // namespace
 }  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+class TutoClipChoiceTest : public TutorialFixture {};
+
+TEST_F(TutoClipChoiceTest, ARiderSentBackToAZoneSeesThatZonesClipNotTheNextOne) {
+    StartGame();
+    gc().PlayLevel();
+    Frame();
+    manager()._lastTutoEncountered = 1;
+    manager().PrepareVideo(2);  // the safe spot of zone 1 was passed, then the rider fell
+    ASSERT_EQ(popup()._currentClip, manager().FindClip(zone(2)->Clip));
+    zone(1)->Trigger();
+    EXPECT_TRUE(popup().IsActive);
+    EXPECT_EQ(popup()._currentClip, manager().FindClip(zone(1)->Clip));
+    EXPECT_FALSE(popup().Button->IsClickable());  // back in the same zone: watched once first
+}
+
+}  // namespace
+}  // namespace vorlin::testing
