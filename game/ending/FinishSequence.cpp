@@ -195,7 +195,8 @@ void FinishSequence::StartFinishAnim() {
         Log::Info("No End anim => end anim is: {}", duration);
     }
     runDuration_ = duration;
-    longRun_ = duration >= MaxAnimDuration - 0.1f;
+    // A hair of tolerance: 85 units at 0.04 s each are 3.4 s, whatever the float rounding says.
+    longRun_ = duration >= MaxAnimDuration - 0.1f - 1e-4f;
 
     _drawPosFinish = pos;
     if (CameraRig* rig = CameraRig::Instance()) rig->GoToFinishMode();
@@ -226,30 +227,32 @@ void FinishSequence::GrowFinishRamp(float half, float duration) {
             .SetLink(*this)
             .OnComplete([this, half, duration] {
                 _rampMultTween =
-                    Tweens::Value(0.0f, half, duration,
-                                  [this, half](float m) {
-                                      GameController* gc = Gc();
-                                      if (!gc) return;
-                                      if (!lastPiecePlaced_) gc->_finishRampPosMultiplicator = m;
-                                      if (longRun_ && !lastPiecePlaced_ && half - m < 3.0f) {
-                                          lastPiecePlaced_ = true;
-                                          if (CharacterController* r = Rider()) r->LaserFXEnabled = false;
-                                          gc->_finishRampPosMultiplicator = half;
-                                          lastPieceCall_ =
-                                              Tweens::DelayedCall(0.2f,
-                                                                  [] {
-                                                                      if (RampDrawer* d = Drawer())
-                                                                          d->ForceCompleteRamp(false);
-                                                                  })
-                                                  .SetUpdate(false)
-                                                  .SetLink(*this);
-                                      }
-                                  })
+                    Tweens::Value(0.0f, half, duration, [this, half](float m) { OnFinishRampStep(m, half); })
                         .SetLink(*this)
                         .OnComplete([this] {
                             if (!longRun_) ValidateEndScore(0.5f);
                         });
             });
+}
+
+void FinishSequence::OnFinishRampStep(float m, float half) {
+    GameController* gc = Gc();
+    if (!gc || lastPiecePlaced_) return;
+    gc->_finishRampPosMultiplicator = m;
+    if (!longRun_ || half - m >= 3.0f) return;
+    lastPiecePlaced_ = true;
+    if (CharacterController* r = Rider()) r->LaserFXEnabled = false;
+    gc->_finishRampPosMultiplicator = half;
+    lastPieceCall_ = Tweens::DelayedCall(0.2f,
+                                         [] {
+                                             RampDrawer* d = Drawer();
+                                             if (!d) return;
+                                             d->ForceCompleteRamp(false);
+                                             // The finish ramp is whole: the final stroke starts afresh.
+                                             d->CurrentRamp = nullptr;
+                                         })
+                         .SetUpdate(false)
+                         .SetLink(*this);
 }
 
 void FinishSequence::OnFinishRunArrived() {
@@ -360,7 +363,8 @@ void FinishSequence::OnEndRampComplete(bool abortable) {
         }
     }
     CharacterController* rider = Rider();
-    if (abortable && rider) {
+    const bool finishing = FrameLoop::Instance && FrameLoop::Instance->EndReached;
+    if (abortable && rider && finishing) {
         EndRunAnimTween.Kill();
         const glm::vec3 end = Drawer() ? Drawer()->_drawEndPos : rider->transform().Position();
         const float distance = glm::length(end - rider->transform().Position());

@@ -101,6 +101,7 @@ public:
 private:
     void ResetForLevel();
     void GrowFinishRamp(float half, float duration);
+    void OnFinishRampStep(float m, float half);
     void OnFinishRunArrived();
     void AllowFinalStroke();
     void MaybeShowEndWidget(int capacity);
