@@ -156,10 +156,17 @@ void DrawMotion(const VideoClip& clip, float time, Canvas& canvas) {
     for (const VideoMarker& m : clip.markers) {
         if (time < m.visibleFrom || time > m.visibleTo || m.path.empty()) continue;
         const glm::vec2 p = m.path.At(time);
-        if (m.shape == VideoMarkerShape::Disc) {
-            canvas.Disc(p, m.size * canvas.scale.x, m.color);
-        } else {
-            DrawHand(canvas, p, m.size * canvas.scale.y, m.color);
+        switch (m.shape) {
+            case VideoMarkerShape::Disc:
+                canvas.Disc(p, m.size * canvas.scale.x, m.color);
+                break;
+            case VideoMarkerShape::Hand:
+                DrawHand(canvas, p, m.size * canvas.scale.y, m.color);
+                break;
+            case VideoMarkerShape::Bar:
+                canvas.Capsule(p - glm::vec2(m.size, 0.0f), p + glm::vec2(m.size, 0.0f),
+                               0.2f * m.size * canvas.scale.x, m.color);
+                break;
         }
     }
 }

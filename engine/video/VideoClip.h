@@ -37,12 +37,14 @@ struct VideoStroke {
     float visibleFrom = 0.0f;  // drawn from this time on
 };
 
-enum class VideoMarkerShape { Disc, Hand };
+// Disc: radius `size`. Hand: `size` high, fingertip on the path. Bar: a rounded bar `size` long
+// each side of the path, a fifth of that thick.
+enum class VideoMarkerShape { Disc, Hand, Bar };
 
 struct VideoMarker {
     VideoPath path;
     VideoMarkerShape shape = VideoMarkerShape::Disc;
-    float size = 1.0f;  // radius of a disc, height of a hand
+    float size = 1.0f;
     Color color = Color::White();
     float visibleFrom = 0.0f, visibleTo = 1e9f;
 };

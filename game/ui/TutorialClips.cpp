@@ -12,10 +12,12 @@ namespace {
 constexpr float kRunSpeed = 5.0f;
 constexpr float kSlideSpeed = 7.0f;
 constexpr float kDrawSeconds = 1.2f;
-constexpr float kRiderRadius = 0.55f;
+constexpr float kRiderRadius = 0.8f;
 const Color kSpikeColor(0.85f, 0.25f, 0.3f, 1.0f);
 const Color kIceColor(0.62f, 0.9f, 1.0f, 1.0f);
 const Color kRiderColor(1.0f, 0.55f, 0.2f, 1.0f);
+const Color kBoardColor(0.16f, 0.2f, 0.45f, 1.0f);
+const Color kHeadColor(1.0f, 0.87f, 0.74f, 1.0f);
 
 Color FromVec(const glm::vec4& v) {
     return Color(v.x, v.y, v.z, 1.0f);
@@ -84,22 +86,28 @@ std::shared_ptr<VideoClip> MakeStrokeClip(const StrokeClipScene& s) {
 
     VideoStroke ice;
     ice.pen.keys = {{tDrawStart, s.strokeStart}, {tDrawEnd, s.strokeEnd}};
-    ice.width = 0.6f;
+    ice.width = 0.8f;
     ice.color = kIceColor;
     ice.visibleFrom = tDrawStart;
     clip->strokes.push_back(ice);
 
-    const glm::vec2 lift(0.0f, kRiderRadius + 0.3f);
-    VideoMarker rider;
-    rider.path.keys = {{0.0f, s.riderStart + lift},
+    // The rider: a board on the ice, a body and a head above it, all on one path.
+    auto riderPart = [&](glm::vec2 lift, VideoMarkerShape shape, float size, const Color& color) {
+        VideoMarker m;
+        m.path.keys = {{0.0f, s.riderStart + lift},
                        {tArrive, s.strokeStart + lift},
                        {tRide, s.strokeStart + lift},
                        {tRideEnd, s.strokeEnd + lift},
                        {tExit, s.riderExit + lift}};
-    rider.shape = VideoMarkerShape::Disc;
-    rider.size = kRiderRadius;
-    rider.color = kRiderColor;
-    clip->markers.push_back(rider);
+        m.shape = shape;
+        m.size = size;
+        m.color = color;
+        clip->markers.push_back(m);
+    };
+    riderPart(glm::vec2(0.0f, 0.5f), VideoMarkerShape::Bar, 1.2f, kBoardColor);
+    riderPart(glm::vec2(0.0f, 0.5f + kRiderRadius + 0.15f), VideoMarkerShape::Disc, kRiderRadius,
+              kRiderColor);
+    riderPart(glm::vec2(0.15f, 0.5f + 2.0f * kRiderRadius + 0.5f), VideoMarkerShape::Disc, 0.48f, kHeadColor);
 
     VideoMarker hand;
     hand.path.keys = {{tDrawStart, s.strokeStart}, {tDrawEnd, s.strokeEnd}};
