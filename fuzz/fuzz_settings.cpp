@@ -13,13 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = [] {
         vorlin::Log::SetEnabled(false);
-        std::string d = std::filesystem::temp_directory_path() / ("vorlin-fuzz-settings-" + std::to_string(getpid()));
+        std::string d =
+            std::filesystem::temp_directory_path() / ("vorlin-fuzz-settings-" + std::to_string(getpid()));
         vorlin::DataFolder::SetPath(d);
         return d;
     }();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    vorlin::WriteFileAtomically(vorlin::Settings::FilePath(), std::string_view(reinterpret_cast<const char*>(data), size));
+    vorlin::WriteFileAtomically(vorlin::Settings::FilePath(),
+                                std::string_view(reinterpret_cast<const char*>(data), size));
     vorlin::Settings::Reload();
     (void)vorlin::Settings::GetInt("DebugLoc", 1);
     (void)vorlin::Settings::GetString("EnvironmentID", "x");
