@@ -50,17 +50,20 @@ void FinishSequence::OnPlayerEnteredScorePanel(EndingPanel* panel) {
     if (panel->ChestHolder && panel->ChestHolder->gameObject().activeInHierarchy()) RunChestSequence(*panel);
 }
 
+// The sequence belongs to this level's rider: every step is tied to its life, so a new level
+// that replaces the rider ends it.
 void FinishSequence::RunChestSequence(EndingPanel& panel) {
     CharacterController* rider = Rider();
     ChestHolder* holder = panel.ChestHolder;
-    if (!rider || !holder) return;
+    if (!rider || !holder || !holder->PlayerTpSpot || !holder->PlayerHopSpot || !holder->ChestOpenerPos)
+        return;
     if (rider->VisualRoot) rider->VisualRoot->SetActive(true);
     Ref<ChestHolder> holderRef(holder);
+    CharacterController* r = rider;
     chestCall_ =
-        Tweens::DelayedCall(0.5f, [this, holderRef] {
-            CharacterController* r = Rider();
+        Tweens::DelayedCall(0.5f, [r, holderRef] {
             ChestHolder* h = holderRef.Get();
-            if (!r || !h || !h->PlayerTpSpot || !h->PlayerHopSpot || !h->ChestOpenerPos) return;
+            if (!h) return;
             Transform& t = r->transform();
             Tweens::Kill(&t);
             t.SetRotation(glm::quat(1, 0, 0, 0));
@@ -69,33 +72,32 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
             if (r->FX_Fire) r->FX_Fire->SetActive(false);
             Tweens::Jump(t, h->PlayerHopSpot->Position(), 5.0f, 1, 1.0f)
                 .SetEase(Ease::InQuad)
-                .OnComplete([this, holderRef] {
-                    CharacterController* rr = Rider();
+                .OnComplete([r, holderRef] {
                     ChestHolder* hh = holderRef.Get();
-                    if (!rr || !hh) return;
-                    rr->SetState(CharacterState::Recovering);
-                    if (rr->FX_Landing) rr->FX_Landing->Play();
-                    Tweens::Move(rr->transform(), hh->ChestOpenerPos->Position(), 0.5f)
-                        .OnComplete([this, holderRef] {
-                            CharacterController* c = Rider();
+                    if (!hh) return;
+                    r->SetState(CharacterState::Recovering);
+                    if (r->FX_Landing) r->FX_Landing->Play();
+                    Tweens::Move(r->transform(), hh->ChestOpenerPos->Position(), 0.5f)
+                        .OnComplete([r, holderRef] {
                             ChestHolder* chest = holderRef.Get();
-                            if (!c || !chest) return;
+                            if (!chest) return;
                             EndingHooks::PlayEndMusic("FinishMusic", 0.5f);
-                            if (c->VisualRoot)
-                                Tweens::LocalRotate(c->VisualRoot->transform(), {0.0f, 200.0f, 0.0f}, 0.2f);
-                            c->SetState(CharacterState::Idle);
+                            if (r->VisualRoot)
+                                Tweens::LocalRotate(r->VisualRoot->transform(), {0.0f, 200.0f, 0.0f}, 0.2f);
+                            r->SetState(CharacterState::Idle);
                             chest->GetReward();
-                            if (c->Anim) c->Anim->SetInteger("Dance", Random::Range(1, 7));
+                            if (r->Anim) r->Anim->SetInteger("Dance", Random::Range(1, 7));
                         });
                 });
-        }).SetLink(*this);
+        }).SetLink(*r);
     cameraCall_ = Tweens::DelayedCall(1.0f, [holderRef] {
                       ChestHolder* h = holderRef.Get();
                       CameraRig* rig = CameraRig::Instance();
-                      if (!h || !rig || !h->PlayerHopSpot) return;
+                      const GameController* gc = GameController::Instance;
+                      if (!h || !rig || (gc && gc->IsLevelPlaying)) return;
                       rig->Target = &h->PlayerHopSpot->gameObject();
                       rig->GoToCollectChestMode();
-                  }).SetLink(*this);
+                  }).SetLink(*r);
 }
 
 // ---------------------------------------------------------------- the wave
