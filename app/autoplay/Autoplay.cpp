@@ -6,17 +6,17 @@
 
 #include <glm/glm.hpp>
 
+#include "app/autoplay/BotHand.h"
+#include "app/autoplay/BotScreens.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/debug/CommandRegistry.h"
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "game/character/CharacterController.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameController.h"
+#include "game/ui/TutorialManager.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
 
@@ -25,68 +25,123 @@ namespace vorlin {
 namespace {
 
 constexpr float kChunk = 10.0f;
-constexpr int kMaxPoints = 64;
 constexpr float kPointerStep = 0.8f;  // world units the finger moves per frame (one segment at most)
+constexpr float kTutoPointerStep = 0.5f;
+constexpr int kTapPause = 20;         // frames between two taps (the buttons' spam guard is 0.2 s)
+constexpr int kTutoRetryFrames = 45;  // a refused tutorial stroke is drawn again after this
+constexpr int kIdleWarningFrames = 1800;
 
 class AutoplayBot : public EngineSystem {
 public:
+    explicit AutoplayBot(const AutoplayOptions& options) : options_(options) {}
+
     void OnAfterLateUpdate() override {
-        GameController* gc = GameController::Instance;
-        if (!gc || !gc->IsInitialized) return;
-        if (!gc->IsLevelPlaying) {
-            OffLevel(*gc);
+        ++frame_;
+        CountLevels();
+        if (hand_.Busy()) {
+            hand_.Play();
             return;
         }
-        if (!wasPlaying_) {
-            wasPlaying_ = true;
-            ++stats.levelsStarted;
-            plannedUpTo_ = -1e9f;
-            endCounted_ = false;
+        hand_.Play();  // lifts a finger left down
+        GameController* gc = GameController::Instance;
+        if (!gc || !gc->IsInitialized) return;
+        if (TapInterface()) return;
+        if (!gc->IsLevelPlaying) {
+            if (++idleFrames_ == kIdleWarningFrames)
+                Log::Warning("autoplay: nothing to tap for {} frames", kIdleWarningFrames);
+            return;
         }
         idleFrames_ = 0;
         CharacterController* rider = FrameLoop::Instance ? FrameLoop::Instance->Rider() : nullptr;
         if (!rider) return;
-        if (FrameLoop::Instance->EndReached && !endCounted_) {
-            endCounted_ = true;
-            ++stats.endLinesReached;
-        }
-        if (count_ > 0) {
-            Draw();
+        if (gc->_isDrawingReady && !gc->_isDrawing) {
+            DrawFinalStroke(*rider);
             return;
         }
-        if (!FrameLoop::Instance->EndReached) Plan(*rider);
+        if (FrameLoop::Instance->EndReached) return;
+        if (gc->IsTutoLevel()) {
+            DrawTutorialStroke();
+            return;
+        }
+        Plan(*rider);
     }
 
     AutoplayStats stats;
 
 private:
-    // Between levels: tap to start, tap to leave end screens; a tester's console command
-    // starts the level when no start screen answers the tap.
-    void OffLevel(GameController& gc) {
-        if (wasPlaying_) {
+    // Level starts, end lines, failures and completions as a player would tally them.
+    void CountLevels() {
+        const GameController* gc = GameController::Instance;
+        if (!gc || !gc->IsInitialized) return;
+        if (const VorlinSave* save = GameController::GameSave()) {
+            if (savedLevel_ >= 0 && save->LevelIdx > savedLevel_)
+                stats.levelsCompleted += save->LevelIdx - savedLevel_;
+            savedLevel_ = save->LevelIdx;
+        }
+        if (gc->IsLevelPlaying && !wasPlaying_) {
+            wasPlaying_ = true;
+            endCounted_ = false;
+            plannedUpTo_ = -1e9f;
+            ++stats.levelsStarted;
+        } else if (!gc->IsLevelPlaying && wasPlaying_) {
             wasPlaying_ = false;
             if (!endCounted_) ++stats.levelsFailed;
-            count_ = 0;
-            if (fingerDown_) Pointer(RawInputEvent::Kind::PointerUp, lastScreen_);
+            hand_.Clear();
         }
-        ++idleFrames_;
-        if (idleFrames_ % 90 == 30) Tap();
-        if (idleFrames_ % 90 == 75 && !gc.IsLevelPlaying) CommandRegistry::Instance().Execute("PlayLevel");
+        if (wasPlaying_ && !endCounted_ && FrameLoop::Instance && FrameLoop::Instance->EndReached) {
+            endCounted_ = true;
+            ++stats.endLinesReached;
+        }
     }
 
-    void Tap() {
-        const glm::vec2 centre(GameHooks::ScreenWidth() * 0.5f, GameHooks::ScreenHeight() * 0.6f);
-        Pointer(RawInputEvent::Kind::PointerDown, centre);
-        Pointer(RawInputEvent::Kind::PointerUp, centre);  // lands on the next frame
+    // Taps what the interface waits for. True when the bot is busy with the interface.
+    bool TapInterface() {
+        glm::vec2 screen;
+        bool waiting = false;
+        const BotTapKind kind = NextTap(options_, screen, waiting);
+        if (kind == BotTapKind::None) return waiting;
+        if (frame_ - lastTapFrame_ < kTapPause && kind != BotTapKind::EndWidget) return true;
+        lastTapFrame_ = frame_;
+        idleFrames_ = 0;
+        hand_.Tap(screen);
+        ++stats.taps;
+        if (kind == BotTapKind::TutorialVideo) ++stats.videosClosed;
+        Log::Info("autoplay: taps {}", BotTapName(kind));
+        return true;
     }
 
-    void Pointer(RawInputEvent::Kind kind, const glm::vec2& screen) {
-        RawInputEvent e;
-        e.kind = kind;
-        e.position = screen;
-        Input::Feed(e);
-        lastScreen_ = screen;
-        fingerDown_ = kind != RawInputEvent::Kind::PointerUp;
+    // The last stroke of a long finish: along the hint when one shows, else a rising curve in
+    // front of the rider (the game moves the stroke to the end of the finish ramp).
+    void DrawFinalStroke(const CharacterController& rider) {
+        if (finalStrokeFrame_ >= 0 && frame_ - finalStrokeFrame_ < 120) return;
+        std::array<glm::vec2, 4> points{};
+        int n = 0;
+        const TutorialManager* tm = TutorialManager::Instance;
+        if (tm && tm->TutoFinal && tm->TutoFinal->activeInHierarchy() && tm->lineFinal &&
+            tm->lineFinal->positionCount() >= 3) {
+            for (int i = 0; i < 3; ++i) points[size_t(n++)] = glm::vec2(tm->lineFinal->GetPosition(i));
+        } else {
+            const glm::vec2 p(rider.transform().Position());
+            points[size_t(n++)] = p + glm::vec2(1.0f, -1.0f);
+            points[size_t(n++)] = p + glm::vec2(5.0f, -1.5f);
+            points[size_t(n++)] = p + glm::vec2(9.0f, 1.5f);
+        }
+        if (hand_.Stroke(points.data(), n, kPointerStep)) {
+            finalStrokeFrame_ = frame_;
+            ++stats.finalStrokes;
+        }
+    }
+
+    // On the tutorial level drawing counts only inside a zone: the bot draws what the zone asks.
+    void DrawTutorialStroke() {
+        glm::vec3 from, to;
+        if (!TutorialManager::StrokeAsked(from, to)) return;
+        if (tutoStrokeFrame_ >= 0 && frame_ - tutoStrokeFrame_ < kTutoRetryFrames) return;
+        const std::array<glm::vec2, 2> points{glm::vec2(from), glm::vec2(to)};
+        if (hand_.Stroke(points.data(), 2, kTutoPointerStep)) {
+            tutoStrokeFrame_ = frame_;
+            ++stats.tutorialStrokes;
+        }
     }
 
     // Looks at the next chunks of the rider's floor for a gap or a lethal block and plans one
@@ -119,56 +174,38 @@ private:
         const float ahead = start - p.x;
         if (ahead > 14.0f || ahead < 2.0f) return;
         const float y = float(floor) * floorHeight;
-        count_ = 0;
-        next_ = 0;
+        std::array<glm::vec2, 4> points{};
+        int n = 0;
         if (lethal) {
-            AddLine({start - 4.0f, y + 0.3f}, {start - 1.0f, y + 1.8f});
-            AddLine({start - 1.0f, y + 1.8f}, {end + 1.0f, y + 1.8f});
-            AddLine({end + 1.0f, y + 1.8f}, {end + 3.0f, y + 0.3f});
+            points = {glm::vec2(start - 4.0f, y + 0.3f), glm::vec2(start - 1.0f, y + 1.8f),
+                      glm::vec2(end + 1.0f, y + 1.8f), glm::vec2(end + 3.0f, y + 0.3f)};
+            n = 4;
         } else {
-            AddLine({start - 2.0f, y + 0.2f}, {end + 2.0f, y + 0.2f});
+            points[0] = {start - 2.0f, y + 0.2f};
+            points[1] = {end + 2.0f, y + 0.2f};
+            n = 2;
         }
+        if (!hand_.Stroke(points.data(), n, kPointerStep)) return;
         plannedUpTo_ = end;
         ++stats.strokes;
     }
 
-    void AddLine(const glm::vec2& a, const glm::vec2& b) {
-        const int steps = std::max(1, int(std::ceil(glm::length(b - a) / kPointerStep)));
-        for (int i = (count_ == 0 ? 0 : 1); i <= steps && count_ < kMaxPoints; ++i)
-            points_[size_t(count_++)] = a + (b - a) * (float(i) / float(steps));
-    }
-
-    void Draw() {
-        Camera* cam = Camera::main();
-        if (!cam) {
-            count_ = 0;
-            return;
-        }
-        if (next_ >= count_) {
-            Pointer(RawInputEvent::Kind::PointerUp, lastScreen_);
-            count_ = 0;
-            return;
-        }
-        const glm::vec2 w = points_[size_t(next_++)];
-        const glm::vec3 s = cam->WorldToScreenPoint(glm::vec3(w, 0.0f));
-        Pointer(next_ == 1 ? RawInputEvent::Kind::PointerDown : RawInputEvent::Kind::PointerMove, {s.x, s.y});
-    }
-
-    std::array<glm::vec2, kMaxPoints> points_{};
-    int count_ = 0, next_ = 0;
+    AutoplayOptions options_;
+    BotHand hand_;
+    int64_t frame_ = 0, lastTapFrame_ = -1000, finalStrokeFrame_ = -1, tutoStrokeFrame_ = -1;
     float plannedUpTo_ = -1e9f;
-    bool wasPlaying_ = false, endCounted_ = false, fingerDown_ = false;
+    bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
-    glm::vec2 lastScreen_{0.0f};
+    int savedLevel_ = -1;
 };
 
 AutoplayBot* g_bot = nullptr;
 
 }  // namespace
 
-void InstallAutoplay() {
+void InstallAutoplay(const AutoplayOptions& options) {
     if (g_bot) return;
-    g_bot = new AutoplayBot();
+    g_bot = new AutoplayBot(options);
     Application::Instance().AddSystem(g_bot, 1500);
     Log::Info("autoplay: the bot plays");
 }
