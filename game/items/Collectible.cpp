@@ -1,5 +1,7 @@
 #include "game/items/Collectible.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -20,6 +22,7 @@
 #include "game/items/IceCube.h"
 #include "game/items/ItemHooks.h"
 #include "game/items/RiderContact.h"
+#include "game/items/Spin.h"
 
 namespace vorlin {
 namespace {
@@ -41,7 +44,7 @@ void Collectible::ResetSharedState() {
 
 void Collectible::Start() {
     yAngle_ = Random::value() * 360.0f;
-    if (Root) Root->SetLocalEulerAngles({0.0f, yAngle_, 0.0f});
+    if (Root) Root->SetLocalRotation(TurnAboutY(yAngle_));
     if (Trail) Trail->SetActive(false);
     Convert(IsCoin, IsBonus);
     SetRadius(PowerUps::InMagnet());
@@ -67,7 +70,7 @@ void Collectible::OnDisable() {
 void Collectible::Update() {
     yAngle_ += RotSpeed * Time::deltaTime();
     if (yAngle_ >= 360.0f) yAngle_ -= 360.0f;
-    if (Root) Root->SetLocalEulerAngles({0.0f, yAngle_, 0.0f});
+    if (Root) Root->SetLocalRotation(TurnAboutY(yAngle_));
     if (collectElapsed_ < 0.0f) return;
 
     collectElapsed_ += Time::deltaTime();

@@ -17,6 +17,7 @@
 #include "game/core/PowerUps.h"
 #include "game/items/ItemHooks.h"
 #include "game/items/RiderContact.h"
+#include "game/items/Spin.h"
 
 namespace vorlin {
 namespace {
@@ -33,7 +34,7 @@ float Lerp(float a, float b, float t) {
 
 void PickupItem::Start() {
     yAngle_ = Random::value() * 360.0f;
-    (Visual ? *Visual : transform()).SetLocalEulerAngles({0.0f, yAngle_, 0.0f});
+    (Visual ? *Visual : transform()).SetLocalRotation(TurnAboutY(yAngle_));
     if (Trail) Trail->SetActive(false);
 }
 
@@ -56,7 +57,7 @@ void PickupItem::SetRadius(bool magnet) {
 void PickupItem::Update() {
     yAngle_ += RotSpeed * Time::deltaTime();
     if (yAngle_ >= 360.0f) yAngle_ -= 360.0f;
-    (Visual ? *Visual : transform()).SetLocalEulerAngles({0.0f, yAngle_, 0.0f});
+    (Visual ? *Visual : transform()).SetLocalRotation(TurnAboutY(yAngle_));
     if (flightElapsed_ < 0.0f) return;
 
     flightElapsed_ += Time::deltaTime();
