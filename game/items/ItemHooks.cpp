@@ -11,6 +11,7 @@
 #include "game/character/PlayerController.h"
 #include "game/core/GameController.h"
 #include "game/core/ItemSpawning.h"
+#include "game/core/Revive.h"
 #include "game/ramps/RampSkin.h"
 #include "game/services/Haptics.h"
 #include "game/services/SimpleSoundManager.h"
@@ -78,9 +79,13 @@ Color DefaultCollectibleColor(float t) {
     return cached ? cached->CollectibleColor.Evaluate(t) : Color(0.75f, 0.92f, 1.0f, 1.0f);
 }
 
-// The controller's respawn for the cases that are not a revive: a new rider at the position,
-// the old one parked under the clean-up root.
+// The controller's respawn; without its revive component, the same steps here: a new rider at the
+// position, the old one parked under the clean-up root.
 void DefaultRespawnPlayer(const glm::vec3& position, bool revive, bool inMenu) {
+    if (ReviveController* r = ReviveController::Instance) {
+        r->RespawnPlayer(position, revive, inMenu);
+        return;
+    }
     GameController* gc = GameController::Instance;
     if (!gc) return;
     GameObject* old = gc->playerReference.Get();
