@@ -184,7 +184,8 @@ std::shared_ptr<Mesh> RidgeMesh() {
                 const float bulge = -std::sin(t * 3.14159f) * 3.0f;
                 p.emplace_back(ridge.x, ridge.y - 5.2f - kDepth * t, bulge);
                 n.emplace_back(0.0f, 0.0f, -1.0f);
-                uv.emplace_back(float(i) / kAlong * 40.0f, 1.0f - t);
+                // The snow cap is narrow; the slope below blues and fades into the mist.
+                uv.emplace_back(float(i) / kAlong * 40.0f, 1.0f - std::sqrt(t));
             }
         }
         for (int i = 0; i < kAlong; ++i)
@@ -206,8 +207,8 @@ std::shared_ptr<Mesh> RidgeMesh() {
 std::shared_ptr<Material> RidgeMaterial() {
     static std::shared_ptr<Material> m = [] {
         auto mat = Material::Create(EnvironmentWaveShader(), "EndingRidge");
-        mat->SetColor("_Color", Color(0.78f, 0.88f, 1.0f, 0.0f));
-        mat->SetColor("_ColorTop", Color(0.97f, 0.99f, 1.0f, 0.95f));
+        mat->SetColor("_Color", Color(0.58f, 0.72f, 0.96f, 0.0f));
+        mat->SetColor("_ColorTop", Color(0.96f, 0.98f, 1.0f, 1.0f));
         return mat;
     }();
     return m;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Shader.h"
 #include "game/core/GameController.h"
 #include "game/ending/EndingPanel.h"
 #include "game/ending/EndingPanelsManager.h"
@@ -27,6 +28,10 @@ std::string EndingStateJson() {
     for (const Ref<EndingPanel>& p : EndingPanelsManager::panels)
         if (p) values.push_back(p->Value());
     j["panelValues"] = values;
+    j["wave"] = {{"intensity", Shader::GetGlobalFloat("_WaveIntensity")},
+                 {"radius", Shader::GetGlobalFloat("_WaveRadius")},
+                 {"contrast", Shader::GetGlobalFloat("_WaveContrast")},
+                 {"phase", Shader::GetGlobalFloat("_WavePhase")}};
     return j.dump();
 }
 

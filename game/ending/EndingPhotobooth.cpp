@@ -45,9 +45,10 @@ void EndingPhotobooth::GenerateNumberTexture(int value, const Color& col,
                                              bool withoutNumber) {
     ++renders_;
     lastText_ = withoutNumber ? std::string() : std::to_string(value);
-    if (Text) {
-        Text->SetText(lastText_);
-        Text->Rebuild();
+    for (NumberMesh* m : {Text, Shadow}) {
+        if (!m) continue;
+        m->SetText(lastText_);
+        m->Rebuild();
     }
     if (PlaneRenderer && PlaneRenderer->sharedMaterial()) PlaneRenderer->sharedMaterial()->SetColor(col);
     if (!texture) return;
@@ -84,6 +85,14 @@ EndingPhotobooth& EnsurePhotobooth(Scene& scene) {
     planeRenderer->mesh = Mesh::Quad();
     planeRenderer->SetSharedMaterial(Material::Create("Unlit", "BoothPlane"));
 
+    // A soft drop shadow under the digits so they stand out of the panel's colour.
+    GameObject* shadow = scene.CreateGameObject("Shadow", &root->transform());
+    shadow->transform().SetLocalPosition({0.22f, -0.28f, -0.5f});
+    auto* shadowNumber = shadow->AddComponent<NumberMesh>();
+    shadowNumber->Height = 4.2f;
+    shadowNumber->MaxWidth = 8.6f;
+    shadowNumber->SetColor(Color(0.05f, 0.08f, 0.25f, 0.35f));
+
     GameObject* text = scene.CreateGameObject("Text", &root->transform());
     text->transform().SetLocalPosition({0.0f, 0.0f, -1.0f});
     auto* number = text->AddComponent<NumberMesh>();
@@ -94,6 +103,7 @@ EndingPhotobooth& EnsurePhotobooth(Scene& scene) {
     auto* booth = root->AddComponent<EndingPhotobooth>();
     booth->BoothCamera = cam;
     booth->Text = number;
+    booth->Shadow = shadowNumber;
     booth->PlaneRenderer = planeRenderer;
     return *booth;
 }

@@ -34,6 +34,7 @@ public:
 
     Camera* BoothCamera = nullptr;
     NumberMesh* Text = nullptr;
+    NumberMesh* Shadow = nullptr;
     MeshRenderer* PlaneRenderer = nullptr;
 
 private:

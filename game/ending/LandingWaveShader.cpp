@@ -18,9 +18,9 @@ uniform float _WaveFrequency;
 
 float vorlin_LandingWave(vec3 p) {
     float d = length(p.xy - _ImpactPoint.xy);
-    float front = _WaveRadius * 150.0;
+    float front = _WaveRadius * 250.0;
     float inside = 1.0 - smoothstep(front - 6.0, front + 6.0, d);
-    float k = _WaveFrequency * 0.012;
+    float k = _WaveFrequency * 0.007;
     return sin(d * k + _WavePhase) * inside * exp(-d * 0.01);
 }
 )";
@@ -36,7 +36,7 @@ void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
     vec3 n = normalize(u_NormalMatrix * a_Normal);
     float w = vorlin_LandingWave(world.xyz);
-    world.xyz += n * w * _WaveIntensity * 0.35;
+    world.y += w * _WaveIntensity * 0.35;
     vec4 view = u_View * world;
     v_WorldPos = world.xyz;
     v_Normal = n;
@@ -64,7 +64,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 c = vorlin_Lighting(base.rgb, n);
     float w = vorlin_LandingWave(v_WorldPos);
-    c *= 1.0 + w * _WaveContrast * 1.5;
+    c *= 1.0 + w * _WaveContrast * 2.5;
     c += vec3(0.75, 0.9, 1.0) * max(w, 0.0) * _WaveContrast * 0.8;
     float a = clamp(base.a + max(w, 0.0) * _WaveContrast * 0.5, 0.0, 1.0);
     fragColor = vec4(vorlin_ApplyFog(c, v_Depth) + vorlin_Dither(), a);
