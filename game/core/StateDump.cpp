@@ -83,6 +83,10 @@ std::string StateDump::Json() {
         nlohmann::json items = nlohmann::json::parse(ItemsJson(), nullptr, false);
         if (!items.is_discarded()) j["items"] = std::move(items);
     }
+    if (EndingJson) {
+        nlohmann::json ending = nlohmann::json::parse(EndingJson(), nullptr, false);
+        if (!ending.is_discarded()) j["ending"] = std::move(ending);
+    }
     return j.dump(2);
 }
 

@@ -17,6 +17,8 @@ struct StateDump {
     static inline std::function<int()> CollectiblesCollected = [] { return 0; };
     // The pick-ups, power-ups and obstacles of the run as a JSON object's text, dumped as "items".
     static inline std::function<std::string()> ItemsJson;
+    // The finish, the ending's quality and the score panels as a JSON object's text, dumped as "ending".
+    static inline std::function<std::string()> EndingJson;
 };
 
 }  // namespace vorlin

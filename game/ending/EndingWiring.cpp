@@ -15,6 +15,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/Revive.h"
+#include "game/core/StateDump.h"
 #include "game/ending/EndWidget.h"
 #include "game/ending/Ending.h"
 #include "game/ending/EndingArt.h"
@@ -152,6 +153,7 @@ void InstallGameHooks() {
 }
 
 void RegisterCommands(FinishSequence& finish) {
+    StateDump::EndingJson = [] { return EndingStateJson(); };
     auto& reg = CommandRegistry::Instance();
     reg.Add(&finish, "TeleportPlayerToEnd",
             [](float height, int capacity, float distanceToEnd, bool inBoost) {

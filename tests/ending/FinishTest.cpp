@@ -219,6 +219,24 @@ TEST_F(FinishTest, FinalStrokeIsDrawnInSlowMotionRiddenAndTheLevelCompletes) {
     const nlohmann::json save = nlohmann::json::parse(text.str());
     EXPECT_EQ(save["GameSave"]["LevelIdx"], 2);
     EXPECT_TRUE(gc()._ramps.empty());
+
+    // The state dump tells the ending.
+    ASSERT_TRUE(Exec("DumpState dump.json"));
+    std::ifstream dumpFile(dir / "dump.json");
+    std::stringstream dumpText;
+    dumpText << dumpFile.rdbuf();
+    const nlohmann::json dump = nlohmann::json::parse(dumpText.str());
+    const nlohmann::json& ending = dump.at("ending");
+    EXPECT_FLOAT_EQ(ending.at("JumpForceAdderRatio").get<float>(), 1.0f);
+    EXPECT_FALSE(ending.at("_validateEndScore").get<bool>());
+    EXPECT_FALSE(ending.at("_isDrawingReady").get<bool>());
+    EXPECT_FALSE(ending.at("_isDrawing").get<bool>());
+    EXPECT_FALSE(ending.at("_isDrawFinish").get<bool>());
+    EXPECT_FLOAT_EQ(ending.at("LastScore").get<float>(), gc().LastScore);
+    EXPECT_FLOAT_EQ(ending.at("finishRampLength").get<float>(), 60.0f);
+    EXPECT_EQ(ending.at("landedPanelIndex").get<int>(), landed);
+    ASSERT_EQ(ending.at("panelValues").size(), 25u);
+    EXPECT_EQ(ending.at("panelValues")[0].get<int>() % 10, 0);
 }
 
 }  // namespace
