@@ -73,9 +73,12 @@ private:
     void CountLevels() {
         const GameController* gc = GameController::Instance;
         if (!gc || !gc->IsInitialized) return;
+        // A win moves the saved level on by one while the run plays; a tester's SetSaveLevel does not count.
         if (const VorlinSave* save = GameController::GameSave()) {
-            if (savedLevel_ >= 0 && save->LevelIdx > savedLevel_)
-                stats.levelsCompleted += save->LevelIdx - savedLevel_;
+            if (wasPlaying_ && save->LevelIdx == savedLevel_ + 1) {
+                ++stats.levelsCompleted;
+                Log::Info("autoplay: level {} completed ({} so far)", savedLevel_, stats.levelsCompleted);
+            }
             savedLevel_ = save->LevelIdx;
         }
         if (gc->IsLevelPlaying && !wasPlaying_) {
@@ -85,12 +88,16 @@ private:
             ++stats.levelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
             wasPlaying_ = false;
-            if (!endCounted_) ++stats.levelsFailed;
+            if (!endCounted_) {
+                ++stats.levelsFailed;
+                Log::Info("autoplay: run failed before the end line ({} failed so far)", stats.levelsFailed);
+            }
             hand_.Clear();
         }
         if (wasPlaying_ && !endCounted_ && FrameLoop::Instance && FrameLoop::Instance->EndReached) {
             endCounted_ = true;
             ++stats.endLinesReached;
+            Log::Info("autoplay: end line reached ({} so far)", stats.endLinesReached);
         }
     }
 

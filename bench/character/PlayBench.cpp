@@ -2,16 +2,24 @@
 // makes. The level is played from its start; when it ends the bot starts the next one.
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include "app/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "engine/render/Camera.h"
 #include "game/character/RiderWiring.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
@@ -19,6 +27,50 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+
+// With PLAY_BENCH_ALLOC_SITES set, the allocations of steady play are grouped by call stack and
+// the most frequent stacks are printed (addresses; resolve them with addr2line -f -C -e).
+constexpr int kSiteDepth = 10;
+constexpr int kMaxSites = 2048;
+struct AllocSite {
+    void* pcs[kSiteDepth];
+    int depth;
+    long long count;
+};
+AllocSite g_sites[kMaxSites];
+int g_siteCount = 0;
+bool g_recordSites = false;
+thread_local bool g_inHook = false;
+
+void RecordSite() {
+    g_inHook = true;
+    void* pcs[kSiteDepth + 2];
+    const int n = backtrace(pcs, kSiteDepth + 2) - 2;
+    if (n > 0) {
+        int i = 0;
+        for (; i < g_siteCount; ++i)
+            if (g_sites[i].depth == n && std::memcmp(g_sites[i].pcs, pcs + 2, sizeof(void*) * size_t(n)) == 0)
+                break;
+        if (i == g_siteCount && g_siteCount < kMaxSites) {
+            std::memcpy(g_sites[i].pcs, pcs + 2, sizeof(void*) * size_t(n));
+            g_sites[i].depth = n;
+            g_sites[i].count = 0;
+            ++g_siteCount;
+        }
+        if (i < g_siteCount) ++g_sites[i].count;
+    }
+    g_inHook = false;
+}
+
+void PrintSites(long long frames) {
+    std::sort(g_sites, g_sites + g_siteCount,
+              [](const AllocSite& a, const AllocSite& b) { return a.count > b.count; });
+    for (int i = 0; i < std::min(g_siteCount, 15); ++i) {
+        std::fprintf(stderr, "--- %lld allocations (%.3f per playing frame)\n", g_sites[i].count,
+                     double(g_sites[i].count) / double(std::max(1LL, frames)));
+        backtrace_symbols_fd(g_sites[i].pcs, g_sites[i].depth, 2);
+    }
+}
 }  // namespace
 
 // The replaced operators pair malloc with free on purpose; GCC cannot see that through inlining.
@@ -26,11 +78,16 @@ std::atomic<long long> g_allocations{0};
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_recordSites && !g_inHook) RecordSite();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace vorlin;
 
@@ -43,26 +100,53 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     Application& app = Application::Instance();
     app.Reset();
     app.headless = true;
+    // The bot's finger goes through the input like a person's.
+    Input::Reset();
+    InputSystem input;
+    input.SetWorldToScreen([](const glm::vec3& world) -> std::optional<glm::vec2> {
+        Camera* cam = Camera::main();
+        if (!cam) return std::nullopt;
+        return glm::vec2(cam->WorldToScreenPoint(world));
+    });
+    app.AddSystem(&input, -900);
     RegisterGameScenes(app.scene());
     app.scene().LoadScene(0);
     app.RunFrame(1.0f / 60.0f);
-    if (GameController::Instance && !FrameLoop::Instance) InstallRiderSystems(GameController::Instance->gameObject());
+    if (GameController::Instance && !FrameLoop::Instance)
+        InstallRiderSystems(GameController::Instance->gameObject());
     InstallAutoplay();
     for (int i = 0; i < 600; ++i) app.RunFrame(1.0f / 60.0f);  // start-up, the first level under way
 
-    long long frames = 0, playing = 0;
+    const bool sites = std::getenv("PLAY_BENCH_ALLOC_SITES") != nullptr;
+    if (sites) {
+        void* warm[4];
+        backtrace(warm, 4);  // loads the unwinder before any counting
+    }
+    long long frames = 0, playing = 0, playingAllocations = 0;
     const long long before = g_allocations.load();
     for (auto _ : state) {
+        const bool wasPlaying = GameController::Instance && GameController::Instance->IsLevelPlaying;
+        const long long frameStart = g_allocations.load();
+        g_recordSites = sites && wasPlaying;
         app.RunFrame(1.0f / 60.0f);
+        g_recordSites = false;
         ++frames;
-        if (GameController::Instance && GameController::Instance->IsLevelPlaying) ++playing;
+        if (wasPlaying && GameController::Instance && GameController::Instance->IsLevelPlaying) {
+            ++playing;
+            playingAllocations += g_allocations.load() - frameStart;
+        }
     }
     const long long allocations = g_allocations.load() - before;
+    if (sites) PrintSites(playing);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    // Steady play: frames that begin and end inside a level.
+    state.counters["allocs_per_playing_frame"] = playing ? double(playingAllocations) / double(playing) : 0.0;
     state.counters["playing_ratio"] = frames ? double(playing) / double(frames) : 0.0;
     state.counters["end_lines"] = AutoplayStatistics().endLinesReached;
+    state.counters["levels_completed"] = AutoplayStatistics().levelsCompleted;
     RemoveAutoplay();
     app.Reset();
+    app.RemoveSystem(&input);
     Log::SetEnabled(true);
     std::filesystem::remove_all(dir);
 }
