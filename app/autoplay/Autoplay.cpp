@@ -16,6 +16,7 @@
 #include "game/character/CharacterController.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
+#include "game/ui/TutoPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
@@ -69,8 +70,15 @@ public:
     AutoplayStats stats;
 
 private:
-    // Level starts, end lines, failures and completions as a player would tally them.
+    // Level starts, end lines, failures, completions and closed clips as a player would tally them.
     void CountLevels() {
+        const TutorialManager* tm = TutorialManager::Instance;
+        const bool clipOpen = tm && tm->Popup && tm->Popup->IsActive;
+        if (clipOpen != clipOpen_) {
+            if (!clipOpen && lastTap_ == BotTapKind::TutorialVideo) ++stats.videosClosed;
+            clipOpen_ = clipOpen;
+            lastTap_ = BotTapKind::None;
+        }
         const GameController* gc = GameController::Instance;
         if (!gc || !gc->IsInitialized) return;
         // A win moves the saved level on by one while the run plays; a tester's SetSaveLevel does not count.
@@ -112,7 +120,7 @@ private:
         idleFrames_ = 0;
         hand_.Tap(screen);
         ++stats.taps;
-        if (kind == BotTapKind::TutorialVideo) ++stats.videosClosed;
+        lastTap_ = kind;
         Log::Info("autoplay: taps {}", BotTapName(kind));
         return true;
     }
@@ -204,6 +212,8 @@ private:
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;
+    bool clipOpen_ = false;
+    BotTapKind lastTap_ = BotTapKind::None;
 };
 
 AutoplayBot* g_bot = nullptr;

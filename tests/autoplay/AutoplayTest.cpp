@@ -1,0 +1,138 @@
+// The bot as a player: from a fresh data folder it taps to play, closes the tutorial clips once
+// their buttons unlock, draws what the tutorial zones ask, finishes the tutorial level, comes
+// back through the end screen and wins the next level; the save on disk moves on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay/Autoplay.h"
+#include "app/autoplay/BotScreens.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
+#include "game/core/GameScene.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/TutoPopUp.h"
+#include "game/ui/TutorialManager.h"
+#include "game/world/TutoZone.h"
+
+namespace vorlin::testing {
+namespace {
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("vorlin-autoplay-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        DataFolder::SetPath(dir.string());
+        Application& app = Application::Instance();
+        app.Reset();
+        app.headless = true;
+        Tweens::Reset();
+        Input::Reset();
+        input.SetWorldToScreen([](const glm::vec3& p) -> std::optional<glm::vec2> {
+            Camera* cam = Camera::main();
+            if (!cam) return std::nullopt;
+            return glm::vec2(cam->WorldToScreenPoint(p));
+        });
+        app.AddSystem(&input, -900);
+        Log::SetEcho(false);
+        TutoZones::CurrentTutoZone = nullptr;
+        TutoZones::PreviousTutoZone = nullptr;
+        TutoZones::_lastTutoPassed = false;
+        RegisterGameScenes(app.scene());
+        app.scene().LoadScene(0);
+        Frame(3);
+        ASSERT_NE(GameController::Instance, nullptr);
+    }
+    void TearDown() override {
+        RemoveAutoplay();
+        Application& app = Application::Instance();
+        app.Reset();
+        app.RemoveSystem(&input);
+        Tweens::Reset();
+        Input::Reset();
+        Log::SetEcho(true);
+        std::filesystem::remove_all(dir);
+    }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
+    }
+    int LevelIdx() const { return GameController::GameSave()->LevelIdx; }
+    int SavedLevelIdx() const {
+        std::ifstream in(dir / "save.json");
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_discarded() ? -1 : j["GameSave"].value("LevelIdx", -1);
+    }
+
+    std::filesystem::path dir;
+    InputSystem input;
+};
+
+TEST_F(AutoplayTest, FromAFreshStartTheBotFinishesTheTutorialAndTheNextLevel) {
+    ASSERT_EQ(LevelIdx(), 0);
+    InstallAutoplay();
+    bool lockedTapped = false;
+    for (int f = 0; f < 20000 && LevelIdx() < 2; ++f) {
+        Frame();
+        // A locked clip button must not be pressed: the clip stays open until it unlocks.
+        const TutorialManager* tm = TutorialManager::Instance;
+        if (tm && tm->Popup && tm->Popup->IsActive && tm->Popup->Button &&
+            !tm->Popup->Button->IsClickable() && Input::GetPointerUp())
+            lockedTapped = true;
+    }
+    const AutoplayStats s = AutoplayStatistics();
+    EXPECT_GE(LevelIdx(), 2) << "started " << s.levelsStarted << " failed " << s.levelsFailed << " ends "
+                             << s.endLinesReached;
+    EXPECT_EQ(SavedLevelIdx(), LevelIdx());
+    EXPECT_GE(s.levelsCompleted, 2);
+    EXPECT_GE(s.endLinesReached, 2) << "the levels were not won at their end line";
+    EXPECT_GE(s.videosClosed, 1) << "the tutorial clips were never closed";
+    EXPECT_GE(s.tutorialStrokes, 3) << "the tutorial has three zones";
+    EXPECT_GE(s.levelsStarted, 2);
+    EXPECT_FALSE(lockedTapped);
+}
+
+TEST_F(AutoplayTest, ALockedClipIsLeftOpenUntilItsButtonUnlocks) {
+    // Level 3 brings a new gameplay element, whose clip opens the first time the rider meets it.
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 3"));
+    InstallAutoplay();
+    TutorialManager* tm = TutorialManager::Instance;
+    ASSERT_TRUE(tm && tm->Popup && tm->Popup->Button);
+    TutoPopUp& popup = *tm->Popup;
+    for (int f = 0; f < 6000 && !popup.IsActive; ++f) Frame();
+    ASSERT_TRUE(popup.IsActive) << "no clip opened on level 3";
+    // Locked as after a failure: the bot waits and taps nothing else (a tap already on its way
+    // when the lock came is refused by the button).
+    popup.ChangeButtonAvailability(false);
+    glm::vec2 where;
+    bool waiting = false;
+    EXPECT_EQ(NextTap(AutoplayOptions{}, where, waiting), BotTapKind::None);
+    EXPECT_TRUE(waiting);
+    Frame(120);
+    EXPECT_TRUE(popup.IsActive) << "the clip was closed while its button was locked";
+    EXPECT_EQ(AutoplayStatistics().videosClosed, 0);
+    popup.ChangeButtonAvailability(true);
+    EXPECT_EQ(NextTap(AutoplayOptions{}, where, waiting), BotTapKind::TutorialVideo);
+    for (int f = 0; f < 120 && popup.IsActive; ++f) Frame();
+    EXPECT_FALSE(popup.IsActive) << "the bot never closed the unlocked clip";
+    EXPECT_EQ(AutoplayStatistics().videosClosed, 1);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
