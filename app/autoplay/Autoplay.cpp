@@ -173,7 +173,7 @@ private:
         for (int c = column; c <= column + 3; ++c) {
             const Chunk* chunk = WorldBuilder::SafeGetChunk(wb->_curChunks, floor, c);
             if (!chunk) break;
-            const float x0 = float(c) * kChunk;
+            const float x0 = chunk->Position().x;  // a chunk's floor runs from its position 10 units on
             const bool gap = chunk->IsEmpty || !chunk->HaveFloor;
             const bool spikes = !chunk->SafeSpot || chunk->IsUpSpike;
             if (gap || spikes) {
