@@ -153,7 +153,13 @@ void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
     static const std::shared_ptr<Mesh> lidMesh = BoxMesh("ChestLid", {1.8f, 0.45f, 1.3f}, false);
     AddMesh(*chest, chestMesh, {Lit(Color(0.62f, 0.36f, 0.18f, 1.0f), "ChestBody")});
     GameObject* lid = Child(*chest, "Lid", {0.0f, 0.75f, 0.0f});
-    AddMesh(*lid, lidMesh, {Lit(Color(1.0f, 0.78f, 0.22f, 1.0f), "ChestLid")});
+    AddMesh(*lid, lidMesh, {Lit(Color(0.70f, 0.42f, 0.22f, 1.0f), "ChestLid")});
+    // Gold bands round the body and the lid, and a lock plate on the front.
+    static const std::shared_ptr<Mesh> bandMesh = BoxMesh("ChestBand", {0.22f, 1.62f, 1.36f}, false);
+    static const std::shared_ptr<Mesh> lockMesh = BoxMesh("ChestLock", {0.42f, 0.5f, 0.12f}, false);
+    const auto gold = Lit(Color(1.0f, 0.80f, 0.25f, 1.0f), "ChestGold");
+    for (float x : {-0.55f, 0.55f}) AddMesh(*Child(*chest, "Band", {x, 0.22f, 0.0f}), bandMesh, {gold});
+    AddMesh(*Child(*chest, "Lock", {0.0f, 0.45f, -0.68f}), lockMesh, {gold});
     auto* h = holder->AddComponent<ChestHolder>();
     h->PlayerTpSpot = &Child(*holder, "PlayerTpSpot", {-3.2f, 0.0f, 0.0f})->transform();
     h->PlayerHopSpot = &Child(*holder, "PlayerHopSpot", {-1.0f, 0.7f, 0.0f})->transform();

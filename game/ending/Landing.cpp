@@ -29,8 +29,13 @@ namespace vorlin {
 void FinishSequence::OnRiderEnteredPanel(int index, const glm::vec3& position) {
     landedPanelIndex_ = index;
     EndingPanel* panel = nullptr;
-    if (Ending* ending = Ending::Current; ending && ending->PanelsManager)
-        panel = ending->PanelsManager->GetPanel(index);
+    if (Ending* ending = Ending::Current; ending && ending->PanelsManager) {
+        EndingPanelsManager& m = *ending->PanelsManager;
+        panel = m.GetPanel(index);
+        Log::Info("Landing: stage {} at ({:.1f}, {:.1f}), stages {} to {} shown, value {}", index, position.x,
+                  position.y, m._offset, m._offset + EndingPanelsManager::NB_PANELS - 1,
+                  panel ? panel->Value() : 0);
+    }
     StartWave(position);
     OnPlayerEnteredScorePanel(panel);
 }

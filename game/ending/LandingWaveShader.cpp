@@ -64,8 +64,10 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 c = vorlin_Lighting(base.rgb, n);
     float w = vorlin_LandingWave(v_WorldPos);
-    c *= 1.0 + w * _WaveContrast * 2.5;
-    c += vec3(0.75, 0.9, 1.0) * max(w, 0.0) * _WaveContrast * 0.8;
+    // Crests glow, troughs sink into a cold blue shade.
+    float t = w * _WaveContrast * 3.5;
+    c = t >= 0.0 ? c * (1.0 + t * 0.4) + vec3(0.75, 0.9, 1.0) * t * 0.35
+                 : mix(c, c * vec3(0.5, 0.66, 0.95), min(-t, 1.0));
     float a = clamp(base.a + max(w, 0.0) * _WaveContrast * 0.5, 0.0, 1.0);
     fragColor = vec4(vorlin_ApplyFog(c, v_Depth) + vorlin_Dither(), a);
 }
