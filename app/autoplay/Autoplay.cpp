@@ -187,12 +187,12 @@ private:
         }
         if (!found || start <= plannedUpTo_) return;
         const float ahead = start - p.x;
-        if (ahead > 14.0f || ahead < 2.0f) return;
+        if (ahead > 16.0f || ahead < (lethal ? 8.0f : 2.0f)) return;
         const float y = float(floor) * floorHeight;
         std::array<glm::vec2, 4> points{};
         int n = 0;
         if (lethal) {
-            points = {glm::vec2(start - 4.0f, y + 0.3f), glm::vec2(start - 1.0f, y + 1.8f),
+            points = {glm::vec2(start - 9.0f, y + 0.3f), glm::vec2(start - 5.0f, y + 2.2f),
                       glm::vec2(end + 1.0f, y + 1.8f), glm::vec2(end + 3.0f, y + 0.3f)};
             n = 4;
         } else {
