@@ -105,13 +105,15 @@ struct PoolScene {
     std::filesystem::path dir;
 };
 
-// A frame of the loop with the pool holding `poolSize` objects, four columns (80 pick-ups) shown
-// and spinning, the rest idle. Compare with poolSize 0: the difference is what the pool costs.
+// A frame of the loop with the pool holding `poolSize` objects and `shown` columns of 20 pick-ups
+// shown and spinning, the rest idle. Against poolSize 0: what the idle pool and the shown pick-ups
+// cost.
 void BM_FrameWithPool(benchmark::State& state) {
     const int poolSize = int(state.range(0));
+    const int shown = int(state.range(1));
     PoolScene scene(poolSize, 8, poolSize > 0, 60.0f);
     if (poolSize > 0)
-        for (int c = 4; c < 8; ++c) CollectiblePool::Instance->ActiveCollectibleForColumn(c, true);
+        for (int c = 0; c < shown; ++c) CollectiblePool::Instance->ActiveCollectibleForColumn(4 + c, true);
     for (int i = 0; i < 60; ++i) PoolScene::Frame();
     const long long before = g_allocations.load();
     long long frames = 0;
@@ -121,8 +123,15 @@ void BM_FrameWithPool(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
     state.counters["pooled"] = poolSize;
+    state.counters["shown"] = shown * kRecordsPerColumn;
 }
-BENCHMARK(BM_FrameWithPool)->Arg(0)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_FrameWithPool)
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 4})
+    ->Args({2000, 4})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3);
 
 // Showing the next column and recycling the one four behind, as the window moves, and the frame
 // that follows (its physics step takes the new triggers in). Compare with BM_FrameWithPool/1000.

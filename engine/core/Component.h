@@ -56,6 +56,7 @@ private:
     bool destroying_ = false;
     bool startQueued_ = false;
     uint64_t serial_ = 0;
+    int orderIndex_ = -1;  // place in the scene's run order, -1 before it is merged in
 };
 
 }  // namespace vorlin

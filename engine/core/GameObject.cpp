@@ -17,6 +17,7 @@ void Component::SetEnabled(bool enabled) {
     if (!awoken_ || destroying_) return;
     if (enabled && owner_->activeInHierarchy() && !enabledCalled_) {
         enabledCalled_ = true;
+        owner_->scene().MarkMaybeRunnable(this);
         OnEnable();
         owner_->scene().Activated(this);
     } else if (!enabled && enabledCalled_) {

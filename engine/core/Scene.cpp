@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -63,6 +64,7 @@ void Scene::Activated(Component* c) {
     }
     if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        MarkMaybeRunnable(c);
         c->OnEnable();
     }
     if (c->enabled_ && !c->started_ && !c->startQueued_) {
@@ -86,6 +88,27 @@ void Scene::PurgeDestroyed() {
     std::erase_if(pendingStart_, gone);
     std::erase_if(pendingAwake_, gone);
     orderedDirty_ = false;
+    ReindexOrdered();
+}
+
+void Scene::ReindexOrdered() {
+    scratchBits_.assign((ordered_.size() + 63) / 64, 0);
+    for (size_t i = 0; i < ordered_.size(); ++i) {
+        Component* c = ordered_[i];
+        if (!c) continue;
+        const size_t old = size_t(c->orderIndex_);
+        const bool known = c->orderIndex_ >= 0 && old / 64 < maybeRunnable_.size();
+        if (!known || (maybeRunnable_[old / 64] >> (old % 64) & 1u))
+            scratchBits_[i / 64] |= uint64_t(1) << (i % 64);
+        c->orderIndex_ = int(i);
+    }
+    maybeRunnable_.swap(scratchBits_);
+}
+
+void Scene::MarkMaybeRunnable(Component* c) {
+    const size_t i = size_t(c->orderIndex_);
+    if (c->orderIndex_ >= 0 && i < ordered_.size() && ordered_[i] == c)
+        maybeRunnable_[i / 64] |= uint64_t(1) << (i % 64);
 }
 
 void Scene::MergeAdded() {
@@ -100,6 +123,7 @@ void Scene::MergeAdded() {
         ordered_.insert(pos, c);
     }
     added_.clear();
+    ReindexOrdered();
 }
 
 void Scene::RunStarts() {
@@ -111,6 +135,7 @@ void Scene::RunStarts() {
         // it again (a pool of idle objects costs nothing here).
         if (!c->enabledCalled_) continue;
         c->started_ = true;
+        MarkMaybeRunnable(c);
         c->Start();
     }
     std::erase_if(pendingStart_, [](Component* c) {
@@ -126,10 +151,23 @@ void Scene::RunStarts() {
 template <typename F>
 void Scene::ForEachRunnable(F&& f) {
     MergeAdded();
+    if (maybeRunnable_.size() != (ordered_.size() + 63) / 64) ReindexOrdered();
     const size_t n = ordered_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = ordered_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
+    for (size_t w = 0; w < maybeRunnable_.size(); ++w) {
+        uint64_t bits = maybeRunnable_[w];
+        while (bits) {
+            const int b = std::countr_zero(bits);
+            const size_t i = w * 64 + size_t(b);
+            if (i >= n) break;
+            Component* c = ordered_[i];
+            if (c && c->started_ && c->enabledCalled_ && !c->destroying_) {
+                f(c);
+            } else {
+                maybeRunnable_[w] &= ~(uint64_t(1) << b);
+            }
+            // Read again: a call may have enabled a component further on in this word.
+            bits = b == 63 ? 0 : maybeRunnable_[w] & (~uint64_t(0) << (b + 1));
+        }
     }
 }
 

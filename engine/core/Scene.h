@@ -68,6 +68,8 @@ public:
     void Register(Component* c);
     void Activated(Component* c);
     void Unregister(Component* c);
+    // A component may run in the phases from now on (it started, or was enabled).
+    void MarkMaybeRunnable(Component* c);
     bool IsBuilding() const { return buildDepth_ > 0; }
 
 private:
@@ -78,9 +80,16 @@ private:
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
     template <typename F>
     void ForEachRunnable(F&& f);
+    // Gives every component its place in ordered_ again, keeping what is known of it.
+    void ReindexOrdered();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> ordered_;  // by (ExecutionOrder, creation)
+    // One bit per entry of ordered_: clear when the component surely cannot run (not started,
+    // disabled or inactive, or being destroyed), so the phases skip idle objects without touching
+    // them. Set where a component becomes able to run, cleared by the phases when they find it
+    // cannot.
+    std::vector<uint64_t> maybeRunnable_, scratchBits_;
     std::vector<Component*> added_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;  // created while a template was being built
