@@ -239,5 +239,27 @@ TEST_F(FinishTest, FinalStrokeIsDrawnInSlowMotionRiddenAndTheLevelCompletes) {
     EXPECT_EQ(ending.at("panelValues")[0].get<int>() % 10, 0);
 }
 
+// A final stroke that leaves the rider standing never gives it the second of flight that ends
+// the ride; after a while it jumps anyway instead of waiting forever.
+TEST_F(FinishTest, ARiderStuckOnItsFinalStrokeJumpsAfterAWhile) {
+    StartGame();
+    PlayLevel(1);
+    ToTheLine(60);
+    ASSERT_TRUE(RunUntil([&] { return gc()._isDrawingReady; }, 10.0f));
+    const glm::vec3 p = RiderPos() + glm::vec3(2.0f, -3.0f, 0.0f);
+    Pointer(RawInputEvent::Kind::PointerDown, p);
+    Frame();
+    Pointer(RawInputEvent::Kind::PointerUp, p);
+    Frame();
+    ASSERT_TRUE(gc()._isDrawFinish);
+    rider().SetState(CharacterState::Idle);  // standing still on the finish ramp
+    Seconds(finish().FinalStrokeRideLimit - 0.5f);
+    EXPECT_FALSE(finish().Jumped());
+    EXPECT_TRUE(rider().IsGrounded());
+    ASSERT_TRUE(RunUntil([&] { return finish().Jumped(); }, 1.0f));
+    EXPECT_FALSE(gc()._isDrawFinish);
+    EXPECT_TRUE(gc()._ramps.empty());
+}
+
 }  // namespace
 }  // namespace vorlin::testing
