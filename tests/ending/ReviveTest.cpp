@@ -78,6 +78,11 @@ TEST_F(SafeSpotTest, OlderChunksAreSearchedWhenTheNewestHaveNone) {
     EXPECT_EQ(Found(), At(1, 1));
 }
 
+TEST_F(SafeSpotTest, ARiderThatEnteredNoChunkComesBackAtTheStart) {
+    rider().LastChunks.clear();
+    EXPECT_EQ(Found(), WorldBuilder::Instance->StartChunk());
+}
+
 using ReviveTest = EndingFixture;
 
 TEST_F(ReviveTest, ReviveKeepsTheLevelAndClearsTheRamps) {
