@@ -93,8 +93,8 @@ CharacterController* FinishSequence::Rider() const {
 }
 
 void FinishSequence::ResetForLevel() {
-    for (Tween* t : {&_rampMultTween, &EndRunAnimTween, &growthDelay_, &lastPieceCall_, &finalStrokeCall_,
-                     &verticalCheck_, &verticalFx_, &widgetCall_, &chestCall_, &cameraCall_})
+    for (Tween* t : {&_rampMultTween, &EndRunAnimTween, &lastPieceCall_, &finalStrokeCall_, &verticalCheck_,
+                     &verticalFx_, &widgetCall_, &chestCall_, &cameraCall_})
         t->Kill();
     finishRampLength_ = runDuration_ = risePitch_ = finalRideTime_ = 0.0f;
     longRun_ = interactive_ = lastPiecePlaced_ = finalStrokePath_ = jumped_ = boostAtLine_ = false;

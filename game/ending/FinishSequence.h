@@ -119,10 +119,9 @@ private:
     bool finalStrokePath_ = false;
     bool jumped_ = false;
     bool boostAtLine_ = false;
-    bool panelEntered_ = false;
     int landedPanelIndex_ = -1;
     float finalRideTime_ = 0.0f;
-    Tween growthDelay_, lastPieceCall_, finalStrokeCall_, verticalCheck_, verticalFx_, widgetCall_;
+    Tween lastPieceCall_, finalStrokeCall_, verticalCheck_, verticalFx_, widgetCall_;
     Tween waveIntensity_, wavePhase_, waveRadius_, waveContrast_, waveFrequency_;
     Tween chestCall_, cameraCall_;
     int startSubscription_ = 0;
