@@ -21,7 +21,9 @@
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameHooks.h"
+#include "engine/core/Log.h"
 #include "game/core/GameController.h"
+#include "game/services/TrackingManager.h"
 #include "game/world/Chunk.h"
 
 namespace vorlin {
@@ -226,6 +228,19 @@ void CharacterController::Update() {
     UpdateBlockingRamp();
     UpdateGrounded();
     UpdateFinalFlight();
+    CheckOutOfWorld();
+}
+
+void CharacterController::CheckOutOfWorld() {
+    // Nothing stands below floor 0: a rider that has fallen that far before the end line can never
+    // come back, so the run is lost (it must not ride on to the end line and win).
+    GameController* gc = GameController::Instance;
+    if (!gc || !gc->IsLevelPlaying || gc->PlayerCrossTheLine || gc->IsTutoLevel()) return;
+    if (transform().Position().y >= OutOfWorldY) return;
+    Log::Info("The rider fell out of the world at x = {:.1f}", transform().Position().x);
+    TrackingManager::LogAppEvent("playerDied", std::nullopt, {{"Reason", std::string("OutOfWorld")}});
+    Die();
+    gc->LevelFailed();
 }
 
 void CharacterController::UpdateSpeedEffect() {

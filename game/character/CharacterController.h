@@ -46,6 +46,9 @@ public:
     void ToggleBoostVisuals(bool boost);
     void SetScale();
     void Die(float value = 0.0f);
+    // Below this height (under floor 0) a run that has not reached the end line is lost.
+    float OutOfWorldY = -20.0f;
+    void CheckOutOfWorld();
     void OnRevive();
     void CrossedTheLine();
     void Jump(float duration, const glm::vec3& endPos, float jumpForce);

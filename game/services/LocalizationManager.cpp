@@ -36,6 +36,8 @@ namespace {
 
 // A value that refers to itself (directly or in a ring) stops expanding at this depth.
 constexpr int kMaxReferenceDepth = 8;
+// "$" references expanded for one lookup at most; past it they stay as written.
+constexpr int kMaxReferencesPerLookup = 256;
 constexpr const char* kNoBreakSpace = "\xC2\xA0";
 
 bool IsWordChar(char c) {
@@ -193,32 +195,35 @@ std::string LocalizationManager::GetVal(std::string_view key) const {
 }
 
 std::string LocalizationManager::Localize(std::string_view text) const {
-    return LocalizeDepth(text, 0);
+    int budget = kMaxReferencesPerLookup;
+    return LocalizeDepth(text, 0, budget);
 }
 
-std::string LocalizationManager::LocalizeDepth(std::string_view text, int depth) const {
+std::string LocalizationManager::LocalizeDepth(std::string_view text, int depth, int& budget) const {
     const std::string s = GetVal(text);
     std::string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        if (s[i] != '$' || i + 1 >= s.size() || !IsWordChar(s[i + 1]) || depth >= kMaxReferenceDepth) {
+        if (s[i] != '$' || i + 1 >= s.size() || !IsWordChar(s[i + 1]) || depth >= kMaxReferenceDepth ||
+            budget <= 0) {
             out += s[i++];
             continue;
         }
         size_t end = i + 1;
         while (end < s.size() && IsWordChar(s[end])) ++end;
         const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
+        --budget;
         if (end < s.size() && s[end] == '{') {
             const size_t close = s.find('}', end + 1);
             if (close != std::string::npos) {
                 const auto args = SplitArguments(std::string_view(s).substr(end + 1, close - end - 1));
-                out += FormatComposite(LocalizeDepth(name, depth + 1), args);
+                out += FormatComposite(LocalizeDepth(name, depth + 1, budget), args);
                 i = close + 1;
                 continue;
             }
         }
-        out += LocalizeDepth(name, depth + 1);
+        out += LocalizeDepth(name, depth + 1, budget);
         i = end;
     }
     ReplaceAll(out, "\\n", "\n");

@@ -107,7 +107,8 @@ public:
 
 private:
     static std::string FloatArg(double v);
-    std::string LocalizeDepth(std::string_view text, int depth) const;
+    // budget: references still allowed for this whole lookup (a table can nest them widely).
+    std::string LocalizeDepth(std::string_view text, int depth, int& budget) const;
     bool LoadTableFile(SystemLanguage lang);
 
     SystemLanguage current_ = SystemLanguage::ChineseSimplified;

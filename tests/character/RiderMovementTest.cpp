@@ -161,6 +161,27 @@ TEST_F(RiderMovement, WithoutGroundTheRiderFallsNoFasterThanTen) {
     EXPECT_EQ(rider()._floorNormal, glm::vec3(0, 1, 0));
 }
 
+TEST_F(RiderMovement, FallingOutOfTheWorldLosesTheRunButNotAfterTheEndLine) {
+    int failed = 0;
+    const int id = GameController::OnLevelFailed.Subscribe([&](std::optional<float>) { ++failed; });
+    gc().GameSave()->LevelIdx = 3;
+    SpawnRider({0.0f, 5.0f, 0.0f});
+    Seconds(1.5f);  // 5 -> about -8: still above the limit
+    EXPECT_EQ(failed, 0);
+    Seconds(2.0f);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(rider().IsDead());
+    EXPECT_FALSE(gc().IsLevelPlaying);
+
+    // Past the end line the finish owns the rider, however low it flies.
+    gc().ClearPlayer();
+    SpawnRider({0.0f, -30.0f, 0.0f});
+    gc().PlayerCrossTheLine = true;
+    Seconds(0.5f);
+    EXPECT_EQ(failed, 1);
+    GameController::OnLevelFailed.Unsubscribe(id);
+}
+
 TEST_F(RiderMovement, ARampPushingTheRiderIntoTheCeilingIsDugThrough) {
     AddFloor(-10.0f, 100.0f);
     AddBlock({20.0f, 3.0f}, {30.0f, 1.0f});  // a ceiling from x = 5 with its bottom at 2.5

@@ -1,3 +1,4 @@
+#include <chrono>
 // Lookups, references, formats, plurals and times of the localization table.
 #include <fstream>
 
@@ -78,6 +79,12 @@ TEST_F(LocalizationTest, ReferencesExpandWithAndWithoutArguments) {
     const std::string loop = loc->Localize("Loop");
     EXPECT_EQ(loop.rfind("again again", 0), 0u);
     EXPECT_LT(loop.size(), 200u);
+    // One that names itself many times over stays cheap too (12^8 expansions without a budget).
+    ASSERT_TRUE(loc->LoadLocalizationFile(R"(<resources><string name="wide">$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide</string></resources>)", "wide table"));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string wide = loc->Localize("wide");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_LT(wide.size(), 20000u);
 }
 
 TEST_F(LocalizationTest, LaterEntriesOfAKeyWinAndMarkupKeepsItsText) {

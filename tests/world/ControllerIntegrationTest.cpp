@@ -73,12 +73,12 @@ TEST_F(WorldInGame, StartUpBuildsTheSavedLevelWithTheSceneValues) {
 
 TEST_F(WorldInGame, FailureRebuildsTheSameLevelSuccessTheNext) {
     gc().SetSaveLevel(12);
-    Chunk* probe = wb()._curChunks[1][5].Get();
+    Ref<Chunk> probe(wb()._curChunks[1][5].Get());
     const std::string layout = wb()._curChunks[2][7]->Source()->Name();
     gc().StartLevel(false);
     gc().LevelFailed();
     gc().OnEndScreenClicked(ScreenType::StartScreen);
-    EXPECT_EQ(wb()._curChunks[1][5].Get(), probe) << "the same objects are kept";
+    EXPECT_EQ(wb()._curChunks[1][5].Get(), probe.Get()) << "the same objects are kept";
     EXPECT_FALSE(gc().CreateSameLevel);
     EXPECT_FALSE(wb().CreateSameLevel);
 
@@ -87,7 +87,7 @@ TEST_F(WorldInGame, FailureRebuildsTheSameLevelSuccessTheNext) {
     gc().OnEndScreenClicked(ScreenType::StartScreen);
     EXPECT_EQ(gc().GameSave()->LevelIdx, 13);
     Frame();
-    EXPECT_FALSE(probe->IsAlive()) << "the previous level is gone at the end of the frame";
+    EXPECT_FALSE(probe) << "the previous level is gone at the end of the frame";
     EXPECT_EQ(wb().NBChunks, int(std::floor(12.0f + 28.0f * std::sqrt(12.0f / 80.0f))));
 
     // Back to 12: the same layout as the first time.
