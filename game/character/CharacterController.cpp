@@ -379,7 +379,10 @@ void CharacterController::UpdateGrounded() {
 
     RiderHit hit;
     const glm::vec3 ceilingDir = glm::normalize(up + glm::vec3(0, 1, 0));
-    if (!RiderQueries::CircleCast(c, radius, glm::vec2(ceilingDir), 10.0f, RiderQueries::kFloor, Band(), hit)) {
+    // Only a surface facing down is a ceiling: a wall the rider is pressed against also touches the
+    // cast at its start, and taking it for a ceiling pushed the rider down through the floor.
+    if (!RiderQueries::CircleCast(c, radius, glm::vec2(ceilingDir), 10.0f, RiderQueries::kFloor, Band(), hit) ||
+        glm::dot(hit.normal, glm::vec2(ceilingDir)) > -0.5f) {
         _stuckToCeilling = false;
     } else {
         const float ceilingY = hit.fraction * 10.0f + c.y + radius;

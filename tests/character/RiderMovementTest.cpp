@@ -161,6 +161,18 @@ TEST_F(RiderMovement, WithoutGroundTheRiderFallsNoFasterThanTen) {
     EXPECT_EQ(rider()._floorNormal, glm::vec3(0, 1, 0));
 }
 
+TEST_F(RiderMovement, PressedAgainstALowWallTheRiderNeverSinksIntoTheFloor) {
+    AddFloor(-10.0f, 100.0f);
+    AddBlock({10.5f, 0.35f}, {1.0f, 0.7f});  // a rock too low to count as a step, too high to walk over
+    SpawnRider({0.0f, 0.0f, 0.0f});
+    float lowest = 0.0f;
+    for (int i = 0; i < 4 * 60; ++i) {
+        Frame();
+        lowest = std::min(lowest, rider().transform().Position().y);
+    }
+    EXPECT_GT(lowest, -0.1f);
+}
+
 TEST_F(RiderMovement, FallingOutOfTheWorldLosesTheRunButNotAfterTheEndLine) {
     int failed = 0;
     const int id = GameController::OnLevelFailed.Subscribe([&](std::optional<float>) { ++failed; });
