@@ -28,7 +28,7 @@ constexpr Framing kFramings[] = {
     // death: closer on the body
     {CamState::Death, {0.5f, 1.5f, 0.0f}, -14.0f, 10.0f, -32.0f},
     // the finish run: wide, the staircase of panels ahead
-    {CamState::Finish, {12.0f, 9.0f, 0.0f}, -6.0f, 4.0f, -95.0f},
+    {CamState::Finish, {5.0f, 9.0f, 0.0f}, -6.0f, 4.0f, -95.0f},
     // the final jump: following the rider up the staircase
     {CamState::Jump, {5.0f, 6.0f, 0.0f}, -6.0f, 0.0f, -75.0f},
     {CamState::Looping, {0.0f, 2.0f, 0.0f}, 0.0f, 0.0f, -60.0f},
