@@ -9,6 +9,7 @@
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AudioSetup.h"
 #include "game/services/Haptics.h"
 #include "game/services/KxAudioManager.h"
@@ -99,6 +100,8 @@ void WireRider() {
 }
 
 void WireFrameLoop() {
+    FrameLoopHooks::AdsManagerExists = [] { return AdsManager::IsInitialized(); };
+    FrameLoopHooks::IsShowingAd = [] { return AdsManager::Instance && AdsManager::Instance->IsInAd(); };
     FrameLoopHooks::FadeDrawSound = [](float v, float seconds, bool stopAtEnd) {
         if (AudioSource* s = Sound("DrawSound")) s->FadeVolume(v, seconds, AudioClock::Real, stopAtEnd);
     };
