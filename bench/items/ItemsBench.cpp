@@ -1,6 +1,7 @@
 // The cost of the pooled pick-ups: a frame with the whole pool present (most of it idle), moving
 // the window of columns (one column shown, one recycled), and a cube's whole collection, with the
 // heap allocations each makes.
+#include "tests/support/CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -28,24 +29,7 @@
 #include "game/items/ItemsInstall.h"
 #include "game/items/PickupTemplate.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The replaced operators pair malloc with free on purpose; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 using namespace vorlin;
 
@@ -115,13 +99,13 @@ void BM_FrameWithPool(benchmark::State& state) {
     if (poolSize > 0)
         for (int c = 0; c < shown; ++c) CollectiblePool::Instance->ActiveCollectibleForColumn(4 + c, true);
     for (int i = 0; i < 60; ++i) PoolScene::Frame();
-    const long long before = g_allocations.load();
+    const long long before = HeapAllocations();
     long long frames = 0;
     for (auto _ : state) {
         PoolScene::Frame();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(HeapAllocations() - before) / double(frames);
     state.counters["pooled"] = poolSize;
     state.counters["shown"] = shown * kRecordsPerColumn;
 }
@@ -156,13 +140,13 @@ void BM_MoveColumnWindow(benchmark::State& state) {
         ++column;
     };
     for (int i = 0; i < kColumns; ++i) step();
-    const long long before = g_allocations.load();
+    const long long before = HeapAllocations();
     long long steps = 0;
     for (auto _ : state) {
         step();
         ++steps;
     }
-    state.counters["allocs_per_step"] = double(g_allocations.load() - before) / double(steps);
+    state.counters["allocs_per_step"] = double(HeapAllocations() - before) / double(steps);
     state.counters["records_per_column"] = kRecordsPerColumn;
 }
 BENCHMARK(BM_MoveColumnWindow)->Unit(benchmark::kMicrosecond)->Repetitions(3);
@@ -186,11 +170,11 @@ void BM_CollectOneCube(benchmark::State& state) {
         pool.ActiveCollectibleForColumn(column++, true);
         Collectible* c =
             pool.Collectibles[size_t(pool.LastInactiveColIndex - 1)]->GetComponent<Collectible>();
-        const long long before = g_allocations.load();
+        const long long before = HeapAllocations();
         c->OnTriggerEnter2D(*body);
         for (int f = 0; f < 61; ++f) PoolScene::Frame();
         if (count) {
-            allocations += g_allocations.load() - before;
+            allocations += HeapAllocations() - before;
             ++collections;
         }
     };

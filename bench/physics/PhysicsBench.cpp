@@ -2,6 +2,7 @@
 // ramp's five-point polygon rebuilt as it follows the finger; a world step with a moving trigger
 // among collectibles; a second of falling ice pieces. Heap allocations per call are counted by
 // replacing operator new.
+#include "tests/support/CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,33 +22,7 @@
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody3D.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 using namespace vorlin;
 
@@ -85,9 +60,9 @@ void Measure(benchmark::State& state, F&& body) {
     long allocations = 0;
     int i = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = HeapAllocations();
         body(i++);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += HeapAllocations() - before;
     }
     state.counters["allocs_per_call"] = benchmark::Counter(double(allocations) / double(state.iterations()));
 }

@@ -1,5 +1,6 @@
 // Rebuilding one drawn segment while it follows the finger: the shared arrays, the copy into the
 // segment's mesh and the collision polygon. Counts heap allocations per rebuild.
+#include "tests/support/CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,30 +16,7 @@
 #include "game/ramps/RampSkin.h"
 
 // Heap allocations made while rebuilding.
-static std::atomic<long> g_allocations{0};
-static void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 using namespace vorlin;
 
@@ -82,9 +60,9 @@ void BM_RampRefresh(benchmark::State& state) {
         // The finger moves a little every frame.
         c.current->EndPos = glm::vec3(0.9f, 0.3f + 0.001f * float(i & 63), 0.0f);
         ++i;
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = HeapAllocations();
         c.current->Refresh();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += HeapAllocations() - before;
         benchmark::DoNotOptimize(c.current->mesh()->vertices().data());
     }
     state.counters["allocs_per_rebuild"] =

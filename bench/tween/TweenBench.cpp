@@ -1,5 +1,6 @@
 // Cost of one tween pass with 200 tweens running, and heap allocations per pass (counted by
 // replacing operator new): both must stay flat in steady play.
+#include "tests/support/CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,33 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 using namespace vorlin;
 
@@ -57,10 +32,10 @@ void Prepare() {
 // Runs passes and reports the time per pass and the allocations per pass.
 void RunPasses(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) Tweens::Update(kFrame, kFrame);  // every tween has started
-    const long before = gAllocations.load();
+    const long before = HeapAllocations();
     for (auto _ : state) Tweens::Update(kFrame, kFrame);
     state.counters["allocs/pass"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(HeapAllocations() - before) / double(state.iterations()));
     state.counters["tweens"] = Tweens::ActiveTweens();
 }
 
@@ -143,10 +118,10 @@ void BM_StartingAndRunning(benchmark::State& state) {
         Tweens::Update(kFrame, kFrame);
     };
     for (int i = 0; i < 120; ++i) play();
-    const long before = gAllocations.load();
+    const long before = HeapAllocations();
     for (auto _ : state) play();
     state.counters["allocs/pass"] =
-        benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(HeapAllocations() - before) / double(state.iterations()));
     state.counters["tweens"] = Tweens::ActiveTweens();
     benchmark::DoNotOptimize(fired);
 }

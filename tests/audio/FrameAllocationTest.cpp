@@ -1,5 +1,6 @@
 // Steady playback costs no heap memory per frame: sources playing, looping, fading and the
 // mixer ramping, with and without an output device.
+#include "tests/support/CountingAllocator.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -10,34 +11,15 @@
 #include "engine/core/GameObject.h"
 #include "tests/audio/AudioTestSupport.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// A counting replacement of the global allocator (it pairs malloc with free by design).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 namespace vorlin::testing {
 namespace {
 
 long AllocationsDuring(int frames) {
-    g_allocations = 0;
-    g_counting = true;
+    const long long allocationsBefore = HeapAllocations();
     for (int i = 0; i < frames; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
-    g_counting = false;
-    return g_allocations;
+    return HeapAllocations() - allocationsBefore;
 }
 
 TEST(FrameAllocationTest, PlayingFadingAndMixingAllocateNothingPerFrame) {

@@ -1,5 +1,6 @@
 // Steady use allocates nothing: casts, overlaps, polygon rebuilds and world steps with moving
 // colliders and triggers. Heap allocations are counted by replacing operator new for this binary.
+#include "tests/support/CountingAllocator.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -7,33 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "tests/physics/PhysicsFixture.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 namespace vorlin::testing_physics {
 namespace {
@@ -75,9 +50,9 @@ TEST_F(Allocations, SteadyQueriesRebuildsAndStepsAllocateNothing) {
         Frame();
     };
     for (int frame = 0; frame < 300; ++frame) play(frame);  // warm up: buffers reach their sizes
-    const long before = g_allocations.load();
+    const long before = HeapAllocations();
     for (int frame = 300; frame < 600; ++frame) play(frame);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(HeapAllocations() - before, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Steady play must not touch the heap: counts every operator new of this test binary.
+#include "tests/support/CountingAllocator.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,35 +9,7 @@
 #include "engine/core/Log.h"
 #include "tests/tween/TweenTestSupport.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using vorlin::testing::HeapAllocations;
 
 using namespace vorlin;
 using vorlin::test::TweenTest;
@@ -84,14 +57,12 @@ TEST_F(AllocationTest, StartingAndRunningTweensInSteadyPlayAllocatesNothing) {
         Step(1.0f / 60.0f);
     }
     const int tweenCapacity = Tweens::TweenCapacity(), sequenceCapacity = Tweens::SequenceCapacity();
-    gAllocations = 0;
-    gCounting = true;
+    const long long allocationsBefore = HeapAllocations();
     for (; frame < 600; ++frame) {
         frameOfPlay(frame);
         Step(1.0f / 60.0f);
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(HeapAllocations() - allocationsBefore, 0);
     EXPECT_EQ(Tweens::TweenCapacity(), tweenCapacity);
     EXPECT_EQ(Tweens::SequenceCapacity(), sequenceCapacity);
     EXPECT_GT(fired, 400);
