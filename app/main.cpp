@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
         GameHooks::ScreenWidth = [] { return float(Screen::width()); };
         GameHooks::ScreenHeight = [] { return float(Screen::height()); };
     } else if (wantScreenshot) {
-        std::fprintf(stderr, "vorlin: --screenshot needs rendering; leave out --headless (use SDL_VIDEODRIVER=offscreen)\n");
+        std::fprintf(
+            stderr,
+            "vorlin: --screenshot needs rendering; leave out --headless (use SDL_VIDEODRIVER=offscreen)\n");
         return 2;
     }
 
@@ -130,6 +133,9 @@ int main(int argc, char** argv) {
     if (frames < 0 && wantScreenshot) frames = 30;
     bool shotOk = true;
     const float fixedFrame = 1.0f / 60.0f;
+    // A real window is paced to the target rate; headless and screenshot runs go as fast as they can.
+    const bool paced = window && !wantScreenshot;
+    FramePacer pacer;
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (wantScreenshot && frame == frames - 1)
@@ -143,6 +149,10 @@ int main(int argc, char** argv) {
         }
         app.RunFrame(dt);
         if (app.QuitRequested()) break;
+        if (paced) {
+            if (pacer.TargetRate() != Time::targetFrameRate()) pacer.SetTargetRate(Time::targetFrameRate());
+            pacer.Wait();
+        }
     }
     app.Quit();
     app.scene().DestroyAllNow(false);

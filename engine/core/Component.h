@@ -28,13 +28,15 @@ public:
     // equal orders run in creation order.
     virtual int ExecutionOrder() const { return 0; }
 
-    // Lifecycle, in the order the scene calls them.
+    // Lifecycle, in the order the scene calls them. A component runs in the per-frame phases it
+    // overrides: the first call of a default below tells the scene it has nothing to do there,
+    // and the scene calls it in that phase no more.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { unusedPhases_ |= kFixedPhaseBit; }
+    virtual void Update() { unusedPhases_ |= kUpdatePhaseBit; }
+    virtual void LateUpdate() { unusedPhases_ |= kLatePhaseBit; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -48,7 +50,9 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    static constexpr uint8_t kFixedPhaseBit = 1, kUpdatePhaseBit = 2, kLatePhaseBit = 4;
     GameObject* owner_ = nullptr;
+    uint8_t unusedPhases_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -92,6 +92,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     const Template* template_ = nullptr;
+    size_t sceneIndex_ = 0;  // place in the scene's object list
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool destroying_ = false;

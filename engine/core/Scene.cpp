@@ -11,14 +11,18 @@ namespace vorlin {
 Scene::Scene() {
     ordered_.reserve(4096);
     added_.reserve(1024);
+    removed_.reserve(1024);
     pendingStart_.reserve(1024);
 }
 
-Scene::~Scene() { DestroyAllNow(false); }
+Scene::~Scene() {
+    DestroyAllNow(false);
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* go = objects_.back().get();
+    go->sceneIndex_ = objects_.size() - 1;
     if (parent) go->transform().SetParent(parent, false);
     return go;
 }
@@ -74,56 +78,96 @@ void Scene::Activated(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
-    // Dropped from the lists in one pass (PurgeDestroyed) before it is freed: level teardown
-    // removes thousands of components at once.
+    // Dropped from the lists at the end of the frame (PurgeDestroyed), before it is freed.
     c->destroying_ = true;
-    orderedDirty_ = true;
+    removed_.push_back(c);
+}
+
+void Scene::SetRunBits(size_t i, const Component* c) {
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    const bool runs = c && c->started_ && c->enabledCalled_ && !c->destroying_;
+    for (int p = 0; p < kPhaseCount; ++p) {
+        uint64_t& word = runBits_[p][i / 64];
+        if (runs && !(c->unusedPhases_ & (1u << p)))
+            word |= bit;
+        else
+            word &= ~bit;
+    }
+}
+
+void Scene::ReindexFrom(size_t first) {
+    const size_t words = (ordered_.size() + 63) / 64;
+    for (auto& bits : runBits_) bits.resize(words, 0);
+    for (size_t i = first; i < ordered_.size(); ++i) {
+        Component* c = ordered_[i].component;
+        if (c) c->orderIndex_ = int(i);
+        SetRunBits(i, c);
+    }
+}
+
+void Scene::CompactOrdered() {
+    std::erase_if(ordered_, [](const Entry& e) { return e.component == nullptr; });
+    orderedHoles_ = 0;
+    ReindexFrom(0);
 }
 
 void Scene::PurgeDestroyed() {
-    if (!orderedDirty_) return;
+    if (removed_.empty()) return;
+    for (Component* c : removed_) {
+        const size_t i = size_t(c->orderIndex_);
+        if (c->orderIndex_ >= 0 && i < ordered_.size() && ordered_[i].component == c) {
+            ordered_[i].component = nullptr;
+            SetRunBits(i, nullptr);
+            ++orderedHoles_;
+        }
+        c->orderIndex_ = -1;
+    }
+    removed_.clear();
     auto gone = [](Component* c) { return c == nullptr || c->destroying_; };
-    std::erase_if(ordered_, gone);
     std::erase_if(added_, gone);
     std::erase_if(pendingStart_, gone);
     std::erase_if(pendingAwake_, gone);
-    orderedDirty_ = false;
-    ReindexOrdered();
-}
-
-void Scene::ReindexOrdered() {
-    scratchBits_.assign((ordered_.size() + 63) / 64, 0);
-    for (size_t i = 0; i < ordered_.size(); ++i) {
-        Component* c = ordered_[i];
-        if (!c) continue;
-        const size_t old = size_t(c->orderIndex_);
-        const bool known = c->orderIndex_ >= 0 && old / 64 < maybeRunnable_.size();
-        if (!known || (maybeRunnable_[old / 64] >> (old % 64) & 1u))
-            scratchBits_[i / 64] |= uint64_t(1) << (i % 64);
-        c->orderIndex_ = int(i);
-    }
-    maybeRunnable_.swap(scratchBits_);
+    // Empty entries are squeezed out once they are half the list: each removal costs O(1) on
+    // average, however many idle components there are.
+    if (orderedHoles_ > 64 && orderedHoles_ * 2 > ordered_.size()) CompactOrdered();
 }
 
 void Scene::MarkMaybeRunnable(Component* c) {
     const size_t i = size_t(c->orderIndex_);
-    if (c->orderIndex_ >= 0 && i < ordered_.size() && ordered_[i] == c)
-        maybeRunnable_[i / 64] |= uint64_t(1) << (i % 64);
+    if (c->orderIndex_ < 0 || i >= ordered_.size() || ordered_[i].component != c) return;
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    for (int p = 0; p < kPhaseCount; ++p)
+        if (!(c->unusedPhases_ & (1u << p))) runBits_[p][i / 64] |= bit;
 }
 
 void Scene::MergeAdded() {
     if (added_.empty()) return;
-    for (Component* c : added_) {
-        auto pos = std::upper_bound(ordered_.begin(), ordered_.end(), c, [](const Component* a, const Component* b) {
-            if (!b) return true;
-            const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-            if (oa != ob) return oa < ob;
-            return a->serial_ < b->serial_;
-        });
-        ordered_.insert(pos, c);
-    }
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.serial < b.serial;
+    };
+    const size_t oldSize = ordered_.size();
+    for (Component* c : added_) ordered_.push_back({c, c->ExecutionOrder(), c->serial_});
     added_.clear();
-    ReindexOrdered();
+    // Most new components go after every other (order 0, newest serial): the merge then touches
+    // only them. Otherwise entries move from the first place a new one goes, and only those.
+    std::sort(ordered_.begin() + ptrdiff_t(oldSize), ordered_.end(), before);
+    size_t first = oldSize;
+    if (oldSize > 0 && before(ordered_[oldSize], ordered_[oldSize - 1])) {
+        first = size_t(std::upper_bound(ordered_.begin(), ordered_.begin() + ptrdiff_t(oldSize),
+                                        ordered_[oldSize], before) -
+                       ordered_.begin());
+        // Merge the two sorted runs from the back; the new entries wait in a reused buffer.
+        mergeScratch_.assign(ordered_.begin() + ptrdiff_t(oldSize), ordered_.end());
+        size_t out = ordered_.size(), i = oldSize, j = mergeScratch_.size();
+        while (j > 0) {
+            if (i > first && before(mergeScratch_[j - 1], ordered_[i - 1]))
+                ordered_[--out] = ordered_[--i];
+            else
+                ordered_[--out] = mergeScratch_[--j];
+        }
+    }
+    ReindexFrom(first);
 }
 
 void Scene::RunStarts() {
@@ -149,54 +193,59 @@ void Scene::RunStarts() {
 }
 
 template <typename F>
-void Scene::ForEachRunnable(F&& f) {
+void Scene::ForEachRunnable(Phase phase, F&& f) {
     MergeAdded();
-    if (maybeRunnable_.size() != (ordered_.size() + 63) / 64) ReindexOrdered();
+    std::vector<uint64_t>& words = runBits_[phase];
+    const uint8_t unused = uint8_t(1u << phase);
     const size_t n = ordered_.size();
-    for (size_t w = 0; w < maybeRunnable_.size(); ++w) {
-        uint64_t bits = maybeRunnable_[w];
+    for (size_t w = 0; w < words.size(); ++w) {
+        uint64_t bits = words[w];
         while (bits) {
             const int b = std::countr_zero(bits);
             const size_t i = w * 64 + size_t(b);
             if (i >= n) break;
-            Component* c = ordered_[i];
-            if (c && c->started_ && c->enabledCalled_ && !c->destroying_) {
+            Component* c = ordered_[i].component;
+            if (c && c->started_ && c->enabledCalled_ && !c->destroying_ && !(c->unusedPhases_ & unused)) {
                 f(c);
+                // The default of a phase it does not override has just told us so.
+                if (c->unusedPhases_ & unused) words[w] &= ~(uint64_t(1) << b);
             } else {
-                maybeRunnable_[w] &= ~(uint64_t(1) << b);
+                words[w] &= ~(uint64_t(1) << b);
             }
             // Read again: a call may have enabled a component further on in this word.
-            bits = b == 63 ? 0 : maybeRunnable_[w] & (~uint64_t(0) << (b + 1));
+            bits = b == 63 ? 0 : words[w] & (~uint64_t(0) << (b + 1));
         }
     }
 }
 
 void Scene::RunFixedUpdate() {
     RunStarts();
-    ForEachRunnable([](Component* c) { c->FixedUpdate(); });
+    ForEachRunnable(kFixedPhase, [](Component* c) { c->FixedUpdate(); });
 }
 void Scene::RunUpdate() {
     RunStarts();
-    ForEachRunnable([](Component* c) { c->Update(); });
+    ForEachRunnable(kUpdatePhase, [](Component* c) { c->Update(); });
 }
 void Scene::RunLateUpdate() {
-    ForEachRunnable([](Component* c) { c->LateUpdate(); });
+    ForEachRunnable(kLatePhase, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
     MergeAdded();
     for (size_t i = 0; i < ordered_.size(); ++i)
-        if (Component* c = ordered_[i]; c && c->awoken_ && !c->destroying_) c->OnApplicationPause(paused);
+        if (Component* c = ordered_[i].component; c && c->awoken_ && !c->destroying_)
+            c->OnApplicationPause(paused);
 }
 void Scene::BroadcastApplicationFocus(bool focused) {
     MergeAdded();
     for (size_t i = 0; i < ordered_.size(); ++i)
-        if (Component* c = ordered_[i]; c && c->awoken_ && !c->destroying_) c->OnApplicationFocus(focused);
+        if (Component* c = ordered_[i].component; c && c->awoken_ && !c->destroying_)
+            c->OnApplicationFocus(focused);
 }
 void Scene::BroadcastApplicationQuit() {
     MergeAdded();
     for (size_t i = 0; i < ordered_.size(); ++i)
-        if (Component* c = ordered_[i]; c && c->awoken_ && !c->destroying_) c->OnApplicationQuit();
+        if (Component* c = ordered_[i].component; c && c->awoken_ && !c->destroying_) c->OnApplicationQuit();
 }
 
 void Scene::Destroy(GameObject* object) {
@@ -216,9 +265,13 @@ void Scene::CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void Scene::DestroyObjectNow(GameObject* root) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
-    for (GameObject* o : subtree) {
+    // The scratch list is shared with any nested call (an OnDestroy that destroys at once): this
+    // call owns its entries from `first` on and gives them back at the end.
+    const size_t first = subtree_.size();
+    CollectSubtree(root, subtree_);
+    const size_t last = subtree_.size();
+    for (size_t k = first; k < last; ++k) {
+        GameObject* o = subtree_[k];
         o->destroying_ = true;
         for (auto& c : o->components_) {
             if (c->destroying_) continue;
@@ -232,9 +285,28 @@ void Scene::DestroyObjectNow(GameObject* root) {
             c->MarkDead();
         }
         o->MarkDead();
+        deadObjects_.push_back(o);
     }
+    subtree_.resize(first);
     root->transform().SetParent(nullptr, false);
     // Children point at each other only; they are released together below.
+}
+
+void Scene::ReleaseDeadObjects() {
+    for (GameObject* o : deadObjects_) {
+        const size_t i = o->sceneIndex_;
+        if (i < objects_.size() && objects_[i].get() == o) {
+            objects_[i].reset();
+            ++objectHoles_;
+        }
+    }
+    deadObjects_.clear();
+    // Empty slots are squeezed out once they are half the list (O(1) per object on average).
+    if (objectHoles_ > 64 && objectHoles_ * 2 > objects_.size()) {
+        std::erase_if(objects_, [](auto& o) { return o == nullptr; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+        objectHoles_ = 0;
+    }
 }
 
 void Scene::EndOfFrame() {
@@ -260,10 +332,8 @@ void Scene::EndOfFrame() {
         std::erase_if(list, [c](auto& p) { return p.get() == c; });
     }
     doomed.clear();
-    if (!pendingDestroy_.empty()) {
-        pendingDestroy_.clear();
-        std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
-    }
+    pendingDestroy_.clear();
+    ReleaseDeadObjects();
     if (pendingLoad_ >= 0) {
         const int index = pendingLoad_;
         pendingLoad_ = -1;
@@ -274,13 +344,17 @@ void Scene::EndOfFrame() {
 void Scene::DestroyAllNow(bool keepPersistent) {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->transform().Parent() && !(keepPersistent && o->IsPersistent()) && o->IsAlive())
+        if (o && !o->transform().Parent() && !(keepPersistent && o->IsPersistent()) && o->IsAlive())
             roots.push_back(o.get());
     for (GameObject* r : roots)
         if (r->IsAlive()) DestroyObjectNow(r);
     pendingDestroy_.clear();
     PurgeDestroyed();
-    std::erase_if(objects_, [](auto& o) { return !o->IsAlive(); });
+    ReleaseDeadObjects();
+    std::erase_if(objects_, [](auto& o) { return o == nullptr; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+    objectHoles_ = 0;
+    CompactOrdered();
 }
 
 void Scene::Reset() {
@@ -296,17 +370,19 @@ void Scene::Reset() {
 
 GameObject* Scene::Find(std::string_view name) const {
     for (auto& o : objects_)
-        if (!o->destroying_ && o->name == name) return o.get();
+        if (o && !o->destroying_ && o->name == name) return o.get();
     return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->destroying_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+        if (o && !o->destroying_ && o->tag == tag && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
-void Scene::RegisterBuilder(int buildIndex, SceneBuilder builder) { builders_[buildIndex] = std::move(builder); }
+void Scene::RegisterBuilder(int buildIndex, SceneBuilder builder) {
+    builders_[buildIndex] = std::move(builder);
+}
 
 void Scene::LoadScene(int buildIndex) {
     if (buildIndex_ < 0) {

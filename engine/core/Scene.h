@@ -41,11 +41,11 @@ public:
     template <typename T>
     T* FindComponent() const {
         for (auto& o : objects_)
-            if (!o->destroying_)
+            if (o && !o->destroying_)
                 if (T* c = o->GetComponent<T>()) return c;
         return nullptr;
     }
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - objectHoles_; }
 
     // Frame phases, called by the application loop.
     void RunStarts();
@@ -73,33 +73,50 @@ public:
     bool IsBuilding() const { return buildDepth_ > 0; }
 
 private:
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+    // A place in the run order. The key stays when the component goes (its entry is left empty
+    // until the list is compacted), so the list stays sorted and searchable.
+    struct Entry {
+        Component* component;
+        int order;
+        uint64_t serial;
+    };
+
     void MergeAdded();
     void PurgeDestroyed();
     void DoLoad(int buildIndex);
     void DestroyObjectNow(GameObject* o);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
     template <typename F>
-    void ForEachRunnable(F&& f);
-    // Gives every component its place in ordered_ again, keeping what is known of it.
-    void ReindexOrdered();
+    void ForEachRunnable(Phase phase, F&& f);
+    // Gives the entries from `first` on their places in ordered_ and their run bits again.
+    void ReindexFrom(size_t first);
+    void SetRunBits(size_t i, const Component* c);
+    void CompactOrdered();
+    void ReleaseDeadObjects();
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> ordered_;  // by (ExecutionOrder, creation)
-    // One bit per entry of ordered_: clear when the component surely cannot run (not started,
-    // disabled or inactive, or being destroyed), so the phases skip idle objects without touching
-    // them. Set where a component becomes able to run, cleared by the phases when they find it
-    // cannot.
-    std::vector<uint64_t> maybeRunnable_, scratchBits_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; empty slots until compacted
+    size_t objectHoles_ = 0;
+    std::vector<GameObject*> deadObjects_;
+    std::vector<Entry> ordered_;  // by (ExecutionOrder, creation)
+    std::vector<Entry> mergeScratch_;
+    size_t orderedHoles_ = 0;
+    // One bit per entry of ordered_ and phase: clear when the component surely does not run in
+    // that phase (not started, disabled or inactive, being destroyed, or without code for it),
+    // so the phases skip idle objects without touching them. Set where a component becomes able
+    // to run, cleared by the phases when they find it cannot.
+    std::vector<uint64_t> runBits_[kPhaseCount];
     std::vector<Component*> added_;
+    std::vector<Component*> removed_;  // unregistered since the last purge
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;  // created while a template was being built
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> subtree_;  // scratch of DestroyObjectNow
     std::map<int, SceneBuilder> builders_;
     int buildIndex_ = -1;
     int pendingLoad_ = -1;
     int buildDepth_ = 0;
-    bool orderedDirty_ = false;
     uint64_t nextSerial_ = 1;
 };
 

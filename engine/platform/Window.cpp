@@ -21,6 +21,11 @@ struct Window::Impl {
     bool sdlVideo = false;
     std::unique_ptr<EglContext> egl;
     std::vector<unsigned char> shot;
+    // Fence of the frame presented last: the next present waits for it, so the driver never
+    // holds more than one frame of queued work (a software rasteriser whose swap does not block
+    // would otherwise queue frames, and their memory, without bound).
+    // Freed with the context.
+    GLsync lastFrame = nullptr;
 
     ~Impl() {
         if (gl) SDL_GL_DeleteContext(gl);
@@ -295,6 +300,11 @@ void Window::Present() {
         impl_->egl->Swap();
     else if (impl_->window)
         SDL_GL_SwapWindow(impl_->window);
+    if (impl_->lastFrame) {
+        glClientWaitSync(impl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(impl_->lastFrame);
+    }
+    impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool Window::Screenshot(const std::string& path) {

@@ -44,6 +44,23 @@ struct Switcher : Counter {
     }
 };
 
+// Runs at a given place in the order; logs its Update.
+struct Ordered : Counter {
+    int order;
+    Ordered(std::string i, int o) : Counter(std::move(i)), order(o) {}
+    int ExecutionOrder() const override { return order; }
+};
+
+// Has code for one phase only; the scene learns the others are empty.
+struct LateOnly : Component {
+    int lates = 0;
+    void LateUpdate() override { ++lates; }
+};
+struct FixedOnly : Component {
+    int fixeds = 0;
+    void FixedUpdate() override { ++fixeds; }
+};
+
 class IdleObjects : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,6 +155,58 @@ TEST_F(IdleObjects, RunOrderHoldsWhenObjectsComeAndGoAroundIdleOnes) {
     g_log.clear();
     Frame(1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"p60", "a", "b"}));
+}
+
+TEST_F(IdleObjects, RunOrderIsByOrderThenCreationThroughManyAddsAndRemovals) {
+    // Components of three orders come in batches while most of the older ones go (enough to
+    // squeeze the emptied places out of the lists several times); what runs is always sorted.
+    std::vector<Ordered*> alive;
+    int made = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (int k = 0; k < 90; ++k) {
+            const int order = (k % 3 == 0) ? -5 : (k % 3 == 1) ? 0 : 7;
+            GameObject* go = scene().CreateGameObject("o");
+            alive.push_back(go->AddComponent<Ordered>(std::to_string(made++), order));
+        }
+        Frame(1);
+        // Keep every fifth.
+        std::vector<Ordered*> kept;
+        for (size_t i = 0; i < alive.size(); ++i) {
+            if (i % 5 == 0)
+                kept.push_back(alive[i]);
+            else
+                scene().Destroy(&alive[i]->gameObject());
+        }
+        alive = kept;
+        Frame(1);
+        g_log.clear();
+        Frame(1);
+        std::vector<Ordered*> expected = alive;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Ordered* a, const Ordered* b) { return a->order < b->order; });
+        std::vector<std::string> ids;
+        for (const Ordered* o : expected) ids.push_back(o->id);
+        ASSERT_EQ(g_log, ids) << "round " << round;
+    }
+    EXPECT_EQ(scene().ObjectCount(), alive.size());
+    EXPECT_EQ(scene().Find("o"), &alive.front()->gameObject());
+}
+
+TEST_F(IdleObjects, AComponentKeepsThePhasesItHasCodeForThroughDisableAndEnable) {
+    GameObject* go = scene().CreateGameObject("one-phase");
+    auto* late = go->AddComponent<LateOnly>();
+    auto* fixed = go->AddComponent<FixedOnly>();
+    Frame(6);  // 0.1 s: five fixed steps of 0.02 s
+    EXPECT_EQ(late->lates, 6);
+    EXPECT_EQ(fixed->fixeds, 5);
+    go->SetActive(false);
+    Frame(3);
+    go->SetActive(true);
+    late->SetEnabled(false);
+    late->SetEnabled(true);
+    Frame(6);
+    EXPECT_EQ(late->lates, 12);
+    EXPECT_EQ(fixed->fixeds, 10);
 }
 
 }  // namespace
