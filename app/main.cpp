@@ -29,11 +29,18 @@ using namespace vorlin;
 
 namespace {
 
-// Runs --exec commands after start-up, one per frame.
+// Runs --exec commands after start-up, one per frame. Start-up ends once the loading scene has
+// handed over to the game scene; the --input script's frames count from there too.
 class ExecQueue : public EngineSystem {
 public:
-    explicit ExecQueue(std::deque<std::string> lines) : lines_(std::move(lines)) {}
+    ExecQueue(std::deque<std::string> lines, InputSystem& input) : lines_(std::move(lines)), input_(input) {}
     void OnEndOfFrame() override {
+        if (!inGame_) {
+            if (Application::Instance().scene().BuildIndex() != 1) return;
+            inGame_ = true;
+            // As if the game scene had been loaded at the end of the first frame.
+            input_.SetScriptFrameOrigin(Time::frameCount() - 1);
+        }
         if (startupFrames_ > 0) {
             --startupFrames_;
             return;
@@ -47,6 +54,8 @@ public:
 
 private:
     std::deque<std::string> lines_;
+    InputSystem& input_;
+    bool inGame_ = false;
     int startupFrames_ = 2;  // the loading scene hands over and the game scene starts first
 };
 
@@ -122,11 +131,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    ExecQueue exec({options->exec.begin(), options->exec.end()});
+    input.HoldScript();
+    ExecQueue exec({options->exec.begin(), options->exec.end()}, input);
     app.AddSystem(&exec, 2000);
 
     if (options->autoplay) InstallAutoplay();
-    RegisterGameScenes(app.scene());
+    RegisterGameScenes(app.scene(), LoadingBar::Shown);
     app.scene().LoadScene(0);
 
     int frames = options->frames;

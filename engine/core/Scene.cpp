@@ -339,6 +339,39 @@ void Scene::EndOfFrame() {
         pendingLoad_ = -1;
         DoLoad(index);
     }
+    if (asyncLoad_) AdvanceAsyncLoad();
+}
+
+void Scene::RegisterPreparation(int buildIndex, std::vector<std::function<void()>> steps) {
+    preparations_[buildIndex] = std::move(steps);
+}
+
+std::shared_ptr<SceneLoadOperation> Scene::LoadSceneAsync(int buildIndex) {
+    if (asyncLoad_) asyncLoad_->isDone = true;  // an older load is given up
+    asyncLoad_ = std::make_shared<SceneLoadOperation>();
+    asyncIndex_ = buildIndex;
+    asyncStep_ = 0;
+    return asyncLoad_;
+}
+
+void Scene::AdvanceAsyncLoad() {
+    const auto it = preparations_.find(asyncIndex_);
+    const size_t total = it == preparations_.end() ? 0 : it->second.size();
+    if (asyncStep_ < total) {
+        // A step may register more work or start another load; copy before calling.
+        const std::function<void()> step = it->second[asyncStep_++];
+        std::shared_ptr<SceneLoadOperation> op = asyncLoad_;
+        if (step) step();
+        if (op != asyncLoad_) return;
+    }
+    asyncLoad_->progress = asyncStep_ >= total ? 0.9f : 0.9f * float(asyncStep_) / float(total);
+    if (asyncStep_ < total || !asyncLoad_->allowSceneActivation) return;
+    std::shared_ptr<SceneLoadOperation> op = std::move(asyncLoad_);
+    const int index = asyncIndex_;
+    asyncIndex_ = -1;
+    DoLoad(index);
+    op->progress = 1.0f;
+    op->isDone = true;
 }
 
 void Scene::DestroyAllNow(bool keepPersistent) {
@@ -366,6 +399,11 @@ void Scene::Reset() {
     builders_.clear();
     buildIndex_ = -1;
     pendingLoad_ = -1;
+    preparations_.clear();
+    if (asyncLoad_) asyncLoad_->isDone = true;
+    asyncLoad_.reset();
+    asyncIndex_ = -1;
+    asyncStep_ = 0;
 }
 
 GameObject* Scene::Find(std::string_view name) const {

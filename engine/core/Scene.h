@@ -16,6 +16,15 @@ namespace vorlin {
 
 class Template;
 
+// A scene load in the background: the preparation steps of the scene run one per frame, and
+// the scene is built (activated) only once they are done and activation is allowed.
+struct SceneLoadOperation {
+    // 0 .. 0.9 while preparing; it stays at 0.9 until activation, then reads 1.
+    float progress = 0.0f;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
 class Scene {
 public:
     Scene();
@@ -62,7 +71,11 @@ public:
     using SceneBuilder = std::function<void(Scene&)>;
     void RegisterBuilder(int buildIndex, SceneBuilder builder);
     void LoadScene(int buildIndex);
-    bool HasPendingLoad() const { return pendingLoad_ >= 0; }
+    bool HasPendingLoad() const { return pendingLoad_ >= 0 || asyncLoad_ != nullptr; }
+    // Work done before a scene is built (files read, caches filled), one step per frame.
+    void RegisterPreparation(int buildIndex, std::vector<std::function<void()>> steps);
+    // Starts preparing the scene; it replaces the current one when the operation allows it.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
 
     // Called by GameObject and Component.
     void Register(Component* c);
@@ -85,6 +98,7 @@ private:
     void MergeAdded();
     void PurgeDestroyed();
     void DoLoad(int buildIndex);
+    void AdvanceAsyncLoad();
     void DestroyObjectNow(GameObject* o);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
     template <typename F>
@@ -114,6 +128,10 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> subtree_;  // scratch of DestroyObjectNow
     std::map<int, SceneBuilder> builders_;
+    std::map<int, std::vector<std::function<void()>>> preparations_;
+    std::shared_ptr<SceneLoadOperation> asyncLoad_;
+    int asyncIndex_ = -1;
+    size_t asyncStep_ = 0;
     int buildIndex_ = -1;
     int pendingLoad_ = -1;
     int buildDepth_ = 0;

@@ -94,7 +94,7 @@ void InputSystem::OnFrameStart() {
     deferred_.clear();
     work_.insert(work_.end(), Input::queue_.begin(), Input::queue_.end());
     Input::queue_.clear();
-    QueueScriptEvents(Time::frameCount());
+    if (!scriptHeld_) QueueScriptEvents(Time::frameCount() - scriptOrigin_);
     Apply();
 }
 

@@ -82,6 +82,13 @@ public:
     // Runs "exec" lines; defaults to CommandRegistry::Instance().Execute.
     using Executor = std::function<void(const std::string& line)>;
     void SetExecutor(Executor run) { executor_ = std::move(run); }
+    // The script's frame n plays on run frame origin + n; a held script plays nothing until
+    // its origin is set.
+    void HoldScript() { scriptHeld_ = true; }
+    void SetScriptFrameOrigin(int64_t origin) {
+        scriptOrigin_ = origin;
+        scriptHeld_ = false;
+    }
     // Script events still waiting for their frame.
     size_t PendingScriptEvents() const { return script_.Events().size() - next_; }
 
@@ -93,6 +100,8 @@ private:
 
     InputScript script_;
     size_t next_ = 0;
+    int64_t scriptOrigin_ = 0;
+    bool scriptHeld_ = false;
     WorldToScreen worldToScreen_;
     Executor executor_;
     std::vector<RawInputEvent> deferred_;

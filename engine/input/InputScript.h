@@ -4,7 +4,7 @@
 //   <frame> down-world|move-world|up-world <x> <y>   world units on the plane z = 0
 //   <frame> key <name>                               a key press (see Key.h for names)
 //   <frame> exec <debug command line>                a debug-console command
-// Frames count from 1 (the first frame of the run); blank lines and lines starting with '#'
+// Frames count from 1 (the first frame of the run, or of the origin the player sets); blank lines and lines starting with '#'
 // are skipped. Events of one frame keep their order in the file.
 #include <optional>
 #include <string>

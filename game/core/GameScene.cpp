@@ -1,30 +1,53 @@
 #include "game/core/GameScene.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Font.h"
 #include "game/character/RiderWiring.h"
 #include "game/content/WorldContent.h"
+#include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ServicesWiring.h"
-#include "game/core/GameController.h"
 #include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
-#include "game/ramps/RampDrawer.h"
+#include "game/publisher/KxLoadingScene.h"
 #include "game/publisher/KxManager.h"
+#include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
+#include "game/services/SoundCatalogue.h"
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UserInterface.h"
 
 namespace vorlin {
 
-void BuildLoadingScene(Scene& scene) {
+namespace {
+void BuildLoadingSceneWith(Scene& scene, LoadingBar bar) {
     // The publisher shell's manager is created once and survives the load of the game scene.
     if (!KxManager::Instance) scene.CreateGameObject("KxManager")->AddComponent<KxManager>();
-    scene.LoadScene(1);
+    if (bar == LoadingBar::Skipped) {
+        scene.LoadScene(1);
+        return;
+    }
+    BuildKxLoadingScene(scene);
+}
+}  // namespace
+
+void BuildLoadingScene(Scene& scene) {
+    BuildLoadingSceneWith(scene, LoadingBar::Skipped);
+}
+
+std::vector<std::function<void()>> GameScenePreparation() {
+    // The font and the clips of the sound catalogue are read while the bar runs, one file a frame.
+    std::vector<std::function<void()>> steps;
+    steps.push_back([] { (void)Font::Default(); });
+    for (const std::string& clip : SoundCatalogue::Game().ClipNames())
+        steps.push_back([clip] { (void)AudioEngine::Instance().LoadClip("Audio/" + clip); });
+    return steps;
 }
 
 namespace {
@@ -33,7 +56,8 @@ void BuildViewAndLight(Scene& scene) {
     GameObject* camObject = scene.CreateGameObject("Main Camera");
     camObject->tag = "MainCamera";
     auto* cam = camObject->AddComponent<Camera>();
-    cam->fieldOfView = GameController::FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
+    cam->fieldOfView =
+        GameController::FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
     cam->nearClipPlane = 1.0f;
     cam->farClipPlane = 2000.0f;
     camObject->transform().SetPosition({14.0f, 18.0f, -70.0f});
@@ -82,9 +106,10 @@ void BuildGameScene(Scene& scene) {
     }
 }
 
-void RegisterGameScenes(Scene& scene) {
-    scene.RegisterBuilder(0, BuildLoadingScene);
+void RegisterGameScenes(Scene& scene, LoadingBar bar) {
+    scene.RegisterBuilder(0, [bar](Scene& s) { BuildLoadingSceneWith(s, bar); });
     scene.RegisterBuilder(1, BuildGameScene);
+    if (bar == LoadingBar::Shown) scene.RegisterPreparation(1, GameScenePreparation());
 }
 
 }  // namespace vorlin

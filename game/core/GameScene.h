@@ -1,12 +1,20 @@
 #pragma once
 // Builders of the two scenes: 0 the loading scene, 1 the game scene.
+#include <functional>
+#include <vector>
+
 namespace vorlin {
 
 class Scene;
 
-void BuildLoadingScene(Scene& scene);
+// The executable shows the loading bar; runs that only exercise the game scene hand over at once.
+enum class LoadingBar { Skipped, Shown };
+
+void BuildLoadingScene(Scene& scene);  // hands over at once
 void BuildGameScene(Scene& scene);
+// What is read before the game scene is built (fonts, sound clips), one step a frame.
+std::vector<std::function<void()>> GameScenePreparation();
 // Registers both builders with the scene.
-void RegisterGameScenes(Scene& scene);
+void RegisterGameScenes(Scene& scene, LoadingBar bar = LoadingBar::Skipped);
 
 }  // namespace vorlin

@@ -31,14 +31,17 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Runs the game for some frames with debug commands and returns its last frame.
+    // The loading bar runs this many frames before the game scene starts.
+    static constexpr int kLoadingFrames = 102;
+
+    // Runs the game scene for some frames with debug commands and returns its last frame.
     Shot Run(const std::string& name, int frames, const std::string& commands) {
         const std::filesystem::path data = dir / name;
         std::filesystem::create_directories(data);
         std::ofstream(data / "settings.json") << R"({"Desktop.AdLoadSeconds": 0})";
         const std::filesystem::path png = dir / (name + ".png");
         const std::string cmd = "SDL_VIDEODRIVER=offscreen " VORLIN_BINARY_DIR "/app/vorlin --data-dir '" +
-                                data.string() + "' --frames " + std::to_string(frames) + " " + commands +
+                                data.string() + "' --frames " + std::to_string(kLoadingFrames + frames) + " " + commands +
                                 " --screenshot '" + png.string() + "' > '" +
                                 (dir / (name + ".log")).string() + "' 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
