@@ -24,6 +24,7 @@
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
+#include "game/decor/EnvironmentContent.h"
 
 using namespace vorlin;
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     // Scene data is validated before anything starts; a broken file names itself and stops us.
     {
         std::string error;
-        if (!LoadWorldContent(error)) {
+        if (!LoadWorldContent(error) || !LoadEnvironments(error)) {
             std::fprintf(stderr, "vorlin: %s\n", error.c_str());
             return 2;
         }

@@ -82,6 +82,10 @@ std::shared_ptr<Sprite> SignSprite(bool warning) {
 
 }  // namespace
 
+std::shared_ptr<Material> SharedBlockMaterial(const glm::vec4& colour) {
+    return SharedMaterial(colour);
+}
+
 void AddBlockParts(GameObject& block, const glm::vec2& size, const BlockLook& look, bool solid) {
     AddMesh(block, BlockMesh(size), {SharedMaterial(look.top), SharedMaterial(look.side)});
     if (solid) AddFloorBox(block, size);

@@ -13,6 +13,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ServicesWiring.h"
+#include "game/decor/DecorInstall.h"
 #include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
 #include "game/publisher/KxLoadingScene.h"
@@ -92,6 +93,7 @@ void BuildGameScene(Scene& scene) {
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
+    InstallDecor(scene);
     InstallRiderSystems(*controller);
     InstallRampDrawer(*controller);
     InstallItems(*controller);

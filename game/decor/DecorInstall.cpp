@@ -1,0 +1,46 @@
+#include "game/decor/DecorInstall.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/decor/DecorBuilder.h"
+#include "game/decor/EnvironmentAssets.h"
+#include "game/decor/EnvironmentsManager.h"
+#include "game/world/WorldHooks.h"
+
+namespace vorlin {
+
+EnvironmentsManager* InstallDecor(Scene& scene) {
+    // The executable loads the looks before the scenes (and stops on bad data); tools and tests
+    // that build the game scene directly get them here.
+    if (!CurrentEnvironments()) {
+        std::string error;
+        if (!LoadEnvironments(error)) {
+            Log::Error("{}", error);
+            return nullptr;
+        }
+    }
+    const BuiltEnvironments* built = CurrentBuiltEnvironments();
+    if (!built || built->Sets.empty()) return nullptr;
+
+    auto* decor = scene.CreateGameObject("DecorBuilder")->AddComponent<DecorBuilder>();
+    decor->DecorTemplate = built->DefaultDecor;
+    decor->InfiniteGroundPlane = built->GroundPlane;
+
+    auto* env = scene.CreateGameObject("EnvironmentsManager")->AddComponent<EnvironmentsManager>();
+    env->Sets = built->Sets;
+    env->BonusSet = built->Bonus;
+    env->ReferenceSet = built->Reference;
+    env->MoreCubeTops = built->MoreCubeTops;
+    env->MoreCubeSides = built->MoreCubeSides;
+
+    WorldHooks::CreateDecor = [] {
+        if (DecorBuilder::Instance) DecorBuilder::Instance->CreateDecor();
+    };
+    WorldHooks::SetEnvironment = [](int index, bool bonusLevel) {
+        if (EnvironmentsManager::Instance) EnvironmentsManager::Instance->SetEnvironmentForLevel(index, bonusLevel);
+    };
+    return env;
+}
+
+}  // namespace vorlin

@@ -1,0 +1,53 @@
+#pragma once
+// Picks the look of the level: the mini world's (level / MiniWorldSize, in the order of Sets,
+// starting over after the last), the bonus set on a bonus level, or a debug override for one
+// generation. Applying a look swaps the materials of everything in the scene that carries the
+// reference look, replaces the decor pieces, adds the sky object and sets the sky box and fog.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace vorlin {
+
+class Environment;
+class Material;
+
+class EnvironmentsManager : public Component {
+public:
+    static inline EnvironmentsManager* Instance = nullptr;
+    static constexpr const char* kEnvironmentIdKey = "EnvironmentID";
+
+    int CurrentIndex = 0;
+    const Environment* ReferenceSet = nullptr;
+    const Environment* BonusSet = nullptr;
+    std::vector<const Environment*> Sets;  // must not be empty
+    // More materials the scene's templates carry for the platform tops and sides (the ground
+    // floor's blocks): they take the look's CubeTop and CubeSide too.
+    std::vector<std::shared_ptr<Material>> MoreCubeTops, MoreCubeSides;
+    std::unordered_map<const Material*, std::shared_ptr<Material>> _selectedSetDictionary;
+
+    // The look shown since the last application, and whether it was the bonus set.
+    const Environment* Applied() const { return applied_; }
+    bool AppliedBonus() const { return applied_ && applied_ == BonusSet; }
+    int AppliedIndex() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The level generation's call: the override when one is set, the bonus set on a bonus level,
+    // otherwise the set of the mini world; the override is used once.
+    void SetEnvironmentForLevel(int worldIndex, bool bonusLevel);
+    void SetEnvironment(int idx, const Environment* overrideEnv);
+    void SetEnvironment(const Environment& set);
+    // Debug: shows Sets[idx] on a regeneration of the current level.
+    void SetEnvironementTest(int idx);
+
+    const Environment* OverrideENV = nullptr;
+
+private:
+    const Environment* applied_ = nullptr;
+};
+
+}  // namespace vorlin

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/decor/DecorComponents.h"
+#include "tests/decor/DecorFixture.h"
+
+namespace vorlin::testing {
+namespace {
+
+using DecorBuilderTest = DecorFixture;
+
+std::vector<glm::vec3> Positions(const DecorBuilder& d) {
+    std::vector<glm::vec3> out;
+    for (const auto& p : d.instances) out.push_back(p.Get() ? p->transform().Position() : glm::vec3(NAN));
+    return out;
+}
+
+TEST_F(DecorBuilderTest, PiecesStandInOrderAndLeapForwardOnePerTest) {
+    MoveCamera(0.0f);
+    decor->CreateDecor();
+    env->SetEnvironmentForLevel(1, false);
+    const std::vector<glm::vec3> start = Positions(*decor);
+    ASSERT_EQ(start.size(), 4u);
+    EXPECT_EQ(start[0], glm::vec3(1000, 0, 0));
+    EXPECT_EQ(start[1], glm::vec3(250, 0, 0));
+    EXPECT_EQ(start[2], glm::vec3(-500, 0, 0));
+    EXPECT_EQ(start[3], glm::vec3(0, -75, -1000));
+    // The pieces are the look's.
+    for (const auto& p : decor->instances) EXPECT_EQ(p->SourceTemplate(), env->Sets[1]->DecorTemplate);
+
+    MoveCamera(1400.0f);
+    decor->UpdateDecor();
+    EXPECT_EQ(Positions(*decor), start) << "moves only past x + 400";
+    MoveCamera(1400.5f);
+    decor->UpdateDecor();
+    std::vector<glm::vec3> moved = Positions(*decor);
+    EXPECT_EQ(moved.back(), glm::vec3(2500, 0, 0));
+    EXPECT_EQ(moved.front(), glm::vec3(0, -75, -1000));
+    // The other end is tested next: one move per call, and y and z become 0.
+    decor->UpdateDecor();
+    moved = Positions(*decor);
+    EXPECT_EQ(moved.front(), glm::vec3(2500, 0, 0));
+    EXPECT_EQ(moved.back(), glm::vec3(1500, 0, 0));
+    decor->UpdateDecor();
+    EXPECT_EQ(Positions(*decor), moved);
+}
+
+TEST_F(DecorBuilderTest, RebuildStartsOverWithOneGroundPlane) {
+    for (int i = 0; i < 3; ++i) {
+        decor->CreateDecor();
+        env->SetEnvironmentForLevel(i, false);
+        Frame();
+    }
+    int grounds = 0, pieces = 0;
+    for (Transform* t : decor->transform().Children()) {
+        grounds += t->gameObject().name == "InfiniteGroundPlane";
+        pieces += t->gameObject().SourceTemplate() == env->Sets[2]->DecorTemplate;
+    }
+    EXPECT_EQ(grounds, 1);
+    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(decor->transform().Children().size(), 6u);  // ground, four pieces, sky object
+    // The ground plane took the ground of the look applied before the build.
+    auto* ground = decor->transform().Children()[0]->gameObject().GetComponent<MeshRenderer>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->sharedMaterials[0], env->Sets[1]->GroundPlane);
+}
+
+TEST_F(DecorBuilderTest, SunTurnsCloudsScatterDoubleSidedTurnsCullingOff) {
+    GameObject* sunObject = scene().CreateGameObject("Sun");
+    auto* sun = sunObject->AddComponent<JapaneseSun>();
+    sun->RotatingSpeed = 90.0f;
+    for (int i = 0; i < 300; ++i) Frame();
+    EXPECT_NEAR(sun->currentRot, 90.0f * 300.0f / 60.0f, 0.05f);  // not wrapped
+    EXPECT_NEAR(sunObject->transform().EulerAngles().z, std::fmod(sun->currentRot, 360.0f), 0.05f);
+
+    GameObject* parent = scene().CreateGameObject("Anchor");
+    for (int i = 0; i < 40; ++i) {
+        GameObject* c = scene().CreateGameObject("Cloud", &parent->transform());
+        c->AddComponent<Cloud>();
+    }
+    Frame();
+    for (Transform* t : parent->transform().Children()) {
+        const glm::vec3 p = t->LocalPosition();
+        EXPECT_TRUE(p.x >= -196 && p.x <= -140 && p.y >= 25 && p.y <= 50 && p.z >= 0 && p.z <= 300)
+            << p.x << " " << p.y << " " << p.z;
+    }
+
+    auto mat = Material::Create("Lit", "model");
+    GameObject* model = scene().CreateGameObject("Model");
+    GameObject* child = scene().CreateGameObject("Child", &model->transform());
+    child->AddComponent<MeshRenderer>()->sharedMaterials = {mat};
+    child->SetActive(false);
+    model->SetActive(false);
+    model->AddComponent<DoubleSided>();
+    EXPECT_NE(mat->GetInt("_Cull", 2), 0);
+    model->SetActive(true);
+    EXPECT_EQ(mat->GetInt("_Cull", 2), 0) << "inactive children too";
+    model->SetActive(false);
+    model->SetActive(true);
+    EXPECT_EQ(mat->GetInt("_Cull", 2), 0);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
