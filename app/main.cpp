@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/content/WorldContent.h"
+#include "game/shop/SkinCatalogue.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
 #include "game/decor/EnvironmentContent.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     {
         std::string error;
         if (!LoadWorldContent(error) || !LoadEnvironments(error)) {
+            std::fprintf(stderr, "vorlin: %s\n", error.c_str());
+            return 2;
+        }
+        if (!LoadShopItems(error)) {
             std::fprintf(stderr, "vorlin: %s\n", error.c_str());
             return 2;
         }

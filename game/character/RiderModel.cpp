@@ -16,6 +16,7 @@
 #include "game/character/Animator.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/character/CharacterController.h"
+#include "game/character/CharacterSkinModifier.h"
 #include "game/items/IceCube.h"
 
 namespace vorlin {
@@ -253,6 +254,13 @@ ParticleSystem* Effect(GameObject& parent, const char* name, const Color& color,
 
 }  // namespace
 
+std::shared_ptr<Material> RiderMaterial(const Color& c, const char* name) { return LitMaterial(c, name); }
+
+GameObject* RiderPart(GameObject& parent, const char* name, const glm::vec3& centre, const glm::vec3& size,
+                      const std::shared_ptr<Material>& mat, bool sphere) {
+    return Part(parent, name, centre, size, mat, sphere ? SharedHead() : SharedCube());
+}
+
 std::shared_ptr<const AnimatorController> RiderAnimatorController() {
     static std::shared_ptr<const AnimatorController> controller = BuildController();
     return controller;
@@ -291,7 +299,7 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
     Part(shinR, "BootR", {0.04f, -0.31f, 0}, {0.22f, 0.08f, 0.15f}, helmet);
 
     GameObject& spine = *Node(hips, "Spine", {0, 0.08f, 0});
-    Part(spine, "Torso", {0, 0.2f, 0}, {0.36f, 0.42f, 0.34f}, jacket);
+    GameObject* torso = Part(spine, "Torso", {0, 0.2f, 0}, {0.36f, 0.42f, 0.34f}, jacket);
     Part(spine, "Collar", {0, 0.43f, 0}, {0.2f, 0.06f, 0.2f}, jacket);
     GameObject& head = *Node(spine, "Head", {0, 0.5f, 0});
     Part(head, "Face", {0.01f, 0.12f, 0}, {0.26f, 0.26f, 0.26f}, skin, SharedHead());
@@ -303,14 +311,20 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
     GameObject& foreL = *Node(armL, "ForearmL", {0, -0.26f, 0});
     Part(foreL, "LowerArmL", {0, -0.11f, 0}, {0.1f, 0.23f, 0.1f}, jacket);
     GameObject& handL = *Node(foreL, "HandL", {0, -0.25f, 0});
-    Part(handL, "GloveL", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, pants);
+    GameObject* gloveL = Part(handL, "GloveL", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, pants);
     GameObject& armR = *Node(spine, "ArmR", {0.0f, 0.38f, 0.21f});
     Part(armR, "UpperArmR", {0, -0.13f, 0}, {0.11f, 0.27f, 0.11f}, jacket);
     GameObject& foreR = *Node(armR, "ForearmR", {0, -0.26f, 0});
     Part(foreR, "LowerArmR", {0, -0.11f, 0}, {0.1f, 0.23f, 0.1f}, jacket);
     GameObject& handR = *Node(foreR, "HandR", {0, -0.25f, 0});
-    Part(handR, "GloveR", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, pants);
+    GameObject* gloveR = Part(handR, "GloveR", {0, 0, 0}, {0.1f, 0.1f, 0.1f}, pants);
     rider.Hand = &handL.transform();
+
+    // Skins recolour the jacket and show hats on the head.
+    auto* modifier = root.AddComponent<CharacterSkinModifier>();
+    modifier->SurfaceRenderer = torso->GetComponent<MeshRenderer>();
+    modifier->Gloves = {gloveL, gloveR};
+    modifier->Hats = BuildRiderHats(head);
 
     // The bucket hangs on the back; the ice stack inside it belongs to the bucket.
     GameObject& bucketRoot = *Node(spine, "IceBucketRoot", {-0.27f, 0.12f, 0});

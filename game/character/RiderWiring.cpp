@@ -46,17 +46,20 @@ Ref<GameObject> CreateRider(const glm::vec3& position, float capacity) {
 
 }  // namespace
 
+CharacterController& BuildRider(GameObject& root, const RiderLook& look) {
+    root.tag = "Player";
+    auto* rider = root.AddComponent<PlayerController>();
+    // Heavy enough to hug descending ramps at sliding speed; a vault then rises about
+    // 2 units, a floor's worth of ledge.
+    rider->Mass = 2.5f;
+    rider->DiggingPlatformDuration = 0.5f;
+    BuildRiderModel(root, *rider, look);
+    AddRiderBody(root);
+    return *rider;
+}
+
 const Template& DefaultRiderTemplate() {
-    static const Template tpl("Base", [](GameObject& root) {
-        root.tag = "Player";
-        auto* rider = root.AddComponent<PlayerController>();
-        // Heavy enough to hug descending ramps at sliding speed; a vault then rises about
-        // 2 units, a floor's worth of ledge.
-        rider->Mass = 2.5f;
-        rider->DiggingPlatformDuration = 0.5f;
-        BuildRiderModel(root, *rider);
-        AddRiderBody(root);
-    });
+    static const Template tpl("Base", [](GameObject& root) { BuildRider(root, RiderLook{}); });
     return tpl;
 }
 

@@ -4,9 +4,13 @@
 // level generation's hooks that these own.
 namespace vorlin {
 
+class CharacterController;
 class GameObject;
 class Template;
+struct RiderLook;
 
+// Builds a whole rider (controller, model in that look, body) on a template's root.
+CharacterController& BuildRider(GameObject& root, const RiderLook& look);
 // The "Base" rider: a PlayerController on the procedural snowboarder.
 const Template& DefaultRiderTemplate();
 // Called once while the game scene is built, with the controller's object.

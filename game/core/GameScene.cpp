@@ -21,6 +21,7 @@
 #include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
 #include "game/services/SoundCatalogue.h"
+#include "game/shop/ShopWiring.h"
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UserInterface.h"
 
@@ -99,6 +100,7 @@ void BuildGameScene(Scene& scene) {
     InstallItems(*controller);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
+    InstallShop(scene);
     InstallTutorial(scene);
     InstallEnding(*controller);
     if (KxManager::Instance) {

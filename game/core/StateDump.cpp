@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
@@ -50,6 +51,7 @@ std::string StateDump::Json() {
         rider["verticalSpeed"] = r->VerticalSpeed();
         rider["grounded"] = r->IsGrounded();
         rider["PlateformCapacity"] = r->IceBucket ? RiderHooks::IceCapacity(*r->IceBucket) : 0;
+        rider["skin"] = gc && gc->playerBase ? gc->playerBase->Name() : std::string("Base");
     }
     j["rider"] = rider;
 
@@ -86,6 +88,10 @@ std::string StateDump::Json() {
     if (EndingJson) {
         nlohmann::json ending = nlohmann::json::parse(EndingJson(), nullptr, false);
         if (!ending.is_discarded()) j["ending"] = std::move(ending);
+    }
+    if (ShopJson) {
+        nlohmann::json shop = nlohmann::json::parse(ShopJson(), nullptr, false);
+        if (!shop.is_discarded()) j["shop"] = std::move(shop);
     }
     return j.dump(2);
 }

@@ -19,6 +19,8 @@ struct StateDump {
     static inline std::function<std::string()> ItemsJson;
     // The finish, the ending's quality and the score panels as a JSON object's text, dumped as "ending".
     static inline std::function<std::string()> EndingJson;
+    // The shop (open, page, panel, selected skins) as a JSON object's text, dumped as "shop".
+    static inline std::function<std::string()> ShopJson;
 };
 
 }  // namespace vorlin

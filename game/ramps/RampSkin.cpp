@@ -114,7 +114,31 @@ bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSki
             !ReadBool(j, "SprinkleBack", skin->SprinkleBack, where, error) ||
             !ReadBool(j, "SprinkleEdges", skin->SprinkleEdges, where, error))
             return false;
-        if (skin->RampThiccness <= 0.0f) return Fail(error, where + ": \"RampThiccness\" must be above 0");
+        if (skin->RampThiccness <= 0.0f || skin->RampThiccness > 4.0f)
+            return Fail(error, where + ": \"RampThiccness\" must be above 0 and at most 4");
+        if (skin->SprinklesAmount < 0.0f || skin->SprinklesAmount > 4.0f)
+            return Fail(error, where + ": \"SprinklesAmount\" must be from 0 to 4");
+        if (j.contains("Sprinkles")) {
+            const json& list = j["Sprinkles"];
+            if (!list.is_array()) return Fail(error, where + ": \"Sprinkles\" must be a list of kinds");
+            for (const json& k : list) {
+                const std::string kind = k.is_string() ? k.get<std::string>() : std::string();
+                if (kind == "Crystal") skin->Sprinkles.push_back(SprinkleKind::Crystal);
+                else if (kind == "Grass") skin->Sprinkles.push_back(SprinkleKind::Grass);
+                else if (kind == "Flower") skin->Sprinkles.push_back(SprinkleKind::Flower);
+                else if (kind == "Notes") skin->Sprinkles.push_back(SprinkleKind::Notes);
+                else return Fail(error, where + ": unknown sprinkle kind (Crystal, Grass, Flower, Notes)");
+            }
+        }
+        if (j.contains("SprinkleColors")) {
+            const json& list = j["SprinkleColors"];
+            if (!list.is_array()) return Fail(error, where + ": \"SprinkleColors\" must be a list of colours");
+            for (const json& c : list) {
+                auto color = c.is_string() ? Color::ParseHtml(c.get<std::string>()) : std::nullopt;
+                if (!color) return Fail(error, where + ": \"SprinkleColors\" holds something that is not a colour");
+                skin->SprinkleColors.push_back(*color);
+            }
+        }
         if (skin->BorderTile < 0.0f) return Fail(error, where + ": \"BorderTile\" must not be negative");
         skin->Material = MakeMaterial(shaderName, skin->Name);
         if (j.contains("Material")) {

@@ -13,6 +13,9 @@ namespace vorlin {
 
 class Material;
 
+// The kinds of decoration a skin scatters along its ramps.
+enum class SprinkleKind { Crystal, Grass, Flower, Notes };
+
 struct RampSkin {
     std::string Name;
     std::shared_ptr<vorlin::Material> Material;
@@ -24,6 +27,9 @@ struct RampSkin {
     bool SprinkleFront = false, SprinkleBack = false, SprinkleEdges = false;
     float SprinklesAmount = 1.0f;
     float RampThiccness = 1.0f;  // thickness factor of drawn segments
+    // The decorations picked at random along finished segments, and their colours.
+    std::vector<SprinkleKind> Sprinkles;
+    std::vector<Color> SprinkleColors;
 };
 
 // The skins read from the data file, in file order.

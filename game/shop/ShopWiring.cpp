@@ -1,0 +1,258 @@
+#include "game/shop/ShopWiring.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/camera/CameraRig.h"
+#include "game/character/CharacterController.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/core/Revive.h"
+#include "game/core/StateDump.h"
+#include "game/publisher/KxManager.h"
+#include "game/publisher/KxManagers.h"
+#include "game/ramps/Ramp.h"
+#include "game/ramps/RampDrawer.h"
+#include "game/services/AdsManager.h"
+#include "game/services/SimpleSoundManager.h"
+#include "game/shop/NewSkinPopUp.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ShopScreen.h"
+#include "game/shop/ShopView.h"
+#include "game/shop/SkinPhotoBooth.h"
+#include "game/shop/SkinRules.h"
+#include "game/shop/UnlockSkinPopUp.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/DarkBG.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UiHooks.h"
+#include "game/world/Chunk.h"
+#include "game/world/WorldBuilder.h"
+
+namespace vorlin {
+
+namespace {
+
+ShopManager* Shop() { return ShopManager::Instance; }
+
+CharacterController* CurrentRider() {
+    GameController* gc = GameController::Instance;
+    GameObject* go = gc ? gc->playerReference.Get() : nullptr;
+    return go ? go->GetComponent<CharacterController>() : nullptr;
+}
+
+// A skin named in the save that the catalogue does not know gives way to the start skin.
+std::string ValidSkinName(SkinKind kind, const std::string& name) {
+    const ShopItems& items = CurrentShopItems();
+    const std::string found = skins::CheckName(items, name);
+    SkinObject* skin = skins::GetSkinWithName(items, found);
+    if (kind == SkinKind::Ramp && found.size() && (!skin || skin->Kind != SkinKind::Ramp)) {
+        for (const auto& r : items.RampSkins)
+            if (r->Name == found) skin = r.get();
+    }
+    if (skin && skin->Kind == kind) return skin->Name;
+    const std::string& start = kind == SkinKind::Character ? items.StartCharacterSkin : items.StartRampSkin;
+    Log::Warning("Skin \"{}\" is not in the catalogue; using \"{}\"", name, start);
+    return start;
+}
+
+void ApplyRampSkinEverywhere(const std::shared_ptr<RampSkin>& skin) {
+    if (RampDrawer* drawer = RampDrawer::Instance) drawer->Skin = skin;
+    std::vector<Ramp*> ramps;
+    if (WorldBuilder* wb = WorldBuilder::Instance) wb->gameObject().GetComponentsInChildren<Ramp>(ramps, true);
+    if (GameController* gc = GameController::Instance)
+        for (auto& r : gc->_ramps)
+            if (Ramp* ramp = r.Get(); ramp && std::find(ramps.begin(), ramps.end(), ramp) == ramps.end())
+                ramps.push_back(ramp);
+    for (Ramp* r : ramps) r->SetSkin(skin);
+}
+
+void RespawnInPlace() {
+    CharacterController* rider = CurrentRider();
+    GameController* gc = GameController::Instance;
+    if (!rider || !gc || !ReviveController::Instance) return;
+    ReviveController::Instance->RespawnPlayer(rider->transform().Position(), false, !gc->IsLevelPlaying);
+}
+
+void WireServices(ShopManager& shop) {
+    ShopServices& s = shop.Services;
+    s.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
+    s.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
+    s.FloatText = [](const std::string& t) {
+        if (KxManager::Instance) KxManager::Instance->ShowFloatText(t);
+    };
+    s.CountCoins = [](float from, float to, float seconds) {
+        if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);
+    };
+    s.DailyMission = [](int goal, int amount) { GameHooks::IncrementDailyMissions(goal, amount); };
+    s.PublisherEvent = [](const std::string& n, const std::string& v) { Kx::TjManager::Instance().TJCustomEvent(n, v); };
+    s.IsPad = [] { return UIController::Instance && UIController::Instance->deviceType == DeviceType::iPad; };
+    s.RespawnRider = RespawnInPlace;
+    s.ApplyRampSkin = ApplyRampSkinEverywhere;
+    s.OnOpened = [] {
+        if (CameraRig* rig = CameraRig::Instance()) rig->GoToShopMode(0.5f);
+        if (FrameLoop::Instance) FrameLoop::Instance->OnShopOpened();
+        if (UIController* ui = UIController::Instance) {
+            const UIRefs& r = ui->refs();
+            for (GameObject* o : {r.StartScreen, r.TutoScreen, r.TapToPlayText, r.KeyRoot})
+                if (o) o->SetActive(false);
+            if (r.SettingsButton) r.SettingsButton->gameObject().SetActive(false);
+        }
+        UiHooks::WorldMapClose();
+        if (WorldBuilder* wb = WorldBuilder::Instance)
+            if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(false);
+    };
+    s.OnClosed = [] {
+        if (CameraRig* rig = CameraRig::Instance()) rig->GoToStartMode(0.5f);
+        if (UIController* ui = UIController::Instance) ui->ShowScreen(ScreenType::StartScreen, false, false);
+        UiHooks::WorldMapShow(false);
+        if (FrameLoop::Instance) FrameLoop::Instance->OnShopClosed();
+        if (WorldBuilder* wb = WorldBuilder::Instance)
+            if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(true);
+    };
+}
+
+void WirePopup(NewSkinPopUp& popup) {
+    popup.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
+    popup.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
+    popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
+    auto music = std::make_shared<Ref<AudioSource>>();
+    popup.PlayCelebration = [music](float volume) {
+        if (AudioSource* src = SimpleSoundManager::Play("FinishMusic", true, volume, 1.0f)) *music = src;
+    };
+    popup.CelebrationTime = [music] {
+        AudioSource* src = music->Get();
+        return src && src->isPlaying() ? src->time() : -1.0f;
+    };
+    popup.SkipCelebrationTo = [music](float t) {
+        if (AudioSource* src = music->Get()) src->SetTime(t);
+    };
+    popup.DarkBackground = [](GameObject& o, bool on) {
+        if (!DarkBG::Instance) return;
+        if (on)
+            DarkBG::Instance->Subscribe(o.transform());
+        else
+            DarkBG::Instance->Unsubscribe(o.transform());
+    };
+}
+
+void WireGame(ShopManager& shop) {
+    const ShopItems& items = CurrentShopItems();
+    if (GameController* gc = GameController::Instance) {
+        gc->StartCharacterSkinName = items.StartCharacterSkin;
+        gc->StartRampName = items.StartRampSkin;
+        gc->CharacterSkinCosts = items.CharacterSkinCosts;
+        gc->RampSkinCosts = items.RampSkinCosts;
+        gc->FreeButtonValue = items.FreeButtonValue;
+    }
+    GameHooks::ValidateCharacterSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Character, n); };
+    GameHooks::ValidateRampSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Ramp, n); };
+    GameHooks::ApplyCharacterSkin = [](const std::string& name) {
+        VorlinSave* s = GameController::GameSave();
+        const std::string valid = ValidSkinName(SkinKind::Character, name);
+        if (s && s->SelectedCharacterSkin != valid) s->SelectedCharacterSkin = valid;
+        if (Shop()) Shop()->SetCharacterSkin(valid, false);
+    };
+    GameHooks::ApplyRampSkin = [](const std::string& name) {
+        VorlinSave* s = GameController::GameSave();
+        const std::string valid = ValidSkinName(SkinKind::Ramp, name);
+        if (s && s->SelectedRampSkin != valid) s->SelectedRampSkin = valid;
+        if (Shop()) Shop()->SetRampSkin(valid);
+    };
+    GameHooks::ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
+    ReviveController::IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
+    CameraRig::ShopPanelRoot = []() -> const RectTransform* {
+        return Shop() && Shop()->View ? Shop()->View->PanelRoot() : nullptr;
+    };
+
+    UiHooks::ShopInit = [] {
+        if (Shop()) Shop()->Init();
+        if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
+            std::vector<SkinObject*> all;
+            for (const auto& c : CurrentShopItems().CharacterSkins) all.push_back(c.get());
+            for (const auto& r : CurrentShopItems().RampSkins) all.push_back(r.get());
+            booth->QueueShopPictures(all);
+        }
+    };
+    UiHooks::GainCurrency = [](int amount) {
+        if (Shop()) Shop()->GainCurrency(amount);
+    };
+    UiHooks::SkinExists = [](const std::string& n) { return Shop() && Shop()->GetSkinWithName(n); };
+    UiHooks::HasLockedSkinForChestRoom = [] {
+        const VorlinSave* s = GameController::GameSave();
+        if (!s) return false;
+        for (int r = 1; r <= 2; ++r)
+            if (!skins::GetAllLockedItems(CurrentShopItems(), *s, r).empty()) return true;
+        return false;
+    };
+    UiHooks::UnlockSkin = [](const std::string& name, std::function<void()> done) {
+        SkinObject* skin = Shop() ? Shop()->GetSkinWithName(name) : nullptr;
+        if (!skin) {
+            if (done) done();
+            return;
+        }
+        Shop()->UnlockSkin(skin, false, [done](bool) {
+            if (done) done();
+        });
+    };
+    UiHooks::NewSkinPopup.shown = [] { return NewSkinPopUp::Instance && NewSkinPopUp::Instance->IsShown(); };
+    UiHooks::NewSkinPopup.close = [] {
+        if (NewSkinPopUp* p = NewSkinPopUp::Instance) p->EquipSkinByDefault ? p->OnYesButtonClicked() : p->OnNoButtonClicked();
+    };
+    UiHooks::Shop.shown = [] { return Shop() && (Shop()->IsOpened()); };
+    UiHooks::Shop.close = [] {
+        if (Shop()) Shop()->OnCloseButtonClicked();
+    };
+    StateDump::ShopJson = [] { return Shop() ? Shop()->StateJson() : std::string("null"); };
+    (void)shop;
+}
+
+void WireEndLevelOffer(UnlockSkinPopUp& popup) {
+    popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
+    popup.WatchVideo = [&popup](const std::string& placement, std::function<void()> done) {
+        if (AdsManager* ads = AdsManager::Instance)
+            ads->ShowRewarded(placement, [done](bool ok) {
+                if (ok) done();
+            }, &popup);
+    };
+    popup.OnTakeIt = [&popup] {
+        popup.Hide();
+        if (UIController::Instance) UIController::Instance->OnUnlockEndLevelSkinButtonClicked();
+    };
+    popup.OnRefuse = [] {
+        if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
+    };
+    UiHooks::ShowEndLevelSkinPopup = [&popup](const std::string& name) {
+        SkinObject* skin = Shop() ? Shop()->GetSkinWithName(name) : nullptr;
+        if (!skin) return;
+        popup.Init(*skin);
+        popup.Show();
+    };
+    UiHooks::HideEndLevelSkinPopup = [&popup] { popup.Hide(); };
+    UiHooks::EndLevelSkinPopupSkin = [&popup] { return popup.UnlockableSkin(); };
+    UiHooks::EndLevelSkinPopup.shown = [&popup] { return popup.IsShown(); };
+    UiHooks::EndLevelSkinPopup.close = [] {
+        if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
+    };
+}
+
+}  // namespace
+
+void InstallShop(Scene& scene) {
+    GameObject* root = scene.CreateGameObject("ShopManager");
+    auto* shop = root->AddComponent<ShopManager>();
+    EnsureSkinPhotoBooth(scene);
+    WireServices(*shop);
+    WireGame(*shop);
+    if (UIController* ui = UIController::Instance) {
+        ShopScreenParts parts = BuildShopScreen(*ui->refs().UIRectTransform, *shop);
+        WirePopup(*parts.newSkinPopup);
+        WireEndLevelOffer(*parts.endLevelPopup);
+    }
+}
+
+}  // namespace vorlin

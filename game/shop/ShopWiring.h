@@ -1,0 +1,12 @@
+#pragma once
+// Puts the shop into the game scene: the catalogue's values on the controller, the shop and its
+// screen, the photo booth, the new-skin popup, and what the controller and the screens reach of
+// the shop (skin validation and application at start-up, coins, gifts, the end-level offer).
+namespace vorlin {
+
+class Scene;
+
+// Called once while the game scene is built, after the interface.
+void InstallShop(Scene& scene);
+
+}  // namespace vorlin
