@@ -22,10 +22,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/content/WorldContent.h"
-#include "game/shop/SkinCatalogue.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
 #include "game/decor/EnvironmentContent.h"
+#include "game/shop/SkinCatalogue.h"
 
 using namespace vorlin;
 

@@ -53,16 +53,17 @@ struct HatBuilder {
 }  // namespace
 
 const std::vector<std::string>& RiderHatNames() {
-    static const std::vector<std::string> names{"Beanie", "Cap",    "Horns", "Cowboy",   "Chef",   "BunnyEars",
-                                                "Crown",  "Wizard", "Antlers", "Halo", "Headband", "Mohawk",
-                                                "Scarf"};
+    static const std::vector<std::string> names{"Beanie",    "Cap",    "Horns",  "Cowboy",  "Chef",
+                                                "BunnyEars", "Crown",  "Wizard", "Antlers", "Halo",
+                                                "Headband",  "Mohawk", "Scarf"};
     return names;
 }
 
 std::vector<RiderHat*> BuildRiderHats(GameObject& head) {
     std::vector<RiderHat*> hats;
-    const Color white = Color::White(), red = Color::FromBytes(220, 50, 50), brown = Color::FromBytes(120, 72, 40),
-                gold = Color::FromBytes(255, 200, 40), dark = Color::FromBytes(40, 40, 48);
+    const Color white = Color::White(), red = Color::FromBytes(220, 50, 50),
+                brown = Color::FromBytes(120, 72, 40), gold = Color::FromBytes(255, 200, 40),
+                dark = Color::FromBytes(40, 40, 48);
     auto add = [&](HatBuilder& b) {
         b.hat->SetActive(false);
         hats.push_back(b.info);
@@ -84,8 +85,10 @@ std::vector<RiderHat*> BuildRiderHats(GameObject& head) {
         HatBuilder b(head, "Horns");
         b.Box(0, Color::FromBytes(150, 150, 160), {-0.01f, 0.22f, 0}, {0.33f, 0.14f, 0.33f});
         for (float s : {-1.0f, 1.0f}) {
-            b.Box(1, Color::FromBytes(245, 235, 210), {-0.02f, 0.3f, s * 0.2f}, {0.07f, 0.2f, 0.07f}, {s * 35.0f, 0, 0});
-            b.Box(1, Color::FromBytes(245, 235, 210), {-0.02f, 0.42f, s * 0.27f}, {0.05f, 0.12f, 0.05f}, {s * 10.0f, 0, 0});
+            b.Box(1, Color::FromBytes(245, 235, 210), {-0.02f, 0.3f, s * 0.2f}, {0.07f, 0.2f, 0.07f},
+                  {s * 35.0f, 0, 0});
+            b.Box(1, Color::FromBytes(245, 235, 210), {-0.02f, 0.42f, s * 0.27f}, {0.05f, 0.12f, 0.05f},
+                  {s * 10.0f, 0, 0});
         }
         add(b);
     }
@@ -106,7 +109,8 @@ std::vector<RiderHat*> BuildRiderHats(GameObject& head) {
         HatBuilder b(head, "BunnyEars");
         for (float s : {-1.0f, 1.0f}) {
             b.Box(0, white, {-0.02f, 0.44f, s * 0.08f}, {0.07f, 0.34f, 0.11f}, {s * 8.0f, 0, 0});
-            b.Box(1, Color::FromBytes(255, 170, 200), {-0.005f, 0.44f, s * 0.08f}, {0.05f, 0.26f, 0.06f}, {s * 8.0f, 0, 0});
+            b.Box(1, Color::FromBytes(255, 170, 200), {-0.005f, 0.44f, s * 0.08f}, {0.05f, 0.26f, 0.06f},
+                  {s * 8.0f, 0, 0});
         }
         add(b);
     }
@@ -155,8 +159,9 @@ std::vector<RiderHat*> BuildRiderHats(GameObject& head) {
     {
         HatBuilder b(head, "Mohawk");
         for (int i = 0; i < 5; ++i)
-            b.Box(0, Color::FromBytes(60, 220, 90), {0.1f - 0.055f * float(i), 0.33f + 0.015f * float(i % 2), 0},
-                  {0.05f, 0.16f, 0.04f}, {0, 0, 10.0f * float(i) - 10.0f});
+            b.Box(0, Color::FromBytes(60, 220, 90),
+                  {0.1f - 0.055f * float(i), 0.33f + 0.015f * float(i % 2), 0}, {0.05f, 0.16f, 0.04f},
+                  {0, 0, 10.0f * float(i) - 10.0f});
         add(b);
     }
     {
@@ -168,7 +173,9 @@ std::vector<RiderHat*> BuildRiderHats(GameObject& head) {
     return hats;
 }
 
-void CharacterSkinModifier::Start() { SetActiveGloves(ActiveGloves); }
+void CharacterSkinModifier::Start() {
+    SetActiveGloves(ActiveGloves);
+}
 
 void CharacterSkinModifier::SetSkin(const std::string& skin) {
     for (RiderHat* h : Hats)
@@ -179,11 +186,13 @@ void CharacterSkinModifier::SetSkin(const std::string& skin) {
         Log::Warning("Malformed Skin :{}", skin);
         return;
     }
-    if (SurfaceRenderer && SurfaceRenderer->sharedMaterial()) SurfaceRenderer->sharedMaterial()->SetColor(*body);
+    if (SurfaceRenderer && SurfaceRenderer->sharedMaterial())
+        SurfaceRenderer->sharedMaterial()->SetColor(*body);
     for (size_t i = 2; i < fields.size(); ++i) {
         if (fields[i].empty()) continue;
         const std::vector<std::string> parts = SplitOn(fields[i], ':');
-        auto it = std::find_if(Hats.begin(), Hats.end(), [&](RiderHat* h) { return h && h->gameObject().name == parts[0]; });
+        auto it = std::find_if(Hats.begin(), Hats.end(),
+                               [&](RiderHat* h) { return h && h->gameObject().name == parts[0]; });
         if (it == Hats.end()) {
             Log::Warning("Malformed Skin :{}", skin);
             return;
@@ -214,7 +223,9 @@ void CharacterSkinModifier::SetActiveGloves(bool statut) {
         if (g) g->SetActive(statut);
 }
 
-void CharacterSkinModifier::TestSkin() { SetSkin(index); }
+void CharacterSkinModifier::TestSkin() {
+    SetSkin(index);
+}
 
 std::vector<std::string> CharacterSkinModifier::ShownHats() const {
     std::vector<std::string> out;

@@ -24,8 +24,8 @@ namespace vorlin {
 namespace {
 
 // Bones, in the controller's order. The arms are the arm layer's mask.
-const char* const kBones[] = {"Hips", "Spine", "Head", "ArmL", "ForearmL", "ArmR", "ForearmR",
-                              "LegL", "ShinL", "LegR", "ShinR", "Board"};
+const char* const kBones[] = {"Hips",     "Spine", "Head",  "ArmL", "ForearmL", "ArmR",
+                              "ForearmR", "LegL",  "ShinL", "LegR", "ShinR",    "Board"};
 enum Bone { Hips, Spine, Head, ArmL, ForearmL, ArmR, ForearmR, LegL, ShinL, LegR, ShinR, Board, BoneCount };
 
 using Keys = std::initializer_list<std::pair<float, glm::vec3>>;
@@ -90,7 +90,10 @@ std::vector<AnimClip> MakeClips() {
             .Rot(ArmR, {{0.0f, z(armAmp)}, {h, z(-armAmp)}, {len, z(armAmp)}})
             .Rot(ForearmL, {{0.0f, z(25)}, {len, z(25)}})
             .Rot(ForearmR, {{0.0f, z(25)}, {len, z(25)}})
-            .Pos(Hips, {{0.0f, {0, 0, 0}}, {h * 0.5f, {0, bob, 0}}, {h, {0, 0, 0}}, {h * 1.5f, {0, bob, 0}},
+            .Pos(Hips, {{0.0f, {0, 0, 0}},
+                        {h * 0.5f, {0, bob, 0}},
+                        {h, {0, 0, 0}},
+                        {h * 1.5f, {0, bob, 0}},
                         {len, {0, 0, 0}}});
         add(c);
     };
@@ -187,10 +190,14 @@ std::shared_ptr<AnimatorController> BuildController() {
     base.states = {state("Idle", "Idle")};
     AnimLayerDef body;
     body.name = "Body";
-    body.states = {state("Idle", "Idle"),         state("Running", "Running"),
-                   state("Walking", "Walking"),   state("FinalRun", "FinalRun", finalRunSpeed),
-                   state("Falling", "Falling"),   state("Sliding", "Sliding"),
-                   state("Roll", "Roll"),         state("FinalJump", "FinalJump"),
+    body.states = {state("Idle", "Idle"),
+                   state("Running", "Running"),
+                   state("Walking", "Walking"),
+                   state("FinalRun", "FinalRun", finalRunSpeed),
+                   state("Falling", "Falling"),
+                   state("Sliding", "Sliding"),
+                   state("Roll", "Roll"),
+                   state("FinalJump", "FinalJump"),
                    state("Backflip", "Backflip", backflipMult)};
     AnimLayerDef arms;
     arms.name = "Arms";
@@ -254,7 +261,9 @@ ParticleSystem* Effect(GameObject& parent, const char* name, const Color& color,
 
 }  // namespace
 
-std::shared_ptr<Material> RiderMaterial(const Color& c, const char* name) { return LitMaterial(c, name); }
+std::shared_ptr<Material> RiderMaterial(const Color& c, const char* name) {
+    return LitMaterial(c, name);
+}
 
 GameObject* RiderPart(GameObject& parent, const char* name, const glm::vec3& centre, const glm::vec3& size,
                       const std::shared_ptr<Material>& mat, bool sphere) {
@@ -281,8 +290,12 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
 
     GameObject& boardBone = *Node(body, "Board", {0, 0.05f, 0});
     Part(boardBone, "Deck", {0, 0, 0}, {1.3f, 0.07f, 0.34f}, board);
-    Part(boardBone, "Nose", {0.68f, 0.05f, 0}, {0.12f, 0.07f, 0.34f}, board)->transform().SetLocalEulerAngles({0, 0, 30});
-    Part(boardBone, "Tail", {-0.68f, 0.05f, 0}, {0.12f, 0.07f, 0.34f}, board)->transform().SetLocalEulerAngles({0, 0, -30});
+    Part(boardBone, "Nose", {0.68f, 0.05f, 0}, {0.12f, 0.07f, 0.34f}, board)
+        ->transform()
+        .SetLocalEulerAngles({0, 0, 30});
+    Part(boardBone, "Tail", {-0.68f, 0.05f, 0}, {0.12f, 0.07f, 0.34f}, board)
+        ->transform()
+        .SetLocalEulerAngles({0, 0, -30});
 
     GameObject& hips = *Node(body, "Hips", {0, 0.72f, 0});
     Part(hips, "Pelvis", {0, 0, 0}, {0.32f, 0.18f, 0.3f}, pants);

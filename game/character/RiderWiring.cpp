@@ -94,8 +94,10 @@ void InstallRiderSystems(GameObject& controllerObject) {
     WorldHooks::CameraToLevelStart = [](bool gameMode) {
         CameraRig* rig = CameraRig::Instance();
         if (!rig) return;
-        if (gameMode) rig->GoToGameMode(0.0f);
-        else rig->GoToStartMode(0.0f);
+        if (gameMode)
+            rig->GoToGameMode(0.0f);
+        else
+            rig->GoToStartMode(0.0f);
     };
     WorldHooks::IsPlayerRider = [](Collider2D& collider) { return IsRiderBody(collider); };
     InstallRampWiring();

@@ -123,19 +123,26 @@ bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSki
             if (!list.is_array()) return Fail(error, where + ": \"Sprinkles\" must be a list of kinds");
             for (const json& k : list) {
                 const std::string kind = k.is_string() ? k.get<std::string>() : std::string();
-                if (kind == "Crystal") skin->Sprinkles.push_back(SprinkleKind::Crystal);
-                else if (kind == "Grass") skin->Sprinkles.push_back(SprinkleKind::Grass);
-                else if (kind == "Flower") skin->Sprinkles.push_back(SprinkleKind::Flower);
-                else if (kind == "Notes") skin->Sprinkles.push_back(SprinkleKind::Notes);
-                else return Fail(error, where + ": unknown sprinkle kind (Crystal, Grass, Flower, Notes)");
+                if (kind == "Crystal")
+                    skin->Sprinkles.push_back(SprinkleKind::Crystal);
+                else if (kind == "Grass")
+                    skin->Sprinkles.push_back(SprinkleKind::Grass);
+                else if (kind == "Flower")
+                    skin->Sprinkles.push_back(SprinkleKind::Flower);
+                else if (kind == "Notes")
+                    skin->Sprinkles.push_back(SprinkleKind::Notes);
+                else
+                    return Fail(error, where + ": unknown sprinkle kind (Crystal, Grass, Flower, Notes)");
             }
         }
         if (j.contains("SprinkleColors")) {
             const json& list = j["SprinkleColors"];
-            if (!list.is_array()) return Fail(error, where + ": \"SprinkleColors\" must be a list of colours");
+            if (!list.is_array())
+                return Fail(error, where + ": \"SprinkleColors\" must be a list of colours");
             for (const json& c : list) {
                 auto color = c.is_string() ? Color::ParseHtml(c.get<std::string>()) : std::nullopt;
-                if (!color) return Fail(error, where + ": \"SprinkleColors\" holds something that is not a colour");
+                if (!color)
+                    return Fail(error, where + ": \"SprinkleColors\" holds something that is not a colour");
                 skin->SprinkleColors.push_back(*color);
             }
         }

@@ -14,14 +14,18 @@
 
 namespace vorlin {
 
-void NewSkinPopUp::Awake() { Instance = this; }
+void NewSkinPopUp::Awake() {
+    Instance = this;
+}
 
 void NewSkinPopUp::OnDestroy() {
     titleTween_.Kill();
     if (Instance == this) Instance = nullptr;
 }
 
-bool NewSkinPopUp::IsShown() const { return Root && Root->activeSelf(); }
+bool NewSkinPopUp::IsShown() const {
+    return Root && Root->activeSelf();
+}
 
 void NewSkinPopUp::Show(const SkinObject& skin, Callback callback) {
     if (callback_) Close(false);
@@ -29,11 +33,13 @@ void NewSkinPopUp::Show(const SkinObject& skin, Callback callback) {
     shownSkin_ = skin.Name;
     PlaySound("PopupShow", 1.0f, 1.0f);
     const ShopItems& items = CurrentShopItems();
-    const SkinRarity* rarity =
-        skin.Rarity >= 0 && size_t(skin.Rarity) < items.Rarities.size() ? &items.Rarities[size_t(skin.Rarity)] : nullptr;
+    const SkinRarity* rarity = skin.Rarity >= 0 && size_t(skin.Rarity) < items.Rarities.size()
+                                   ? &items.Rarities[size_t(skin.Rarity)]
+                                   : nullptr;
     if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance)
         booth->Display3DSkin(skin, SkinBG ? SkinBG->color : Color::White(), Skin3DDiplayMode::Fiesta);
-    if (SkinPicture && SkinPhotoBooth::Instance) SkinPicture->SetSprite(SkinPhotoBooth::Instance->PictureSprite());
+    if (SkinPicture && SkinPhotoBooth::Instance)
+        SkinPicture->SetSprite(SkinPhotoBooth::Instance->PictureSprite());
     if (RarityBox && rarity) RarityBox->color = rarity->TextColor;
     if (RarityText && rarity) RarityText->SetText(Localize(rarity->Name));
     if (NameText) NameText->SetText(Localize(skin.NameLocKey));
@@ -52,16 +58,19 @@ void NewSkinPopUp::Show(const SkinObject& skin, Callback callback) {
         titleTween_ = Tweens::DelayedCall(0.2f, [title] {
                           title->gameObject().SetActive(true);
                           title->transform().SetLocalScale(glm::vec3(1.0f, 0.1f, 1.0f));
-                          Tweens::Scale(title->transform(), 1.0f, 0.2f).SetEase(Ease::OutBack).SetUpdate(true).SetLink(
-                              title->gameObject());
+                          Tweens::Scale(title->transform(), 1.0f, 0.2f)
+                              .SetEase(Ease::OutBack)
+                              .SetUpdate(true)
+                              .SetLink(title->gameObject());
                       }).SetLink(*this);
     }
 }
 
 void NewSkinPopUp::Update() {
     if (JapaneseSunRoot && IsShown())
-        JapaneseSunRoot->transform().SetLocalEulerAngles(JapaneseSunRoot->transform().LocalEulerAngles() +
-                                             glm::vec3(0.0f, 0.0f, RotSpeed * Time::unscaledDeltaTime()));
+        JapaneseSunRoot->transform().SetLocalEulerAngles(
+            JapaneseSunRoot->transform().LocalEulerAngles() +
+            glm::vec3(0.0f, 0.0f, RotSpeed * Time::unscaledDeltaTime()));
 }
 
 void NewSkinPopUp::OnYesButtonClicked() {

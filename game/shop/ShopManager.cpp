@@ -28,9 +28,13 @@ constexpr int kMaxCommandCoins = 100'000'000;
 ShopManager::ShopManager() = default;
 ShopManager::~ShopManager() = default;
 
-ShopItems& ShopManager::Items() const { return CurrentShopItems(); }
+ShopItems& ShopManager::Items() const {
+    return CurrentShopItems();
+}
 
-VorlinSave* ShopManager::Save() const { return GameController::GameSave(); }
+VorlinSave* ShopManager::Save() const {
+    return GameController::GameSave();
+}
 
 void ShopManager::SaveNow() const {
     if (GameController::Instance && GameController::GameSave()) GameController::Instance->SaveGame();
@@ -53,7 +57,8 @@ void ShopManager::Awake() {
             Log::Warning("SetCharacterSkin: no character skin \"{}\"", name);
     });
     reg.Add(this, "SetRampSkin", [this](std::string name) {
-        if (!SetRampSkin(skins::CheckName(Items(), name))) Log::Warning("SetRampSkin: no ramp skin \"{}\"", name);
+        if (!SetRampSkin(skins::CheckName(Items(), name)))
+            Log::Warning("SetRampSkin: no ramp skin \"{}\"", name);
     });
     reg.Add(this, "SetHiddenSkin", [this](std::string name) {
         if (!SetHiddenSkin(name)) Log::Warning("SetHiddenSkin: no hidden skin \"{}\"", name);
@@ -87,7 +92,9 @@ void ShopManager::Init() {
     initialized_ = true;
 }
 
-SkinObject* ShopManager::GetSkinWithName(std::string_view name) const { return skins::GetSkinWithName(Items(), name); }
+SkinObject* ShopManager::GetSkinWithName(std::string_view name) const {
+    return skins::GetSkinWithName(Items(), name);
+}
 
 CharacterSkinObject* ShopManager::CharacterSkinNamed(std::string_view name) const {
     for (const auto& s : Items().CharacterSkins)
@@ -112,13 +119,15 @@ bool ShopManager::IsSkinSelected(const SkinObject* skin) const {
 }
 
 SkinObject* ShopManager::GetLockedItemInRarityRange(int min, int max, std::string_view order,
-                                                    bool ignoreDailyMissionGift, bool ignoreNextProgressionGift,
+                                                    bool ignoreDailyMissionGift,
+                                                    bool ignoreNextProgressionGift,
                                                     bool ignoreDailyRewardGift) {
     VorlinSave* s = Save();
     if (!s) return nullptr;
-    return skins::GetLockedItemInRarityRange(Items(), *s, min, max, order,
-                                             {ignoreDailyMissionGift, ignoreNextProgressionGift, ignoreDailyRewardGift},
-                                             Random::Global(), TopGiftRarity);
+    return skins::GetLockedItemInRarityRange(
+        Items(), *s, min, max, order,
+        {ignoreDailyMissionGift, ignoreNextProgressionGift, ignoreDailyRewardGift}, Random::Global(),
+        TopGiftRarity);
 }
 
 int ShopManager::EnoughMoneyToBuyFromPage() const {

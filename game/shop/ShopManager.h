@@ -24,8 +24,8 @@ class VorlinSave;
 // What the shop reaches outside itself, handed in when the game scene is built (neutral by
 // default, so the shop runs alone in tests).
 struct ShopServices {
-    std::function<void(const std::string& name, float volume, float pitch)> PlaySound = [](const std::string&, float,
-                                                                                           float) {};
+    std::function<void(const std::string& name, float volume, float pitch)> PlaySound = [](const std::string&,
+                                                                                           float, float) {};
     std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
     std::function<void(const std::string& text)> FloatText = [](const std::string&) {};
     // The coin counter counts from one amount to another over seconds.
@@ -40,7 +40,8 @@ struct ShopServices {
     // The rider comes back where it stands, in menu posture, with the current template.
     std::function<void()> RespawnRider = [] {};
     // New ramps, the ramps of the level, the collectibles and the bucket take the skin.
-    std::function<void(const std::shared_ptr<RampSkin>&)> ApplyRampSkin = [](const std::shared_ptr<RampSkin>&) {};
+    std::function<void(const std::shared_ptr<RampSkin>&)> ApplyRampSkin =
+        [](const std::shared_ptr<RampSkin>&) {};
     // Whether the redemption codes give out the rarest skins (the shop's text for them).
     std::function<bool()> CodesOn = [] { return true; };
 };
@@ -69,8 +70,9 @@ public:
     bool IsSkinUnlocked(const SkinObject* skin) const;
     bool IsSkinSelected(const SkinObject* skin) const;
     // See skins::GetLockedItemInRarityRange; the three flags keep each gift's reservation.
-    SkinObject* GetLockedItemInRarityRange(int min, int max, std::string_view order, bool ignoreDailyMissionGift,
-                                           bool ignoreNextProgressionGift, bool ignoreDailyRewardGift);
+    SkinObject* GetLockedItemInRarityRange(int min, int max, std::string_view order,
+                                           bool ignoreDailyMissionGift, bool ignoreNextProgressionGift,
+                                           bool ignoreDailyRewardGift);
     int EnoughMoneyToBuyFromPage() const;
 
     // ---- coins: counted on the counter in 0.5 s, saved

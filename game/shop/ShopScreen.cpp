@@ -11,9 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/character/CharacterController.h"
 #include "game/core/GameController.h"
 #include "game/core/Save.h"
-#include "game/character/CharacterController.h"
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
@@ -136,8 +136,8 @@ public:
             }
             panels.push_back(std::move(p));
             Image& dot = Panel(*DotsHolder, "Dot" + std::to_string(r), kCenter,
-                               glm::vec2((float(r) - float(groups.size() - 1) * 0.5f) * 60.0f, 0.0f), glm::vec2(50),
-                               Color::White(), 25.0f);
+                               glm::vec2((float(r) - float(groups.size() - 1) * 0.5f) * 60.0f, 0.0f),
+                               glm::vec2(50), Color::White(), 25.0f);
             dot.raycastTarget = false;
             dots.push_back(&dot);
         }
@@ -147,9 +147,11 @@ public:
     SkinButtonRefs MakeSkinButton(RectTransform& parent, SkinObject* skin, glm::vec2 pos) {
         SkinButtonRefs b;
         b.skin = skin;
-        Image& bg = Panel(parent, "Skin_" + skin->Name, kTop, pos, glm::vec2(kButtonSize), UnlockedColor, 40.0f, true);
+        Image& bg = Panel(parent, "Skin_" + skin->Name, kTop, pos, glm::vec2(kButtonSize), UnlockedColor,
+                          40.0f, true);
         b.bg = &bg;
-        Image& outline = Panel(RT(bg), "Outline", kCenter, glm::vec2(0), glm::vec2(kButtonSize), Color::White(), 40.0f);
+        Image& outline =
+            Panel(RT(bg), "Outline", kCenter, glm::vec2(0), glm::vec2(kButtonSize), Color::White(), 40.0f);
         outline.SetShape(UiShape::RoundedRect(40.0f, 9.0f, Color::White()));
         outline.color = OutlineUnlockedColor;
         outline.raycastTarget = false;
@@ -179,11 +181,14 @@ public:
         if (b.stopRefresh) return;
         const bool unlocked = shop->IsSkinUnlocked(b.skin), selected = shop->IsSkinSelected(b.skin);
         if (b.skin->ShopPicto) b.picto->SetSprite(b.skin->ShopPicto);
-        b.picto->color = unlocked ? Color::White() : Color::Lerp(Color::White(), LockedColor, 0.85f).WithAlpha(0.8f);
+        b.picto->color =
+            unlocked ? Color::White() : Color::Lerp(Color::White(), LockedColor, 0.85f).WithAlpha(0.8f);
         b.picto->gameObject().SetActive(bool(b.skin->ShopPicto));
         b.lock->gameObject().SetActive(!unlocked);
         b.bg->color = selected ? SelectedColor : unlocked ? UnlockedColor : LockedColor;
-        b.outline->color = selected ? OutlineSelectedColor : unlocked ? OutlineUnlockedColor : OutlineLockedColor;
+        b.outline->color = selected   ? OutlineSelectedColor
+                           : unlocked ? OutlineUnlockedColor
+                                      : OutlineLockedColor;
     }
 
     void SetVisible(bool shown, bool fromStart) override {
@@ -240,7 +245,8 @@ public:
         const float from = PanelsHolder->anchoredPosition().x;
         const float to = -shop->_panelSpacing * float(shop->CurrentPanel());
         RectTransform* holder = PanelsHolder;
-        slide_ = Tweens::Value(from, to, 0.2f, [holder](float x) { holder->SetAnchoredPosition(glm::vec2(x, 0.0f)); })
+        slide_ = Tweens::Value(from, to, 0.2f,
+                               [holder](float x) { holder->SetAnchoredPosition(glm::vec2(x, 0.0f)); })
                      .SetEase(towardsLeft ? Ease::OutQuad : Ease::InQuad)
                      .SetUpdate(true)
                      .OnComplete([this, done] {
@@ -273,11 +279,12 @@ public:
         if (!b) return;
         Image* bg = b->bg;
         const Color a = AnimSelectionColor, u = UnlockedColor;
-        auto seq = Tweens::Value(0.0f, 4.0f, 0.8f, [bg, a, u](float t) {
-                       const int step = std::min(3, int(t));
-                       const Color from = step % 2 == 0 ? u : a, to = step % 2 == 0 ? a : u;
-                       bg->color = Color::Lerp(from, to, t - float(step));
-                   })
+        auto seq = Tweens::Value(0.0f, 4.0f, 0.8f,
+                                 [bg, a, u](float t) {
+                                     const int step = std::min(3, int(t));
+                                     const Color from = step % 2 == 0 ? u : a, to = step % 2 == 0 ? a : u;
+                                     bg->color = Color::Lerp(from, to, t - float(step));
+                                 })
                        .SetEase(Ease::Linear)
                        .SetUpdate(true)
                        .OnComplete([this] { Refresh(); })
@@ -325,10 +332,12 @@ public:
     }
 };
 
-CustomButton& IconButton(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos, float size,
-                         Icon icon, const Color& face, const Color& shade, float iconAngle = 0.0f) {
+CustomButton& IconButton(RectTransform& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                         float size, Icon icon, const Color& face, const Color& shade,
+                         float iconAngle = 0.0f) {
     CustomButton& b = Button(parent, name, anchor, pos, glm::vec2(size), Style(face, shade, size * 0.5f));
-    Image& i = IconImage(RectTransform::Of(b.gameObject()), "Icon", icon, kCenter, glm::vec2(0, 4), size * 0.62f);
+    Image& i =
+        IconImage(RectTransform::Of(b.gameObject()), "Icon", icon, kCenter, glm::vec2(0, 4), size * 0.62f);
     i.transform().SetLocalEulerAngles({0, 0, iconAngle});
     return b;
 }
@@ -337,29 +346,35 @@ NewSkinPopUp& BuildNewSkinPopup(RectTransform& root) {
     const UiStyle& st = UiStyle::Get();
     RectTransform& frame = Stretched(root, "NewSkinPopUp");
     auto* popup = frame.gameObject().AddComponent<NewSkinPopUp>();
-    Image& panel = Panel(frame, "Content", kCenter, glm::vec2(0, 40), glm::vec2(880, 1180), st.Panel, 56, true);
+    Image& panel =
+        Panel(frame, "Content", kCenter, glm::vec2(0, 40), glm::vec2(880, 1180), st.Panel, 56, true);
     panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
     RectTransform& content = RT(panel);
     Image& sun = IconImage(content, "Sun", Icon::Star, kCenter, glm::vec2(0, 120), 760);
     sun.color = Color(1.0f, 0.85f, 0.35f, 0.35f);
     sun.raycastTarget = false;
     popup->JapaneseSunRoot = &RT(sun);
-    Image& bg = Panel(content, "SkinBG", kCenter, glm::vec2(0, 120), glm::vec2(600, 600), Color::FromBytes(220, 235, 255),
-                      300.0f);
+    Image& bg = Panel(content, "SkinBG", kCenter, glm::vec2(0, 120), glm::vec2(600, 600),
+                      Color::FromBytes(220, 235, 255), 300.0f);
     bg.raycastTarget = false;
     popup->SkinBG = &bg;
-    Image& picture = *Node(content, "Skin3D", kCenter, glm::vec2(0, 120), glm::vec2(640)).gameObject().AddComponent<Image>();
+    Image& picture = *Node(content, "Skin3D", kCenter, glm::vec2(0, 120), glm::vec2(640))
+                          .gameObject()
+                          .AddComponent<Image>();
     picture.raycastTarget = false;
     popup->SkinPicture = &picture;
-    Text& title = Label(content, "Title", UiText::Get("NewSkin"), kTop, glm::vec2(0, -95), glm::vec2(820, 140),
-                        Headline(96, st.Gold));
+    Text& title = Label(content, "Title", UiText::Get("NewSkin"), kTop, glm::vec2(0, -95),
+                        glm::vec2(820, 140), Headline(96, st.Gold));
     popup->TitleText = &title;
-    Text& name = Label(content, "Name", "", kCenter, glm::vec2(0, -250), glm::vec2(800, 100), Plain(70, st.TextDark));
+    Text& name =
+        Label(content, "Name", "", kCenter, glm::vec2(0, -250), glm::vec2(800, 100), Plain(70, st.TextDark));
     popup->NameText = &name;
-    Image& rarity = Panel(content, "RarityBox", kCenter, glm::vec2(0, -340), glm::vec2(360, 80), st.Neutral, 40);
+    Image& rarity =
+        Panel(content, "RarityBox", kCenter, glm::vec2(0, -340), glm::vec2(360, 80), st.Neutral, 40);
     rarity.raycastTarget = false;
     popup->RarityBox = &rarity;
-    popup->RarityText = &Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
+    popup->RarityText =
+        &Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
     CustomButton& yes = Button(content, "YesButton", kBottom, glm::vec2(0, 190), glm::vec2(560, 160),
                                Style(st.Play, st.PlayShade, 60));
     ButtonLabel(RectTransform::Of(yes.gameObject()), UiText::Get("Equip"), 68, Icon::Tick, true);
@@ -383,19 +398,26 @@ UnlockSkinPopUp& BuildEndLevelPopup(RectTransform& root) {
     Image& sun = IconImage(skinRoot, "Sun", Icon::Star, kCenter, glm::vec2(0), 900);
     sun.color = Color(1.0f, 0.9f, 0.5f, 0.3f);
     sun.raycastTarget = false;
-    Image& outline = Panel(skinRoot, "Outline", kCenter, glm::vec2(0), glm::vec2(640), Color::White(), 60, true);
-    Image& inner = Panel(RT(outline), "Inner", kCenter, glm::vec2(0), glm::vec2(600), Color::FromBytes(235, 243, 255), 48);
+    Image& outline =
+        Panel(skinRoot, "Outline", kCenter, glm::vec2(0), glm::vec2(640), Color::White(), 60, true);
+    Image& inner = Panel(RT(outline), "Inner", kCenter, glm::vec2(0), glm::vec2(600),
+                         Color::FromBytes(235, 243, 255), 48);
     inner.raycastTarget = false;
-    Image& picture = *Node(skinRoot, "Skin3DPicto", kCenter, glm::vec2(0), glm::vec2(620)).gameObject().AddComponent<Image>();
+    Image& picture = *Node(skinRoot, "Skin3DPicto", kCenter, glm::vec2(0), glm::vec2(620))
+                          .gameObject()
+                          .AddComponent<Image>();
     picture.raycastTarget = false;
-    Text& title = Label(frame, "Title", UiText::Get("NewSkin"), kTop, glm::vec2(0, -330), glm::vec2(1000, 160),
-                        Headline(100, st.Gold));
+    Text& title = Label(frame, "Title", UiText::Get("NewSkin"), kTop, glm::vec2(0, -330),
+                        glm::vec2(1000, 160), Headline(100, st.Gold));
     (void)title;
     Text& name = Label(frame, "Name", "", kCenter, glm::vec2(0, -210), glm::vec2(900, 110), Headline(72));
-    Image& rarity = Panel(frame, "RarityBox", kCenter, glm::vec2(0, -310), glm::vec2(360, 80), st.Neutral, 40);
+    Image& rarity =
+        Panel(frame, "RarityBox", kCenter, glm::vec2(0, -310), glm::vec2(360, 80), st.Neutral, 40);
     rarity.raycastTarget = false;
-    Text& rarityText = Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
-    RectTransform& wiggle = Node(frame, "RVButtonWiggleRoot", kBottom, glm::vec2(0, 520), glm::vec2(640, 190));
+    Text& rarityText =
+        Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
+    RectTransform& wiggle =
+        Node(frame, "RVButtonWiggleRoot", kBottom, glm::vec2(0, 520), glm::vec2(640, 190));
     CustomButton& take = Button(wiggle, "TakeItButton", kCenter, glm::vec2(0), glm::vec2(640, 190),
                                 Style(st.Video, st.VideoShade, 64));
     ButtonLabel(RectTransform::Of(take.gameObject()), "免费获得", 70, Icon::VideoCamera, true);
@@ -438,8 +460,8 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
     RectTransform& visual = Node(screen, "VisualRoot", kBottom, glm::vec2(0, 0), glm::vec2(1080, 1240));
     visual.SetPivot(glm::vec2(0.5f, 0.0f));
     view->VisualRoot = &visual;
-    Image& white = Panel(visual, "WhiteBG", kBottom, glm::vec2(0, -80), glm::vec2(1080, 1360), Color::FromBytes(244, 248, 255),
-                         70, true);
+    Image& white = Panel(visual, "WhiteBG", kBottom, glm::vec2(0, -80), glm::vec2(1080, 1360),
+                         Color::FromBytes(244, 248, 255), 70, true);
     white.SetShape(UiShape::RoundedRect(70, 6, st.PanelEdge));
     RT(white).SetPivot(glm::vec2(0.5f, 0.0f));
 
@@ -450,15 +472,16 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
                                    Style(st.PanelHeader, st.NeutralShade, 50));
         tab.RefreshColors = false;
         ButtonLabel(RectTransform::Of(tab.gameObject()), UiText::Get(tabKeys[i]), 58, Icon::Star, false);
-        Image& mark = Panel(RectTransform::Of(tab.gameObject()), "Notification", kTopRight, glm::vec2(-10, -10),
-                            glm::vec2(46), st.Danger, 23);
+        Image& mark = Panel(RectTransform::Of(tab.gameObject()), "Notification", kTopRight,
+                            glm::vec2(-10, -10), glm::vec2(46), st.Danger, 23);
         mark.raycastTarget = false;
         view->Tabs[i] = &tab;
         view->TabMarks[i] = &mark.gameObject();
         ShopManager* m = &shop;
         tab.OnButtonClicked.Subscribe(*view, [m, i] { m->Open(i, 0, false); });
     }
-    view->RarityTitle = &Label(visual, "RarityTitle", "", kTop, glm::vec2(0, -150), glm::vec2(800, 90), Headline(62));
+    view->RarityTitle =
+        &Label(visual, "RarityTitle", "", kTop, glm::vec2(0, -150), glm::vec2(800, 90), Headline(62));
 
     RectTransform& viewport = Node(visual, "Viewport", kTop, glm::vec2(0, -200), glm::vec2(900, 780));
     viewport.SetPivot(glm::vec2(0.5f, 1.0f));
@@ -467,33 +490,36 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
     view->PanelsHolder->SetPivot(glm::vec2(0.5f, 1.0f));
     view->DotsHolder = &Node(visual, "DotsHolder", kTop, glm::vec2(0, -990), glm::vec2(600, 60));
     ShopManager* m = &shop;
-    view->Leftarrow = &IconButton(visual, "Leftarrow", kTopLeft, glm::vec2(70, -560), 110, Icon::Arrow, st.Neutral,
-                                  st.NeutralShade, 180.0f);
-    view->RightArrow = &IconButton(visual, "RightArrow", kTopRight, glm::vec2(-70, -560), 110, Icon::Arrow, st.Neutral,
-                                   st.NeutralShade);
+    view->Leftarrow = &IconButton(visual, "Leftarrow", kTopLeft, glm::vec2(70, -560), 110, Icon::Arrow,
+                                  st.Neutral, st.NeutralShade, 180.0f);
+    view->RightArrow = &IconButton(visual, "RightArrow", kTopRight, glm::vec2(-70, -560), 110, Icon::Arrow,
+                                   st.Neutral, st.NeutralShade);
     view->Leftarrow->OnButtonClicked.Subscribe(*view, [m] { m->OnLeftButtonClicked(); });
     view->RightArrow->OnButtonClicked.Subscribe(*view, [m] { m->OnRightButtonClicked(); });
 
     RectTransform& buttons = Node(visual, "ButtonRoot", kBottom, glm::vec2(0, 120), glm::vec2(1000, 170));
     view->ButtonRoot = &buttons.gameObject();
-    CustomButton& unlock = Button(buttons, "UnlockRandomSkinButton", kCenter, glm::vec2(-200, 0), glm::vec2(520, 170),
-                                  Style(st.Play, st.PlayShade, 60));
+    CustomButton& unlock = Button(buttons, "UnlockRandomSkinButton", kCenter, glm::vec2(-200, 0),
+                                  glm::vec2(520, 170), Style(st.Play, st.PlayShade, 60));
     unlock.ActiveColor = st.Play;
     unlock.UnactiveColor = Color::FromBytes(160, 170, 185);
     unlock.ButtonTextActiveColor = Color::White();
     unlock.ButtonTextInactiveColor = Color(1, 1, 1, 0.7f);
     RectTransform& unlockRT = RectTransform::Of(unlock.gameObject());
-    Label(unlockRT, "Title", UiText::Get("UnlockRandom"), kTop, glm::vec2(0, -42), glm::vec2(500, 60), Headline(40));
+    Label(unlockRT, "Title", UiText::Get("UnlockRandom"), kTop, glm::vec2(0, -42), glm::vec2(500, 60),
+          Headline(40));
     IconImage(unlockRT, "Coin", Icon::Coin, kCenter, glm::vec2(-80, -22), 70);
     view->UnlockRandomSkinButtonPriceText =
         &Label(unlockRT, "Price", "3000", kCenter, glm::vec2(40, -22), glm::vec2(240, 80), Headline(60));
-    Image& notif = Panel(unlockRT, "ButtonNotificationRoot", kTopRight, glm::vec2(-12, -12), glm::vec2(50), st.Danger, 25);
+    Image& notif = Panel(unlockRT, "ButtonNotificationRoot", kTopRight, glm::vec2(-12, -12), glm::vec2(50),
+                         st.Danger, 25);
     notif.raycastTarget = false;
     view->ButtonNotificationRoot = &notif.gameObject();
     view->UnlockRandomSkinButton = &unlock;
     unlock.OnButtonClicked.Subscribe(*view, [m] { m->OnUnlockRandomSkinClicked(); });
 
-    RectTransform& wiggle = Node(buttons, "RVButtonWiggleRoot", kCenter, glm::vec2(290, 0), glm::vec2(380, 170));
+    RectTransform& wiggle =
+        Node(buttons, "RVButtonWiggleRoot", kCenter, glm::vec2(290, 0), glm::vec2(380, 170));
     CustomButton& free = Button(wiggle, "GetFreeCurencyButton", kCenter, glm::vec2(0), glm::vec2(380, 170),
                                 Style(st.Video, st.VideoShade, 60));
     RectTransform& freeRT = RectTransform::Of(free.gameObject());
@@ -506,11 +532,15 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
     free.OnButtonClicked.Subscribe(*view, [m] {
         m->OnGetFreeCurencyButtonClickedInstant();
         if (AdsManager* ads = AdsManager::Instance)
-            ads->ShowRewarded("dj_kvrn", [m](bool ok) {
-                if (ok) m->OnGetFreeCurencyButtonClicked();
-            }, m);
+            ads->ShowRewarded(
+                "dj_kvrn",
+                [m](bool ok) {
+                    if (ok) m->OnGetFreeCurencyButtonClicked();
+                },
+                m);
     });
-    view->ShopText = &Label(visual, "ShopText", "", kBottom, glm::vec2(0, 200), glm::vec2(960, 100), Plain(50, st.TextDark));
+    view->ShopText = &Label(visual, "ShopText", "", kBottom, glm::vec2(0, 200), glm::vec2(960, 100),
+                            Plain(50, st.TextDark));
 
     CustomButton& close = IconButton(screen, "CloseButton", kTopRight, glm::vec2(-90, -260), 120, Icon::Cross,
                                      st.Danger, Color(0.7f, 0.15f, 0.18f));
@@ -523,11 +553,13 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
     // The start screen's way in.
     if (UIController* ui = UIController::Instance)
         if (GameObject* start = ui->refs().StartScreen) {
-            CustomButton& open = Button(RectTransform::Of(*start), "ShopButton", kBottomLeft, glm::vec2(150, 560),
-                                        glm::vec2(200, 200), Style(st.Chest, st.ChestShade, 60));
+            CustomButton& open =
+                Button(RectTransform::Of(*start), "ShopButton", kBottomLeft, glm::vec2(150, 560),
+                       glm::vec2(200, 200), Style(st.Chest, st.ChestShade, 60));
             RectTransform& openRT = RectTransform::Of(open.gameObject());
             IconImage(openRT, "Icon", Icon::Star, kCenter, glm::vec2(0, 22), 100);
-            Label(openRT, "Label", UiText::Get("Shop"), kBottom, glm::vec2(0, 38), glm::vec2(200, 60), Headline(42));
+            Label(openRT, "Label", UiText::Get("Shop"), kBottom, glm::vec2(0, 38), glm::vec2(200, 60),
+                  Headline(42));
             open.OnButtonClicked.Subscribe(*view, [m, &open] {
                 UIUtility::OnButtonClicked(&open.transform(), true);
                 m->Open(0, 0, true);

@@ -37,7 +37,9 @@ namespace vorlin {
 
 namespace {
 
-ShopManager* Shop() { return ShopManager::Instance; }
+ShopManager* Shop() {
+    return ShopManager::Instance;
+}
 
 CharacterController* CurrentRider() {
     GameController* gc = GameController::Instance;
@@ -63,7 +65,8 @@ std::string ValidSkinName(SkinKind kind, const std::string& name) {
 void ApplyRampSkinEverywhere(const std::shared_ptr<RampSkin>& skin) {
     if (RampDrawer* drawer = RampDrawer::Instance) drawer->Skin = skin;
     std::vector<Ramp*> ramps;
-    if (WorldBuilder* wb = WorldBuilder::Instance) wb->gameObject().GetComponentsInChildren<Ramp>(ramps, true);
+    if (WorldBuilder* wb = WorldBuilder::Instance)
+        wb->gameObject().GetComponentsInChildren<Ramp>(ramps, true);
     if (GameController* gc = GameController::Instance)
         for (auto& r : gc->_ramps)
             if (Ramp* ramp = r.Get(); ramp && std::find(ramps.begin(), ramps.end(), ramp) == ramps.end())
@@ -89,7 +92,9 @@ void WireServices(ShopManager& shop) {
         if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);
     };
     s.DailyMission = [](int goal, int amount) { GameHooks::IncrementDailyMissions(goal, amount); };
-    s.PublisherEvent = [](const std::string& n, const std::string& v) { Kx::TjManager::Instance().TJCustomEvent(n, v); };
+    s.PublisherEvent = [](const std::string& n, const std::string& v) {
+        Kx::TjManager::Instance().TJCustomEvent(n, v);
+    };
     s.IsPad = [] { return UIController::Instance && UIController::Instance->deviceType == DeviceType::iPad; };
     s.RespawnRider = RespawnInPlace;
     s.ApplyRampSkin = ApplyRampSkinEverywhere;
@@ -149,7 +154,9 @@ void WireGame(ShopManager& shop) {
         gc->RampSkinCosts = items.RampSkinCosts;
         gc->FreeButtonValue = items.FreeButtonValue;
     }
-    GameHooks::ValidateCharacterSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Character, n); };
+    GameHooks::ValidateCharacterSkin = [](const std::string& n) {
+        return ValidSkinName(SkinKind::Character, n);
+    };
     GameHooks::ValidateRampSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Ramp, n); };
     GameHooks::ApplyCharacterSkin = [](const std::string& name) {
         VorlinSave* s = GameController::GameSave();
@@ -201,7 +208,8 @@ void WireGame(ShopManager& shop) {
     };
     UiHooks::NewSkinPopup.shown = [] { return NewSkinPopUp::Instance && NewSkinPopUp::Instance->IsShown(); };
     UiHooks::NewSkinPopup.close = [] {
-        if (NewSkinPopUp* p = NewSkinPopUp::Instance) p->EquipSkinByDefault ? p->OnYesButtonClicked() : p->OnNoButtonClicked();
+        if (NewSkinPopUp* p = NewSkinPopUp::Instance)
+            p->EquipSkinByDefault ? p->OnYesButtonClicked() : p->OnNoButtonClicked();
     };
     UiHooks::Shop.shown = [] { return Shop() && (Shop()->IsOpened()); };
     UiHooks::Shop.close = [] {
@@ -215,9 +223,12 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup) {
     popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
     popup.WatchVideo = [&popup](const std::string& placement, std::function<void()> done) {
         if (AdsManager* ads = AdsManager::Instance)
-            ads->ShowRewarded(placement, [done](bool ok) {
-                if (ok) done();
-            }, &popup);
+            ads->ShowRewarded(
+                placement,
+                [done](bool ok) {
+                    if (ok) done();
+                },
+                &popup);
     };
     popup.OnTakeIt = [&popup] {
         popup.Hide();

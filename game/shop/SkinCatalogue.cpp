@@ -28,7 +28,9 @@ struct ParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& message) { throw ParseError(message); }
+[[noreturn]] void Fail(const std::string& message) {
+    throw ParseError(message);
+}
 
 std::string String(const json& j, const char* key, const std::string& where, bool required) {
     if (!j.contains(key)) {
@@ -50,7 +52,8 @@ Color ColorOf(const json& j, const char* key, const std::string& where, const Co
 std::vector<int> Prices(const json& root, const char* key, std::vector<int> fallback) {
     if (!root.contains(key)) return fallback;
     const json& v = root[key];
-    if (!v.is_array() || v.size() != 3) Fail(fmt::format("\"{}\" must list three prices (rarities 0..2)", key));
+    if (!v.is_array() || v.size() != 3)
+        Fail(fmt::format("\"{}\" must list three prices (rarities 0..2)", key));
     std::vector<int> out;
     for (const json& p : v) {
         if (!p.is_number_integer() || p.get<long long>() < 0 || p.get<long long>() > kMaxPrice)
@@ -96,7 +99,8 @@ std::unique_ptr<CharacterSkinObject> ReadCharacter(const json& j, const std::str
         size_t end = s->Description.find(';', start);
         if (end == std::string::npos) end = s->Description.size();
         const std::string part = s->Description.substr(start, end - start);
-        if (field == 0 && !Color::ParseHtml("#" + part)) Fail(at + ": the description's body colour is not a colour");
+        if (field == 0 && !Color::ParseHtml("#" + part))
+            Fail(at + ": the description's body colour is not a colour");
         if (field >= 2 && !part.empty()) {
             const std::string hat = part.substr(0, part.find(':'));
             const auto& names = RiderHatNames();
@@ -178,7 +182,8 @@ bool ParseShopItems(std::string_view text, ShopItems& out, std::string& error) {
                     ReadCharacter(root["HiddenSkins"][i], fmt::format("hidden skin {}", i), rarityCount));
         }
         for (size_t i = 0; i < root["RampSkins"].size(); ++i)
-            items.RampSkins.push_back(ReadRamp(root["RampSkins"][i], fmt::format("ramp skin {}", i), rarityCount));
+            items.RampSkins.push_back(
+                ReadRamp(root["RampSkins"][i], fmt::format("ramp skin {}", i), rarityCount));
         CheckUnique(items.CharacterSkins, "character skin");
         CheckUnique(items.RampSkins, "ramp skin");
         items.StartCharacterSkin = String(root, "StartCharacterSkin", "catalogue", true);
@@ -238,6 +243,8 @@ ShopItems& CurrentShopItems() {
     return *Loaded();
 }
 
-void SetShopItems(std::unique_ptr<ShopItems> items) { Loaded() = std::move(items); }
+void SetShopItems(std::unique_ptr<ShopItems> items) {
+    Loaded() = std::move(items);
+}
 
 }  // namespace vorlin

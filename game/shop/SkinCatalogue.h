@@ -32,7 +32,7 @@ struct SkinObject {
     std::string Name;  // the identifier stored in the save
     int Rarity = 0;
     SkinKind Kind = SkinKind::Character;
-    std::string NameLocKey;              // what the player reads
+    std::string NameLocKey;             // what the player reads
     std::shared_ptr<Sprite> ShopPicto;  // painted by the photo booth at start-up (null before)
 };
 

@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "game/character/Animator.h"
 #include "game/character/CharacterController.h"
+#include "game/items/IceCube.h"
 #include "game/ramps/Ramp.h"
 #include "game/shop/SkinCatalogue.h"
 
@@ -66,7 +67,10 @@ void SkinPhotoBooth::Build(const SkinObject& skin, Skin3DDiplayMode mode) {
     const glm::vec3 origin = SkinRoot->Position();
     if (const auto* character = dynamic_cast<const CharacterSkinObject*>(&skin)) {
         if (!character->Skin) return;
+        // The model carries its own ice bucket, which must not become the player's.
+        IceCube* playersBucket = IceCube::Instance;
         GameObject* model = scene().Instantiate(*character->Skin, origin);
+        IceCube::Instance = playersBucket;
         model->transform().SetParent(SkinRoot, false);
         model->transform().SetLocalPosition(glm::vec3(0.0f));
         // The side view's rider faces +x: a quarter turn faces the camera, 25 degrees less is
@@ -81,8 +85,8 @@ void SkinPhotoBooth::Build(const SkinObject& skin, Skin3DDiplayMode mode) {
             if (rider->Anim) rider->Anim->Play("Idle", 1, Random::value() > 0.5f ? 0.0f : 0.5f);
         }
         if (mode == Skin3DDiplayMode::Fiesta) _rotate = true;
-        BoothCamera->transform().SetLocalPosition(mode == Skin3DDiplayMode::Fill ? CharacterFillModeCameraPosition
-                                                                                 : CharacterModeCameraPosition);
+        BoothCamera->transform().SetLocalPosition(
+            mode == Skin3DDiplayMode::Fill ? CharacterFillModeCameraPosition : CharacterModeCameraPosition);
     } else if (const auto* ramp = dynamic_cast<const RampSkinObject*>(&skin)) {
         _rotate = true;
         GameObject* go = scene().CreateGameObject("DisplayRamp", SkinRoot);
@@ -132,9 +136,10 @@ void SkinPhotoBooth::Update() {
         const float w = std::min(1.0f, std::abs(SkinRoot->LocalRotation().w));
         const float a = glm::degrees(2.0f * std::acos(w));
         const float factor = 1.0f + 2.5f * std::clamp(a / 80.0f, 0.0f, 1.0f);
-        SkinRoot->SetLocalRotation(SkinRoot->LocalRotation() *
-                                   glm::angleAxis(glm::radians(factor * RotationSpeed * Time::unscaledDeltaTime()),
-                                                  glm::vec3(0, 1, 0)));
+        SkinRoot->SetLocalRotation(
+            SkinRoot->LocalRotation() *
+            glm::angleAxis(glm::radians(factor * RotationSpeed * Time::unscaledDeltaTime()),
+                           glm::vec3(0, 1, 0)));
         if (++framesSinceRender_ >= RotatingRenderInterval) dirty_ = true;
     }
     if (!shown_.empty() && dirty_) {
@@ -153,6 +158,10 @@ void SkinPhotoBooth::QueueShopPictures(const std::vector<SkinObject*>& skins) {
 }
 
 void SkinPhotoBooth::PaintNextShopPicture() {
+    if (!GraphicsContext::Available()) {
+        pictureQueue_.clear();  // nothing shows pictures without a screen
+        return;
+    }
     SkinObject* skin = pictureQueue_.front();
     pictureQueue_.erase(pictureQueue_.begin());
     if (!BoothCamera) return;

@@ -25,7 +25,8 @@ void AppendLocked(const List& list, const VorlinSave& save, int rarity, std::vec
 std::string StandardizeName(std::string_view name) {
     std::string out;
     for (char c : name)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += char(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -62,7 +63,8 @@ bool IsSkinUnlocked(const VorlinSave& save, const SkinObject* skin) {
 
 bool IsSkinSelected(const VorlinSave& save, const SkinObject* skin) {
     if (!skin) return false;
-    return skin->Name == (skin->Kind == SkinKind::Character ? save.SelectedCharacterSkin : save.SelectedRampSkin);
+    return skin->Name ==
+           (skin->Kind == SkinKind::Character ? save.SelectedCharacterSkin : save.SelectedRampSkin);
 }
 
 std::vector<SkinObject*> GetAllLockedItems(const ShopItems& items, const VorlinSave& save, int rarity) {
@@ -84,7 +86,8 @@ std::vector<SkinObject*> GetAllLocked(const ShopItems& items, const VorlinSave& 
 }
 
 int PriceOf(const ShopItems& items, SkinKind kind, int rarity) {
-    const std::vector<int>& costs = kind == SkinKind::Character ? items.CharacterSkinCosts : items.RampSkinCosts;
+    const std::vector<int>& costs =
+        kind == SkinKind::Character ? items.CharacterSkinCosts : items.RampSkinCosts;
     if (costs.empty()) return 0;
     return costs[size_t(std::clamp(rarity, 0, std::min(2, int(costs.size()) - 1)))];
 }
@@ -106,7 +109,8 @@ SkinObject* GetLockedItemInRarityRange(const ShopItems& items, VorlinSave& save,
                                        int topRarity) {
     std::vector<std::string> held;
     if (reserved.ignoreDailyMissionGift && save.dailyMissionsGift) held.push_back(*save.dailyMissionsGift);
-    if (reserved.ignoreNextProgressionGift && save.nextProgressionGift) held.push_back(*save.nextProgressionGift);
+    if (reserved.ignoreNextProgressionGift && save.nextProgressionGift)
+        held.push_back(*save.nextProgressionGift);
     if (reserved.ignoreDailyRewardGift && save.DailyRewards && save.DailyRewards->size() == 3 &&
         (*save.DailyRewards)[2].SkinGift)
         held.push_back(*(*save.DailyRewards)[2].SkinGift);

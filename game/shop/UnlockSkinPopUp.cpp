@@ -52,12 +52,17 @@ void UnlockSkinPopUp::Show() {
     if (NoThanksButton) NoThanksButton->gameObject().SetActive(false);
     if (SkinRoot) {
         SkinRoot->transform().SetLocalScale(glm::vec3(0.5f));
-        Tweens::Scale(SkinRoot->transform(), 1.0f, 0.2f).SetEase(Ease::OutBack).SetUpdate(true).SetLink(gameObject());
+        Tweens::Scale(SkinRoot->transform(), 1.0f, 0.2f)
+            .SetEase(Ease::OutBack)
+            .SetUpdate(true)
+            .SetLink(gameObject());
     }
     if (BG) {
         BG->color.a = 0.0f;
         Image* bg = BG;
-        Tweens::Value(0.0f, 0.5f, 0.2f, [bg](float a) { bg->color.a = a; }).SetUpdate(true).SetLink(gameObject());
+        Tweens::Value(0.0f, 0.5f, 0.2f, [bg](float a) { bg->color.a = a; })
+            .SetUpdate(true)
+            .SetLink(gameObject());
     }
     noThanks_.Kill();
     noThanks_ = Tweens::DelayedCall(NoThanksDelay, [this] {
@@ -86,7 +91,9 @@ void UnlockSkinPopUp::Update() {
         const bool need = !HasInternet();
         if (InternetNeeded->activeSelf() != need) InternetNeeded->SetActive(need);
     }
-    if (Sun) Sun->transform().SetLocalEulerAngles(Sun->transform().LocalEulerAngles() + glm::vec3(0.0f, 0.0f, RotSpeed * Time::unscaledDeltaTime()));
+    if (Sun)
+        Sun->transform().SetLocalEulerAngles(Sun->transform().LocalEulerAngles() +
+                                             glm::vec3(0.0f, 0.0f, RotSpeed * Time::unscaledDeltaTime()));
 }
 
 }  // namespace vorlin

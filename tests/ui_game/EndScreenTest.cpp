@@ -61,14 +61,15 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         Application::Instance().Reset();
         Tweens::Reset();
         Settings::SetBool("Desktop.AdsNeverReady", !c.videos);
-        UiHooks::HasLockedSkinForChestRoom = [&c] { return c.lockableSkin; };
-        UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
         std::string offered;
-        UiHooks::ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
         bool bonusPopup = false;
-        UiHooks::ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
         std::filesystem::remove(dir / "save.json");
         StartGame();
+        // The shop installs itself with the scene; this test stands in for it.
+        UiHooks::HasLockedSkinForChestRoom = [&c] { return c.lockableSkin; };
+        UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
+        UiHooks::ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
+        UiHooks::ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
         save().LevelIdx = c.levelIdx;
         save().KeyAmount = c.keys;
         save().GiftRatio = c.giftRatio;
