@@ -72,11 +72,7 @@ int main(int argc, char** argv) {
     // Scene data is validated before anything starts; a broken file names itself and stops us.
     {
         std::string error;
-        if (!LoadWorldContent(error) || !LoadEnvironments(error)) {
-            std::fprintf(stderr, "vorlin: %s\n", error.c_str());
-            return 2;
-        }
-        if (!LoadShopItems(error)) {
+        if (!LoadWorldContent(error) || !LoadEnvironments(error) || !LoadShopItems(error)) {
             std::fprintf(stderr, "vorlin: %s\n", error.c_str());
             return 2;
         }
