@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/input/Input.h"
@@ -64,10 +65,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallQuitSignals();
     int exitCode = 0;
     auto options = ParseOptions(argc, argv, exitCode);
     if (!options) return exitCode;
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
+    DataFolder::RemoveStaleTemporaryFiles();
 
     // Scene data is validated before anything starts; a broken file names itself and stops us.
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/Time.h"
 
 namespace vorlin {
@@ -46,6 +48,10 @@ void Application::RunFrame(float unscaledDelta) {
     for (auto& e : systems_) e.system->OnRender();
     scene_.EndOfFrame();
     for (auto& e : systems_) e.system->OnEndOfFrame();
+    if (const int signal = QuitSignal(); signal != 0 && !quitRequested_) {
+        Log::Info("Quitting on signal {}", signal);
+        RequestQuit();
+    }
 }
 
 void Application::Quit() {
@@ -54,14 +60,19 @@ void Application::Quit() {
     scene_.BroadcastApplicationQuit();
 }
 
-void Application::SetPaused(bool paused) { scene_.BroadcastApplicationPause(paused); }
-void Application::SetFocused(bool focused) { scene_.BroadcastApplicationFocus(focused); }
+void Application::SetPaused(bool paused) {
+    scene_.BroadcastApplicationPause(paused);
+}
+void Application::SetFocused(bool focused) {
+    scene_.BroadcastApplicationFocus(focused);
+}
 
 void Application::Reset() {
     scene_.Reset();
     fixedAccumulator_ = 0.0;
     quitRequested_ = false;
     quitDone_ = false;
+    ClearQuitSignal();
     Time::Reset();
 }
 

@@ -1,14 +1,20 @@
 #include "engine/io/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/DateTime.h"
@@ -54,29 +60,115 @@ bool DataFolder::IsPlainFileName(std::string_view n) {
            n.find("..") == std::string_view::npos && n.find('\0') == std::string_view::npos;
 }
 
+static std::set<std::string, std::less<>>& ReservedNames() {
+    static std::set<std::string, std::less<>> names{"settings.json"};
+    return names;
+}
+
+void DataFolder::ReserveName(std::string fileName) {
+    ReservedNames().insert(std::move(fileName));
+}
+
+bool DataFolder::IsReserved(std::string_view n) {
+    for (const std::string& r : ReservedNames())
+        if (n.size() >= r.size() && n.compare(0, r.size(), r) == 0 &&
+            (n.size() == r.size() || n[r.size()] == '.'))
+            return true;
+    return false;
+}
+
+std::string DataFolder::WhyRefused(std::string_view n) {
+    const std::string shown(n.substr(0, std::min<size_t>(n.size(), 200)));
+    if (n.find('\0') != std::string_view::npos) return "a file name may not hold a NUL character";
+    if (!IsPlainFileName(n)) return "\"" + shown + "\" is not a plain file name in the data folder";
+    if (IsReserved(n)) return "\"" + shown + "\" is one of the game's own files";
+    return "\"" + shown + "\" is refused";
+}
+
 std::optional<std::string> DataFolder::Resolve(std::string_view fileName) {
+    if (!IsPlainFileName(fileName) || IsReserved(fileName)) return std::nullopt;
+    return Path() + "/" + std::string(fileName);
+}
+
+std::optional<std::string> DataFolder::ResolveOwned(std::string_view fileName) {
     if (!IsPlainFileName(fileName)) return std::nullopt;
     return Path() + "/" + std::string(fileName);
 }
 
+namespace {
+const std::string_view kTmpMark = ".tmp-";
+
+// The pid in "<name>.tmp-<pid>", or -1 when the name is not one of our temporary files.
+long TemporaryFilePid(std::string_view name) {
+    const size_t at = name.rfind(kTmpMark);
+    if (at == std::string_view::npos || at == 0) return -1;
+    const std::string_view digits = name.substr(at + kTmpMark.size());
+    if (digits.empty() || digits.size() > 9) return -1;
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// write() until done; false on any error, including a short write that cannot go on.
+bool WriteAll(int fd, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+}  // namespace
+
+int DataFolder::RemoveStaleTemporaryFiles() {
+    constexpr double kOldSeconds = 600.0;
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(Path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long pid = TemporaryFilePid(name);
+        if (pid <= 0 || !it->is_regular_file(ec)) continue;
+        struct stat st {};
+        const bool old = ::stat(it->path().c_str(), &st) == 0 &&
+                         std::difftime(std::time(nullptr), st.st_mtime) > kOldSeconds;
+        const bool alive = pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (alive && !old) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+    }
+    if (removed > 0) Log::Info("Removed {} temporary file(s) left by an interrupted run", removed);
+    return removed;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    const std::string tmp = path + std::string(kTmpMark) + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("Cannot write {}: {}", tmp, std::strerror(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Log::Error("Cannot write {}: {}", tmp, std::strerror(errno));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += size_t(n);
+    if (!WriteAll(fd, contents)) {
+        Log::Error("Cannot write {}: {}", tmp, std::strerror(errno));
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         Log::Error("Cannot flush {}: {}", tmp, std::strerror(errno));
@@ -88,6 +180,37 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
         ::unlink(tmp.c_str());
         return false;
     }
+    SyncFolderOf(path);
+    return true;
+}
+
+bool AppendLogLine(const std::string& path, std::string_view line, size_t rotateBytes) {
+    static std::set<std::string, std::less<>> stopped;
+    auto stop = [&](const char* why) {
+        if (stopped.insert(path).second) Log::Warning("Log {} stops: {}", path, why);
+        return false;
+    };
+    struct statvfs vfs {};
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+    if (::statvfs(dir.c_str(), &vfs) == 0 && uint64_t(vfs.f_bavail) * vfs.f_frsize < LogReserveBytes)
+        return stop("the disk is nearly full");
+    std::string text(line);
+    text += '\n';
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && size_t(st.st_size) + text.size() > rotateBytes && st.st_size > 0)
+        std::rename(path.c_str(), (path + ".1").c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return stop(std::strerror(errno));
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    if (!WriteAll(fd, text)) {
+        const int err = errno;
+        if (before >= 0) (void)!::ftruncate(fd, before);  // best effort: no line beats a cut one
+        ::close(fd);
+        return stop(std::strerror(err));
+    }
+    ::close(fd);
+    stopped.erase(path);
     return true;
 }
 
@@ -126,6 +249,8 @@ const std::string& AssetsPath() {
     return p;
 }
 
-void SetAssetsPath(std::string path) { AssetsPathStorage() = std::move(path); }
+void SetAssetsPath(std::string path) {
+    AssetsPathStorage() = std::move(path);
+}
 
 }  // namespace vorlin

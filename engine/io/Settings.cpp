@@ -2,8 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 namespace {
@@ -23,23 +29,57 @@ Store& Loaded() {
 }
 }  // namespace
 
-std::string Settings::FilePath() { return DataFolder::Path() + "/settings.json"; }
+std::string Settings::FilePath() {
+    return DataFolder::Path() + "/settings.json";
+}
 
-void Settings::Reload() {
+namespace {
+// The store's values from its file text. Numbers no getter could return (integers beyond 32 bits,
+// floats beyond float) are dropped with one line each, so reading them later cannot wrap.
+bool ParseStore(std::string_view text, nlohmann::json& values, std::string& error) {
+    nlohmann::json j = ParseJson(text, &error);
+    if (j.is_discarded()) return false;
+    if (!j.is_object()) {
+        error = "not an object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end();) {
+        const nlohmann::json& v = it.value();
+        const bool badInt = (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT_MAX)) ||
+                            (v.is_number_integer() && !v.is_number_unsigned() &&
+                             (v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX));
+        const bool badFloat = v.is_number_float() && !(std::fabs(v.get<double>()) <= double(FLT_MAX));
+        if (badInt || badFloat) {
+            Log::Warning("Settings: \"{}\" holds a number out of range; it is ignored",
+                         it.key().substr(0, 200));
+            it = j.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    values = std::move(j);
+    return true;
+}
+}  // namespace
+
+bool Settings::UseText(std::string_view text, std::string* error) {
     Store& s = S();
     s.loaded = true;
     s.loadedFrom = FilePath();
     s.values = nlohmann::json::object();
-    auto text = ReadFile(s.loadedFrom);
-    if (!text) return;
-    try {
-        nlohmann::json j = nlohmann::json::parse(*text);
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        s.values = std::move(j);
-    } catch (const std::exception& e) {
-        const std::string aside = MoveAside(s.loadedFrom);
-        Log::Warning("Settings file {} is damaged ({}); moved to {}", s.loadedFrom, e.what(), aside);
-    }
+    std::string why;
+    const bool ok = ParseStore(text, s.values, why);
+    if (!ok && error) *error = why;
+    return ok;
+}
+
+void Settings::Reload() {
+    Store& s = S();
+    auto text = ReadFile(FilePath());
+    std::string error;
+    if (UseText(text ? std::string_view(*text) : std::string_view("{}"), &error)) return;
+    const std::string aside = MoveAside(s.loadedFrom);
+    Log::Warning("Settings file {} is damaged ({}); moved to {}", s.loadedFrom, error, aside);
 }
 
 void Settings::Save() {
@@ -47,7 +87,9 @@ void Settings::Save() {
     WriteFileAtomically(s.loadedFrom, s.values.dump(2));
 }
 
-bool Settings::HasKey(std::string_view key) { return Loaded().values.contains(std::string(key)); }
+bool Settings::HasKey(std::string_view key) {
+    return Loaded().values.contains(std::string(key));
+}
 void Settings::DeleteKey(std::string_view key) {
     Loaded().values.erase(std::string(key));
     Save();

@@ -25,6 +25,9 @@ public:
     static void Save();
     // Reads the file from the data folder again (a damaged file is moved aside).
     static void Reload();
+    // Replaces the values held in memory by those of text in the file's format, without touching
+    // the file; false (and why) when the text is damaged, which leaves the store empty.
+    static bool UseText(std::string_view text, std::string* error = nullptr);
     static std::string FilePath();
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 #include "game/content/WorldContentData.h"
 #include "game/world/WorldBuilder.h"
 #include "game/world/WorldHost.h"
@@ -118,7 +119,7 @@ private:
 json Parse(const std::map<std::string, std::string>& files, const std::string& name) {
     auto it = files.find(name);
     if (it == files.end()) throw ContentError(name, "file", "missing");
-    json doc = json::parse(it->second, nullptr, false);
+    json doc = ParseJson(it->second);
     if (doc.is_discarded()) throw ContentError(name, "file", "not valid JSON");
     if (!doc.is_object()) throw ContentError(name, "file", "expected an object at the top");
     return doc;

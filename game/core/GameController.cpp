@@ -28,6 +28,7 @@ float GameController::FieldOfViewForScreen(float width, float height) {
 void GameController::Awake() {
     GameManagerBase::Instance = this;
     Instance = this;
+    TrackingManager::ReserveFileName();
     RegisterDebugCommands();
     MainCameraFieldOfView = FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
     GameHooks::SetMainCameraFieldOfView(MainCameraFieldOfView);

@@ -9,18 +9,40 @@
 
 namespace vorlin {
 
+namespace {
+// One line per unusable member, so a hostile file with thousands of them cannot flood the log.
+void LogProblems(const std::string& file, const std::vector<std::string>& problems) {
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i)
+        Log::Warning("JSON> {}: {}", file, problems[i]);
+    if (problems.size() > kShown)
+        Log::Warning("JSON> {}: {} more members took their defaults", file, problems.size() - kShown);
+}
+}  // namespace
+
 template <typename T>
 void GameManager<T>::LoadSave() {
     Log::Info("JSON> Loading {}", SaveFile);
+    DataFolder::ReserveName(SaveFile);
     JSONUtils::LoadResult result;
     std::string error;
-    save_ = JSONUtils::LoadJson(SaveFile, &result, &error);
+    std::vector<std::string> problems;
+    save_ = JSONUtils::LoadJson(SaveFile, &result, &error, &problems);
     if (result == JSONUtils::LoadResult::Missing) {
         Log::Info("JSON> File not found {}", SaveFile);
     } else if (result == JSONUtils::LoadResult::Damaged) {
         // Never overwrite a record we could not read: keep it beside the new one.
         const std::string aside = MoveAside(DataFolder::Path() + "/" + SaveFile);
-        Log::Error("JSON> {} could not be read ({}); moved to {} and a new record starts", SaveFile, error, aside);
+        Log::Error("JSON> {} could not be read ({}); moved to {} and a new record starts", SaveFile, error,
+                   aside);
+    } else if (result == JSONUtils::LoadResult::Repaired) {
+        // The rest of the record is kept: the damaged file goes aside and the repaired one replaces it
+        // at once, so a crash before the next save point cannot lose what was read.
+        LogProblems(SaveFile, problems);
+        const std::string aside = MoveAside(DataFolder::Path() + "/" + SaveFile);
+        Log::Warning("JSON> {} had {} unusable member(s); the file was kept as {}", SaveFile, problems.size(),
+                     aside);
+        SaveGame();
     }
     if (!save_) {
         save_ = std::make_unique<GenericGameSave<T>>();
@@ -49,7 +71,7 @@ void GameManager<T>::DumpSave(const std::string& file) {
     if (file.empty()) return;
     auto path = DataFolder::Resolve(file);
     if (!path) {
-        Log::Warning("File must be a file name under {}", DataFolder::Path());
+        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(), DataFolder::WhyRefused(file));
         return;
     }
     if (JSONUtils::SaveJson(*save_, file)) Log::Info("Saved to {}", *path);
@@ -57,8 +79,8 @@ void GameManager<T>::DumpSave(const std::string& file) {
 
 template <typename T>
 void GameManager<T>::LoadSaveFromFile(const std::string& file) {
-    if (file.empty() || !DataFolder::IsPlainFileName(file)) {
-        Log::Warning("File must be a file name under {}", DataFolder::Path());
+    if (file.empty() || !DataFolder::Resolve(file)) {
+        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(), DataFolder::WhyRefused(file));
         return;
     }
     const std::string path = DataFolder::Path() + "/" + file;
@@ -66,7 +88,9 @@ void GameManager<T>::LoadSaveFromFile(const std::string& file) {
         Log::Warning("{} does not exists.", path);
         return;
     }
-    auto loaded = JSONUtils::LoadJson(file);
+    std::vector<std::string> problems;
+    auto loaded = JSONUtils::LoadJson(file, nullptr, nullptr, &problems);
+    LogProblems(file, problems);
     if (!loaded) {
         Log::Warning("{} could not be read; the current record is kept", path);
         return;

@@ -6,7 +6,7 @@
 namespace vorlin::JSONUtils {
 
 bool SaveJson(const VorlinGameSave& save, const std::string& fileName) {
-    auto path = DataFolder::Resolve(fileName);
+    auto path = DataFolder::ResolveOwned(fileName);
     if (!path) {
         Log::Warning("Refusing to write \"{}\": not a plain file name", fileName);
         return false;
@@ -14,23 +14,26 @@ bool SaveJson(const VorlinGameSave& save, const std::string& fileName) {
     return WriteFileAtomically(*path, ToJson(save));
 }
 
-std::string ToJson(const VorlinGameSave& save) { return SaveToJson(save); }
+std::string ToJson(const VorlinGameSave& save) {
+    return SaveToJson(save);
+}
 
-std::unique_ptr<VorlinGameSave> FromJson(std::string_view json) {
+std::unique_ptr<VorlinGameSave> FromJson(std::string_view json, std::vector<std::string>* problems) {
     auto save = std::make_unique<VorlinGameSave>();
     std::string error;
-    if (!SaveFromJson(json, *save, error)) {
+    if (!SaveFromJson(json, *save, error, problems)) {
         Log::Warning("Failed parsing json : {}", error);
         return nullptr;
     }
     return save;
 }
 
-std::unique_ptr<VorlinGameSave> LoadJson(const std::string& fileName, LoadResult* result, std::string* error) {
+std::unique_ptr<VorlinGameSave> LoadJson(const std::string& fileName, LoadResult* result, std::string* error,
+                                         std::vector<std::string>* problems) {
     auto set = [&](LoadResult r) {
         if (result) *result = r;
     };
-    auto path = DataFolder::Resolve(fileName);
+    auto path = DataFolder::ResolveOwned(fileName);
     if (!path || !FileExists(*path)) {
         set(LoadResult::Missing);
         return nullptr;
@@ -41,8 +44,10 @@ std::unique_ptr<VorlinGameSave> LoadJson(const std::string& fileName, LoadResult
         if (error) *error = "cannot read " + *path;
         return nullptr;
     }
-    auto save = FromJson(*text);
-    set(save ? LoadResult::Loaded : LoadResult::Damaged);
+    std::vector<std::string> noted;
+    auto save = FromJson(*text, &noted);
+    set(!save ? LoadResult::Damaged : noted.empty() ? LoadResult::Loaded : LoadResult::Repaired);
+    if (problems) *problems = std::move(noted);
     if (!save && error) *error = "not a valid save record";
     return save;
 }

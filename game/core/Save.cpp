@@ -1,9 +1,14 @@
 #include "game/core/Save.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
-#include <stdexcept>
+
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 
@@ -26,12 +31,12 @@ GenericSaveBase::GenericSaveBase() : InstallTime(DateTime::UtcNow()) {}
 
 namespace {
 
-struct WrongType : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-json Date(const DateTime& d) { return d.ToIsoString(); }
-json OptString(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
+json Date(const DateTime& d) {
+    return d.ToIsoString();
+}
+json OptString(const std::optional<std::string>& s) {
+    return s ? json(*s) : json(nullptr);
+}
 
 json ToJson(const DailyMissionProgression& p) {
     return json{{"Mission",
@@ -64,119 +69,166 @@ json OptList(const std::optional<std::vector<T>>& v) {
     return v ? List(*v) : json(nullptr);
 }
 
-// Readers: a member that is present must have the right type.
+// Reads members one by one. A member that is present but of the wrong type or out of its range
+// keeps the value already in place (the record's default) and is noted in problems.
 class Reader {
 public:
-    explicit Reader(const json& o, std::string path) : o_(o), path_(std::move(path)) {
-        if (!o_.is_object()) throw WrongType(path_ + " is not an object");
-    }
+    Reader(const json& o, std::string path, std::vector<std::string>& problems)
+        : o_(o), path_(std::move(path)), problems_(problems) {}
+    bool IsObject() const { return o_.is_object(); }
     const json* Find(const char* name) const {
+        if (!o_.is_object()) return nullptr;
         auto it = o_.find(name);
         return it == o_.end() ? nullptr : &*it;
     }
-    void Int(const char* name, int& out) const {
+    void Int(const char* name, int& out, int lo, int hi) const {
         if (const json* v = Find(name)) {
-            if (!v->is_number_integer()) Fail(name, "an integer");
-            const auto x = v->get<int64_t>();
-            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) Fail(name, "a 32-bit integer");
-            out = int(x);
+            if (auto x = Integer(*v); !x)
+                Note(name, "is not an integer");
+            else if (*x < lo || *x > hi)
+                Note(name, fmt::format("is out of its range {}..{}", lo, hi));
+            else
+                out = int(*x);
         }
     }
     void Bool(const char* name, bool& out) const {
         if (const json* v = Find(name)) {
-            if (!v->is_boolean()) Fail(name, "a boolean");
-            out = v->get<bool>();
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Note(name, "is not a boolean");
         }
     }
     void Double(const char* name, double& out) const {
         if (const json* v = Find(name)) {
-            if (!v->is_number()) Fail(name, "a number");
-            out = v->get<double>();
+            if (v->is_number() && std::isfinite(v->get<double>()))
+                out = v->get<double>();
+            else
+                Note(name, "is not a finite number");
         }
     }
     void String(const char* name, std::string& out) const {
         if (const json* v = Find(name)) {
             if (v->is_null()) return;  // keep the default rather than an unusable null name
-            if (!v->is_string()) Fail(name, "a string");
-            out = v->get<std::string>();
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Note(name, "is not a string");
         }
     }
     void OptString(const char* name, std::optional<std::string>& out) const {
         if (const json* v = Find(name)) {
-            if (v->is_null()) out.reset();
-            else if (v->is_string()) out = v->get<std::string>();
-            else Fail(name, "a string or null");
+            if (v->is_null())
+                out.reset();
+            else if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Note(name, "is not a string or null");
         }
     }
     void Date(const char* name, DateTime& out) const {
         if (const json* v = Find(name)) {
-            if (!v->is_string()) Fail(name, "a date text");
-            auto d = DateTime::Parse(v->get_ref<const std::string&>());
-            if (!d) Fail(name, "an ISO 8601 date");
-            out = *d;
+            if (!v->is_string()) return Note(name, "is not a date text");
+            if (auto d = DateTime::Parse(v->get_ref<const std::string&>()))
+                out = *d;
+            else
+                Note(name, "is not an ISO 8601 date");
         }
     }
     void StringList(const char* name, std::vector<std::string>& out) const {
         if (const json* v = Find(name)) {
             if (v->is_null()) return out.clear();
-            if (!v->is_array()) Fail(name, "an array");
-            out.clear();
+            if (!v->is_array()) return Note(name, "is not an array");
+            std::vector<std::string> list;
             for (auto& e : *v) {
-                if (!e.is_string()) Fail(name, "an array of strings");
-                out.push_back(e.get<std::string>());
+                if (!e.is_string()) return Note(name, "is not an array of strings");
+                list.push_back(e.get<std::string>());
             }
+            out = std::move(list);
         }
     }
-    void IntList(const char* name, std::vector<int>& out) const {
+    // Entries out of range are clamped into it; an entry that is not an integer becomes lo.
+    void IntList(const char* name, std::vector<int>& out, int lo, int hi) const {
         if (const json* v = Find(name)) {
             if (v->is_null()) return out.clear();
-            if (!v->is_array()) Fail(name, "an array");
-            out.clear();
+            if (!v->is_array()) return Note(name, "is not an array");
+            std::vector<int> list;
+            int changed = 0;
             for (auto& e : *v) {
-                if (!e.is_number_integer()) Fail(name, "an array of integers");
-                out.push_back(e.get<int>());
+                const auto x = Integer(e);
+                const int kept = int(std::clamp<int64_t>(x.value_or(lo), lo, hi));
+                changed += !x || *x != kept;
+                list.push_back(kept);
             }
+            if (changed)
+                Note(name, fmt::format("has {} entries not integers in {}..{}; they were clamped", changed,
+                                       lo, hi));
+            out = std::move(list);
         }
     }
     template <typename T, typename F>
     void ObjectList(const char* name, std::optional<std::vector<T>>& out, F readOne) const {
         if (const json* v = Find(name)) {
             if (v->is_null()) return out.reset();
-            if (!v->is_array()) Fail(name, "an array or null");
+            if (!v->is_array()) return Note(name, "is not an array or null");
             std::vector<T> list;
             for (size_t i = 0; i < v->size(); ++i) {
                 T item;
-                readOne(Reader((*v)[i], path_ + "." + name + "[" + std::to_string(i) + "]"), item);
+                const Reader r((*v)[i], path_ + "." + name + "[" + std::to_string(i) + "]", problems_);
+                if (r.IsObject())
+                    readOne(r, item);
+                else
+                    r.NoteSelf("is not an object");
                 list.push_back(std::move(item));
             }
             out = std::move(list);
         }
     }
+    void NoteSelf(std::string_view what) const {
+        problems_.push_back(fmt::format("{} {}; default kept", path_, what));
+    }
     const std::string& Path() const { return path_; }
+    std::vector<std::string>& Problems() const { return problems_; }
 
 private:
-    [[noreturn]] void Fail(const char* name, const char* what) const {
-        throw WrongType(path_ + "." + name + " must be " + what);
+    // The value of an integer member, or nothing when it is not one (or beyond 64 bits).
+    static std::optional<int64_t> Integer(const json& v) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<uint64_t>();
+            if (u > uint64_t(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+            return int64_t(u);
+        }
+        if (v.is_number_integer()) return v.get<int64_t>();
+        return std::nullopt;
+    }
+    void Note(const char* name, std::string_view what) const {
+        problems_.push_back(fmt::format("{}.{} {}; default kept", path_, name, what));
     }
     const json& o_;
     std::string path_;
+    std::vector<std::string>& problems_;
 };
 
 void ReadMission(const Reader& r, DailyMissionProgression& p) {
+    using namespace SaveLimits;
     if (const json* m = r.Find("Mission"); m && !m->is_null()) {
-        Reader mr(*m, r.Path() + ".Mission");
-        mr.Int("Goal", p.Mission.Goal);
-        mr.Int("Objective", p.Mission.Objective);
-        mr.Int("CoinReward", p.Mission.CoinReward);
-        mr.Bool("Claimed", p.Mission.Claimed);
+        Reader mr(*m, r.Path() + ".Mission", r.Problems());
+        if (!mr.IsObject()) {
+            mr.NoteSelf("is not an object");
+        } else {
+            mr.Int("Goal", p.Mission.Goal, 0, kMaxMissionGoal);
+            mr.Int("Objective", p.Mission.Objective, 0, kMaxCurrency);
+            mr.Int("CoinReward", p.Mission.CoinReward, 0, kMaxCurrency);
+            mr.Bool("Claimed", p.Mission.Claimed);
+        }
     }
-    r.Int("progress", p.progress);
+    r.Int("progress", p.progress, 0, kMaxCounter);
     r.Bool("claimed", p.claimed);
 }
 
 void ReadReward(const Reader& r, DailyReward& d) {
     r.Bool("Claimed", d.Claimed);
-    r.Int("CoinReward", d.CoinReward);
+    r.Int("CoinReward", d.CoinReward, 0, SaveLimits::kMaxCurrency);
     r.OptString("SkinGift", d.SkinGift);
 }
 
@@ -241,68 +293,73 @@ std::string SaveToJson(const VorlinGameSave& s, int indent) {
     return root.dump(indent);
 }
 
-bool SaveFromJson(std::string_view text, VorlinGameSave& s, std::string& error) {
-    try {
-        const json root = json::parse(text);
-        Reader r(root, "save");
-        r.Date("LastReviewTime", s.LastReviewTime);
-        r.Date("LastPushAskTime", s.LastPushAskTime);
-        r.Date("InstallTime", s.InstallTime);
-        r.Date("InstalledInternetTime", s.InstalledInternetTime);
-        r.OptString("LastReviewedVersion", s.LastReviewedVersion);
-        r.Bool("ShowAds", s.ShowAds);
-        r.Bool("SoundActive", s.SoundActive);
-        r.Bool("MusicActive", s.MusicActive);
-        r.Int("RewardedAdSeen", s.RewardedAdSeen);
-        r.Double("dolEstLTV", s.dolEstLTV);
-        if (const json* gj = r.Find("GameSave"); gj && !gj->is_null()) {
-            Reader g(*gj, "save.GameSave");
-            VorlinSave& v = s.GameSave;
-            g.Int("LevelIdx", v.LevelIdx);
-            g.Bool("HapticsActive", v.HapticsActive);
-            g.Int("CurrencyAmount", v.CurrencyAmount);
-            g.StringList("UnlockedCharacterSkins", v.UnlockedCharacterSkins);
-            g.String("SelectedCharacterSkin", v.SelectedCharacterSkin);
-            g.StringList("UnlockedRampSkins", v.UnlockedRampSkins);
-            g.StringList("ProposedItems", v.ProposedItems);
-            g.String("SelectedRampSkin", v.SelectedRampSkin);
-            g.Bool("UsedBoost", v.UsedBoost);
-            g.Int("GiftRatio", v.GiftRatio);
-            g.Int("SurpriseGiftRatio", v.SurpriseGiftRatio);
-            g.Bool("NeverDied", v.NeverDied);
-            g.Bool("NeverBought", v.NeverBought);
-            g.OptString("nextProgressionGift", v.nextProgressionGift);
-            g.OptString("dailyMissionsGift", v.dailyMissionsGift);
-            g.Date("dailyMissionsStart", v.dailyMissionsStart);
-            g.Date("FirstTimeDailyMissionsShownToday", v.FirstTimeDailyMissionsShownToday);
-            g.ObjectList("dailyMissions", v.dailyMissions, ReadMission);
-            g.Int("RVMultCooldown", v.RVMultCooldown);
-            g.Int("KeyAmount", v.KeyAmount);
-            g.Int("KeyGivenThisWorld", v.KeyGivenThisWorld);
-            g.Int("LastLevelWorldUnlocked", v.LastLevelWorldUnlocked);
-            g.Date("lastRewardObtained", v.lastRewardObtained);
-            g.Date("dailyRewardStart", v.dailyRewardStart);
-            g.Date("FirstTimeDailyRewardsShownToday", v.FirstTimeDailyRewardsShownToday);
-            g.Date("LastNoAdsPopupSeen", v.LastNoAdsPopupSeen);
-            g.ObjectList("DailyRewards", v.DailyRewards, ReadReward);
-            g.IntList("IncrementalLevels", v.IncrementalLevels);
-            g.Int("SessionNumber", v.SessionNumber);
-            g.Date("LastSessionEnd", v.LastSessionEnd);
-            g.Date("CurrentSessionStart", v.CurrentSessionStart);
-            g.Date("CurrentLevelStart", v.CurrentLevelStart);
-            g.Date("CurrentTutoStart", v.CurrentTutoStart);
-            g.Bool("NeverSeenRV", v.NeverSeenRV);
-            g.Bool("NotSeenRVThisSession", v.NotSeenRVThisSession);
-            g.Int("HighScore", v.HighScore);
-            g.Int("LastBonusLevel", v.LastBonusLevel);
-            g.Date("LastOfflineGainGathered", v.LastOfflineGainGathered);
-            g.Bool("TrackedMonetizerPlayerAfterD1", v.TrackedMonetizerPlayerAfterD1);
-        }
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
+bool SaveFromJson(std::string_view text, VorlinGameSave& s, std::string& error,
+                  std::vector<std::string>* problems) {
+    using namespace SaveLimits;
+    const json root = ParseJson<json>(text, &error);
+    if (root.is_discarded()) return false;
+    if (!root.is_object()) {
+        error = "save is not an object";
         return false;
     }
+    std::vector<std::string> noted;
+    const Reader r(root, "save", noted);
+    r.Date("LastReviewTime", s.LastReviewTime);
+    r.Date("LastPushAskTime", s.LastPushAskTime);
+    r.Date("InstallTime", s.InstallTime);
+    r.Date("InstalledInternetTime", s.InstalledInternetTime);
+    r.OptString("LastReviewedVersion", s.LastReviewedVersion);
+    r.Bool("ShowAds", s.ShowAds);
+    r.Bool("SoundActive", s.SoundActive);
+    r.Bool("MusicActive", s.MusicActive);
+    r.Int("RewardedAdSeen", s.RewardedAdSeen, 0, kMaxCounter);
+    r.Double("dolEstLTV", s.dolEstLTV);
+    if (const json* gj = r.Find("GameSave"); gj && !gj->is_null()) {
+        const Reader g(*gj, "save.GameSave", noted);
+        if (!g.IsObject()) g.NoteSelf("is not an object");
+        VorlinSave& v = s.GameSave;
+        g.Int("LevelIdx", v.LevelIdx, 0, kMaxLevelIdx);
+        g.Bool("HapticsActive", v.HapticsActive);
+        g.Int("CurrencyAmount", v.CurrencyAmount, 0, kMaxCurrency);
+        g.StringList("UnlockedCharacterSkins", v.UnlockedCharacterSkins);
+        g.String("SelectedCharacterSkin", v.SelectedCharacterSkin);
+        g.StringList("UnlockedRampSkins", v.UnlockedRampSkins);
+        g.StringList("ProposedItems", v.ProposedItems);
+        g.String("SelectedRampSkin", v.SelectedRampSkin);
+        g.Bool("UsedBoost", v.UsedBoost);
+        g.Int("GiftRatio", v.GiftRatio, 0, kMaxGiftRatio);
+        g.Int("SurpriseGiftRatio", v.SurpriseGiftRatio, 0, kMaxGiftRatio);
+        g.Bool("NeverDied", v.NeverDied);
+        g.Bool("NeverBought", v.NeverBought);
+        g.OptString("nextProgressionGift", v.nextProgressionGift);
+        g.OptString("dailyMissionsGift", v.dailyMissionsGift);
+        g.Date("dailyMissionsStart", v.dailyMissionsStart);
+        g.Date("FirstTimeDailyMissionsShownToday", v.FirstTimeDailyMissionsShownToday);
+        g.ObjectList("dailyMissions", v.dailyMissions, ReadMission);
+        g.Int("RVMultCooldown", v.RVMultCooldown, 0, kMaxRVMultCooldown);
+        g.Int("KeyAmount", v.KeyAmount, 0, kMaxKeys);
+        g.Int("KeyGivenThisWorld", v.KeyGivenThisWorld, 0, kMaxCounter);
+        g.Int("LastLevelWorldUnlocked", v.LastLevelWorldUnlocked, 0, kMaxLevelIdx);
+        g.Date("lastRewardObtained", v.lastRewardObtained);
+        g.Date("dailyRewardStart", v.dailyRewardStart);
+        g.Date("FirstTimeDailyRewardsShownToday", v.FirstTimeDailyRewardsShownToday);
+        g.Date("LastNoAdsPopupSeen", v.LastNoAdsPopupSeen);
+        g.ObjectList("DailyRewards", v.DailyRewards, ReadReward);
+        g.IntList("IncrementalLevels", v.IncrementalLevels, 0, kMaxIncrementalLevel);
+        g.Int("SessionNumber", v.SessionNumber, 0, kMaxCounter);
+        g.Date("LastSessionEnd", v.LastSessionEnd);
+        g.Date("CurrentSessionStart", v.CurrentSessionStart);
+        g.Date("CurrentLevelStart", v.CurrentLevelStart);
+        g.Date("CurrentTutoStart", v.CurrentTutoStart);
+        g.Bool("NeverSeenRV", v.NeverSeenRV);
+        g.Bool("NotSeenRVThisSession", v.NotSeenRVThisSession);
+        g.Int("HighScore", v.HighScore, 0, kMaxCounter);
+        g.Int("LastBonusLevel", v.LastBonusLevel, 0, kMaxLevelIdx);
+        g.Date("LastOfflineGainGathered", v.LastOfflineGainGathered);
+        g.Bool("TrackedMonetizerPlayerAfterD1", v.TrackedMonetizerPlayerAfterD1);
+    }
+    if (problems) *problems = std::move(noted);
+    return true;
 }
 
 }  // namespace vorlin

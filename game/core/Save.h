@@ -1,13 +1,36 @@
 #pragma once
 // The player's whole progress: a generic base every game of this family keeps, plus the
 // game-specific record. Written as one JSON document ("save.json") by the game manager.
+#include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/DateTime.h"
 
 namespace vorlin {
+
+// The range of every number the record holds. A file or a command that gives a value outside its
+// range is refused (a file's member takes its default, a command logs one line); counters stop at
+// their maximum instead of wrapping.
+namespace SaveLimits {
+inline constexpr int kMaxLevelIdx = 99999;         // LevelIdx, LastBonusLevel, LastLevelWorldUnlocked
+inline constexpr int kMaxCurrency = 999999999;     // CurrencyAmount, coin rewards, mission objectives
+inline constexpr int kMaxKeys = 3;                 // KeyAmount
+inline constexpr int kMaxGiftRatio = 99;           // GiftRatio, SurpriseGiftRatio (steps of a gauge)
+inline constexpr int kMaxRVMultCooldown = 1000;    // RVMultCooldown (levels)
+inline constexpr int kMaxIncrementalLevel = 9999;  // each entry of IncrementalLevels
+inline constexpr int kMaxMissionGoal = 99;         // DailyMission.Goal
+inline constexpr int kMaxCounter = INT_MAX;  // SessionNumber, RewardedAdSeen, HighScore, KeyGivenThisWorld,
+                                             // mission progress
+}  // namespace SaveLimits
+
+// a + b for counters and coins: stops at [lo, hi] instead of overflowing.
+inline int SaturatingAdd(int a, int b, int lo = 0, int hi = INT_MAX) {
+    const long long r = static_cast<long long>(a) + b;
+    return r < lo ? lo : r > hi ? hi : static_cast<int>(r);
+}
 
 struct DailyMission {
     int Goal = 0;
@@ -111,10 +134,13 @@ public:
 
 using VorlinGameSave = GenericGameSave<VorlinSave>;
 
-// JSON text of a whole record, and back. Reading fails (with a message) on text that is not JSON,
-// is not an object, or holds a member of the wrong type; members that are missing keep their
-// defaults, and read-only members (LevelForAds, Complete) are ignored.
+// JSON text of a whole record, and back. Reading fails (with a message) only on text that is not
+// JSON, nests too deep, or is not an object. Each member is read on its own: one of the wrong type
+// or out of its range keeps the default already in out and adds a line to problems (integers in
+// lists are clamped into range instead); missing members keep their defaults, and read-only
+// members (LevelForAds, Complete) are ignored.
 std::string SaveToJson(const VorlinGameSave& save, int indent = 2);
-bool SaveFromJson(std::string_view text, VorlinGameSave& out, std::string& error);
+bool SaveFromJson(std::string_view text, VorlinGameSave& out, std::string& error,
+                  std::vector<std::string>* problems = nullptr);
 
 }  // namespace vorlin

@@ -101,7 +101,7 @@ std::string StateDump::Json() {
 bool StateDump::Write(const std::string& fileName) {
     const std::optional<std::string> path = DataFolder::Resolve(fileName);
     if (!path) {
-        Log::Warning("DumpState: \"{}\" is not a plain file name", fileName);
+        Log::Warning("DumpState: {}", DataFolder::WhyRefused(fileName));
         return false;
     }
     if (!WriteFileAtomically(*path, Json())) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 namespace {
@@ -97,7 +98,7 @@ struct Reader {
 }  // namespace
 
 bool ParseEndingContent(std::string_view text, EndingContent& out, std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = ParseJson(text);
     if (doc.is_discarded()) {
         error = "ending.json: not valid JSON";
         return false;

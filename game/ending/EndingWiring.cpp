@@ -162,7 +162,7 @@ void RegisterCommands(FinishSequence& finish) {
     reg.Add(&finish, "DumpEnding", [](std::string file) {
         const std::optional<std::string> path = DataFolder::Resolve(file);
         if (!path) {
-            Log::Warning("DumpEnding: \"{}\" is not a plain file name", file);
+            Log::Warning("DumpEnding: {}", DataFolder::WhyRefused(file));
             return;
         }
         if (WriteFileAtomically(*path, EndingStateJson())) Log::Info("DumpEnding: wrote {}", *path);

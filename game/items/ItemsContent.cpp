@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 namespace {
@@ -55,7 +56,7 @@ struct Reader {
 }  // namespace
 
 bool ParseItemsContent(std::string_view text, ItemsContent& out, std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = ParseJson(text);
     if (doc.is_discarded()) {
         error = "items.json: not valid JSON";
         return false;

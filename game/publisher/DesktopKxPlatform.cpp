@@ -1,7 +1,7 @@
 #include "game/publisher/DesktopKxPlatform.h"
 
-#include <nlohmann/json.hpp>
 #include <spawn.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -15,18 +15,17 @@ extern char** environ;
 
 namespace vorlin::Kx {
 
-DesktopKxPlatform::DesktopKxPlatform() { Log::Info("AssemblyCreate platform=DESKTOP"); }
+DesktopKxPlatform::DesktopKxPlatform() {
+    DataFolder::ReserveName("publisher.jsonl");
+    Log::Info("AssemblyCreate platform=DESKTOP");
+}
 
 void DesktopKxPlatform::Report(const char* method, const std::string& a, const std::string& b) {
     if (calls_.size() >= 512) calls_.erase(calls_.begin(), calls_.begin() + 256);
     calls_.push_back({method, a, b});
-    nlohmann::json line{{"time", DateTime::UtcNow().ToIsoString()}, {"method", method}, {"tag", a}, {"detail", b}};
-    const std::string path = DataFolder::Path() + "/publisher.jsonl";
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-        const std::string text = line.dump() + "\n";
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    nlohmann::json line{
+        {"time", DateTime::UtcNow().ToIsoString()}, {"method", method}, {"tag", a}, {"detail", b}};
+    AppendLogLine(DataFolder::Path() + "/publisher.jsonl", line.dump(), RotateBytes);
 }
 
 void DesktopKxPlatform::Update(float dt) {
@@ -37,7 +36,9 @@ void DesktopKxPlatform::Update(float dt) {
     if (overlay_->elapsed >= overlay_->length) Finish(overlay_->kind == OverlayKind::RewardedVideo);
 }
 
-float DesktopKxPlatform::ExpectedVideoSeconds() const { return Settings::GetFloat("Desktop.VideoSeconds", 5.0f); }
+float DesktopKxPlatform::ExpectedVideoSeconds() const {
+    return Settings::GetFloat("Desktop.VideoSeconds", 5.0f);
+}
 
 bool DesktopKxPlatform::isAdReady(const std::string& adName) {
     if (Settings::GetBool("Desktop.AdsNeverReady", false)) return false;
@@ -97,11 +98,17 @@ void DesktopKxPlatform::closeAd(const std::string& adName) {
     if (adName == "load_msg") nativeRect_.reset();
 }
 
-std::string DesktopKxPlatform::getChannel() { return Settings::GetString("Channel", "normal"); }
+std::string DesktopKxPlatform::getChannel() {
+    return Settings::GetString("Channel", "normal");
+}
 
-bool DesktopKxPlatform::isHaveHotPushItem() { return Settings::GetBool("Desktop.HasPushItem", true); }
+bool DesktopKxPlatform::isHaveHotPushItem() {
+    return Settings::GetBool("Desktop.HasPushItem", true);
+}
 
-void DesktopKxPlatform::openExitGame() { calls_.push_back({"openExitGame", "", ""}); }
+void DesktopKxPlatform::openExitGame() {
+    calls_.push_back({"openExitGame", "", ""});
+}
 
 void DesktopKxPlatform::openPrivacyPolicy() {
     calls_.push_back({"openPrivacyPolicy", "", ""});

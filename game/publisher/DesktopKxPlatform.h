@@ -7,6 +7,7 @@
 // folder. Settings-store keys tune it for tests: "Desktop.AdLoadSeconds" (1), "Desktop.VideoSeconds"
 // (5), "Desktop.AdsNeverReady" (false), "Desktop.VideosFail" (false), "Desktop.HasPushItem" (true),
 // "Channel" ("normal"), "PrivacyURL", "MoreGamesURL".
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,18 +34,24 @@ public:
     void openExitGame() override;
     void openMoreGame() override;
     void startLevel(const std::string& tag) override { Report("startLevel", tag, ""); }
-    void finishLevel(const std::string& tag, const std::string& detail) override { Report("finishLevel", tag, detail); }
-    void failLevel(const std::string& tag, const std::string& detail) override { Report("failLevel", tag, detail); }
+    void finishLevel(const std::string& tag, const std::string& detail) override {
+        Report("finishLevel", tag, detail);
+    }
+    void failLevel(const std::string& tag, const std::string& detail) override {
+        Report("failLevel", tag, detail);
+    }
     void TJCustomEvent(const std::string& name, const std::string& value) override {
         Report("TJCustomEvent", name, value);
     }
     bool isHaveHotPushItem() override;
+    // "publisher.jsonl" is rotated to ".1" past this size, like the analytics log.
+    static inline size_t RotateBytes = 5 * 1024 * 1024;
 
     enum class OverlayKind { RewardedVideo, Interstitial };
     struct Overlay {
         OverlayKind kind;
         std::string placement;
-        float length = 0;     // seconds of real time
+        float length = 0;  // seconds of real time
         float elapsed = 0;
         bool closable = false;  // interstitials can be closed after a moment
     };

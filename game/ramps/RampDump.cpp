@@ -40,7 +40,7 @@ json List(const std::vector<T>& values) {
 bool RampDrawer::DumpRamps(const std::string& fileName) {
     const auto path = DataFolder::Resolve(fileName);
     if (!path) {
-        Log::Error("DumpRamps: \"{}\" is not a plain file name in the data folder", fileName);
+        Log::Error("DumpRamps: {}", DataFolder::WhyRefused(fileName));
         return false;
     }
     GameController* gc = GameController::Instance;

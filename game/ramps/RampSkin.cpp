@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 #include "engine/render/Material.h"
 #include "game/ramps/RampShader.h"
 
@@ -82,7 +83,7 @@ std::shared_ptr<Material> MakeMaterial(const std::string& shaderName, const std:
 
 bool RampSkins::Parse(std::string_view text, std::vector<std::shared_ptr<RampSkin>>& out,
                       std::string* error) {
-    json root = json::parse(text, nullptr, false);
+    json root = ParseJson(text);
     if (root.is_discarded()) return Fail(error, "ramp skins: not valid JSON");
     if (!root.is_object() || !root.contains("Skins") || !root["Skins"].is_array())
         return Fail(error, "ramp skins: expected an object with a \"Skins\" list");

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 
@@ -21,7 +22,7 @@ bool PlainName(const std::string& s) {
 }  // namespace
 
 std::optional<SoundCatalogue> SoundCatalogue::Parse(std::string_view text, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json j = ParseJson(text);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
         return std::nullopt;

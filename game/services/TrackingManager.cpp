@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <filesystem>
-
 #include "engine/core/DateTime.h"
 #include "engine/io/Files.h"
 
@@ -16,10 +13,19 @@ std::vector<TrackedEvent>& RecentStore() {
 }
 }  // namespace
 
-std::string TrackingManager::FilePath() { return DataFolder::Path() + "/analytics.jsonl"; }
+std::string TrackingManager::FilePath() {
+    return DataFolder::Path() + "/analytics.jsonl";
+}
+void TrackingManager::ReserveFileName() {
+    DataFolder::ReserveName("analytics.jsonl");
+}
 
-const std::vector<TrackedEvent>& TrackingManager::Recent() { return RecentStore(); }
-void TrackingManager::ClearRecent() { RecentStore().clear(); }
+const std::vector<TrackedEvent>& TrackingManager::Recent() {
+    return RecentStore();
+}
+void TrackingManager::ClearRecent() {
+    RecentStore().clear();
+}
 
 void TrackingManager::LogAppEvent(const std::string& eventName, std::optional<float> value,
                                   const Dimensions& dimensions, TrackingChannel tc) {
@@ -37,15 +43,7 @@ void TrackingManager::LogAppEvent(const std::string& eventName, std::optional<fl
     line["dimensions"] = dims;
     line["channel"] = int(tc);
 
-    const std::string path = FilePath();
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) >= RotateBytes)
-        std::filesystem::rename(path, path + ".1", ec);
-    if (FILE* f = std::fopen(path.c_str(), "a")) {
-        const std::string text = line.dump() + "\n";
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    AppendLogLine(FilePath(), line.dump(), RotateBytes);
 }
 
 }  // namespace vorlin

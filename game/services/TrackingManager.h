@@ -32,6 +32,8 @@ public:
     static void ClearRecent();
     static std::string FilePath();
     static inline size_t RotateBytes = 5 * 1024 * 1024;
+    // Claims the log's name in the data folder, so debug dumps cannot write over it.
+    static void ReserveFileName();
     static inline bool WriteToFile = true;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/PhysicsLayers.h"
 #include "engine/render/LineRenderer.h"
@@ -312,7 +313,10 @@ TutoPopUp* Popup() {
 
 bool LoadTutorialLayoutFromText(const std::string& text, std::string& error) {
     try {
-        auto layout = std::make_unique<TutorialLayout>(ParseLayout(json::parse(text)));
+        std::string why;
+        const json doc = ParseJson(text, &why);
+        if (doc.is_discarded()) throw std::runtime_error(why);
+        auto layout = std::make_unique<TutorialLayout>(ParseLayout(doc));
         CurrentLayout() = std::move(layout);
         return true;
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 
@@ -78,7 +79,7 @@ bool UiStyle::Load(std::string& error) {
 }
 
 bool UiStyle::LoadFromText(const std::string& text, std::string& error) {
-    json root = json::parse(text, nullptr, false);
+    json root = ParseJson(text);
     if (root.is_discarded() || !root.is_object()) {
         error = "ui.json: not a JSON object";
         return false;

@@ -151,8 +151,7 @@ std::string DumpLevelJson(WorldBuilder& wb) {
 bool DumpLevel(WorldBuilder& wb, const std::string& fileName) {
     const std::optional<std::string> path = DataFolder::Resolve(fileName);
     if (!path) {
-        Log::Warning("DumpLevel: \"{}\" is not a plain file name in the data folder; nothing written",
-                     fileName);
+        Log::Warning("DumpLevel: {}; nothing written", DataFolder::WhyRefused(fileName));
         return false;
     }
     if (!WriteFileAtomically(*path, DumpLevelJson(wb) + "\n")) {

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
+#include "engine/debug/CommandRegistry.h"
 #include "game/core/JSONUtils.h"
 
 using namespace vorlin;
@@ -40,7 +41,8 @@ VorlinGameSave EveryFieldChanged() {
     g.dailyMissionsGift = "Robot";
     g.dailyMissionsStart = DateTime::FromParts(2026, 3, 4, 5, 6, 7, 8, DateTimeKind::Local, -300);
     g.FirstTimeDailyMissionsShownToday = DateTime::FromParts(2026, 3, 4, 9, 0, 0, 0, DateTimeKind::Local, 60);
-    g.dailyMissions = std::vector<DailyMissionProgression>{{{1, 10, 100, false}, 4, false}, {{2, 3, 50, true}, 3, true}};
+    g.dailyMissions =
+        std::vector<DailyMissionProgression>{{{1, 10, 100, false}, 4, false}, {{2, 3, 50, true}, 3, true}};
     g.RVMultCooldown = 1;
     g.KeyAmount = 2;
     g.KeyGivenThisWorld = 1;
@@ -108,7 +110,10 @@ TEST_F(SaveRecord, EveryFieldRoundTripsWithItsDateForms) {
 
 TEST_F(SaveRecord, OlderFileKeepsDefaultsAndReadOnlyMembersAreIgnored) {
     json old = {{"ShowAds", false},
-                {"GameSave", {{"LevelIdx", 12}, {"LevelForAds", 99}, {"dailyMissions", {{{"progress", 5}, {"Complete", true}}}}}}};
+                {"GameSave",
+                 {{"LevelIdx", 12},
+                  {"LevelForAds", 99},
+                  {"dailyMissions", {{{"progress", 5}, {"Complete", true}}}}}}};
     VorlinGameSave s;
     std::string error;
     ASSERT_TRUE(SaveFromJson(old.dump(), s, error)) << error;
@@ -118,10 +123,19 @@ TEST_F(SaveRecord, OlderFileKeepsDefaultsAndReadOnlyMembersAreIgnored) {
     EXPECT_EQ(s.GameSave.SelectedRampSkin, "Ice");
     ASSERT_TRUE(s.GameSave.dailyMissions);
     EXPECT_EQ((*s.GameSave.dailyMissions)[0].progress, 5);
-    EXPECT_FALSE((*s.GameSave.dailyMissions)[0].Complete() && (*s.GameSave.dailyMissions)[0].Mission.Objective > 5);
+    EXPECT_FALSE((*s.GameSave.dailyMissions)[0].Complete() &&
+                 (*s.GameSave.dailyMissions)[0].Mission.Objective > 5);
 }
 
-TEST_F(SaveRecord, DamagedFilesAreMovedAsideAndANewRecordStarts) {
+// The files in the data folder whose names start with prefix.
+std::vector<std::string> FilesStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
+    return out;
+}
+
+TEST_F(SaveRecord, UnreadableFilesAreMovedAsideAndANewRecordStarts) {
     const std::string good = SaveToJson(EveryFieldChanged());
     const struct {
         const char* what;
@@ -129,10 +143,11 @@ TEST_F(SaveRecord, DamagedFilesAreMovedAsideAndANewRecordStarts) {
     } cases[] = {
         {"not json", "this is not json"},
         {"truncated", good.substr(0, good.size() / 2)},
-        {"wrong type", R"({"GameSave": {"LevelIdx": "seven"}})"},
-        {"bad date", R"({"InstallTime": "yesterday"})"},
         {"not an object", "[1, 2, 3]"},
-        {"out of range", R"({"GameSave": {"CurrencyAmount": 9999999999}})"},
+        // Deep enough to overflow the stack if it were ever built as a value (the members after it
+        // make the reader's map grow, which copies what it holds).
+        {"deeply nested", R"({"GameSave": {"LevelIdx": 40, "ProposedItems": )" + std::string(60000, '[') +
+                              std::string(60000, ']') + R"(, "A": 1, "B": 2, "C": 3}})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,15 +160,109 @@ TEST_F(SaveRecord, DamagedFilesAreMovedAsideAndANewRecordStarts) {
         EXPECT_EQ(manager.Record()->GameSave.LevelIdx, 0);
         EXPECT_TRUE(Logged("Failed parsing json : "));
         EXPECT_FALSE(FileExists(SavePath()));
-        int asides = 0;
-        for (auto& e : std::filesystem::directory_iterator(dir)) {
-            if (e.path().filename().string().rfind("save.json.corrupt-", 0) == 0) {
-                ++asides;
-                EXPECT_EQ(*ReadFile(e.path().string()), c.text);
-            }
-        }
-        EXPECT_EQ(asides, 1);
+        const auto asides = FilesStartingWith(dir, "save.json.corrupt-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(*ReadFile(asides[0]), c.text);
     }
+}
+
+TEST_F(SaveRecord, AnUnusableMemberTakesItsDefaultAndTheRestIsKept) {
+    const struct {
+        const char* what;
+        const char* member;  // the bad member inside GameSave
+        std::string value;
+    } cases[] = {
+        {"wrong type", "HighScore", R"("12")"},
+        {"bad date", "LastSessionEnd", R"("yesterday")"},
+        {"beyond 32 bits", "HighScore", "9999999999"},
+        {"wraps to -1 as 64 bits", "LastBonusLevel", "18446744073709551615"},
+        {"negative level", "LastBonusLevel", "-3"},
+        {"more keys than a chest takes", "KeyAmount", "4"},
+        {"fractional", "KeyAmount", "1.5"},
+        {"null number", "SessionNumber", "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        logs.clear();
+        const std::string text = std::string(R"({"GameSave": {"LevelIdx": 40, "CurrencyAmount": 5000, ")") +
+                                 c.member + "\": " + c.value + "}}";
+        ASSERT_TRUE(WriteFileAtomically(SavePath(), text));
+        GameController manager;
+        manager.LoadSave();
+        const VorlinSave& g = manager.Record()->GameSave;
+        const VorlinSave fresh;
+        EXPECT_EQ(g.LevelIdx, 40);
+        EXPECT_EQ(g.CurrencyAmount, 5000);
+        EXPECT_EQ(g.HighScore, fresh.HighScore);
+        EXPECT_EQ(g.LastBonusLevel, fresh.LastBonusLevel);
+        EXPECT_EQ(g.KeyAmount, fresh.KeyAmount);
+        EXPECT_EQ(g.SessionNumber, fresh.SessionNumber);
+        EXPECT_TRUE(Logged(std::string("JSON> save.json: save.GameSave.") + c.member));
+        // The damaged file is kept as it was; the repaired record is on disk at once.
+        const auto asides = FilesStartingWith(dir, "save.json.corrupt-");
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(*ReadFile(asides[0]), text);
+        auto back = JSONUtils::LoadJson("save.json");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GameSave.LevelIdx, 40);
+        EXPECT_EQ(back->GameSave.CurrencyAmount, 5000);
+    }
+}
+
+TEST_F(SaveRecord, IntegersInListsAreClampedNeverWrapped) {
+    VorlinGameSave s;
+    std::string error;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(
+        SaveFromJson(R"({"GameSave": {"IncrementalLevels": [1, 5000000000, -3, "x", 18446744073709551615],
+        "dailyMissions": [{"progress": -1, "Mission": {"Objective": 4294967297}}, 7],
+        "DailyRewards": [{"CoinReward": 12}, {"CoinReward": 9999999999}]}})",
+                     s, error, &problems))
+        << error;
+    EXPECT_EQ(s.GameSave.IncrementalLevels, (std::vector<int>{1, SaveLimits::kMaxIncrementalLevel, 0, 0,
+                                                              SaveLimits::kMaxIncrementalLevel}));
+    ASSERT_TRUE(s.GameSave.dailyMissions && s.GameSave.dailyMissions->size() == 2);
+    EXPECT_EQ((*s.GameSave.dailyMissions)[0].progress, 0);
+    EXPECT_EQ((*s.GameSave.dailyMissions)[0].Mission.Objective, 0);
+    ASSERT_TRUE(s.GameSave.DailyRewards && s.GameSave.DailyRewards->size() == 2);
+    EXPECT_EQ((*s.GameSave.DailyRewards)[0].CoinReward, 12);
+    EXPECT_EQ((*s.GameSave.DailyRewards)[1].CoinReward, 0);
+    EXPECT_EQ(problems.size(), 5u);  // the list once, two mission members, the entry 7, one reward
+}
+
+TEST_F(SaveRecord, ADeeplyNestedSaveStartsTheGameFresh) {
+    const std::string text = R"({"GameSave": {"LevelIdx": 12, "UnlockedRampSkins": )" +
+                             std::string(60000, '[') + std::string(60000, ']') +
+                             R"(, "A": 1, "B": 2, "C": 3}})";
+    ASSERT_TRUE(WriteFileAtomically(SavePath(), text));
+    StartGame();
+    EXPECT_EQ(save().LevelIdx, 0);
+    EXPECT_EQ(FilesStartingWith(dir, "save.json.corrupt-").size(), 1u);
+    Frame(10);
+}
+
+TEST_F(SaveRecord, DumpsNeverReplaceTheGamesOwnFiles) {
+    StartGame();
+    save().LevelIdx = 5;
+    gc().SaveGame();
+    const std::string before = *ReadFile(SavePath());
+    for (const char* owned : {"save.json", "settings.json", "analytics.jsonl", "publisher.jsonl",
+                              "save.json.tmp-1", "analytics.jsonl.1", "save.json.corrupt-2026"}) {
+        SCOPED_TRACE(owned);
+        for (const char* command : {"DumpSave", "DumpLevel", "DumpRamps", "DumpState", "DumpEnding"}) {
+            logs.clear();
+            CommandRegistry::Instance().Execute(std::string(command) + " " + owned);
+            EXPECT_FALSE(logs.empty()) << command;
+        }
+        logs.clear();
+        gc().LoadSaveFromFile(owned);
+        EXPECT_FALSE(logs.empty());
+    }
+    EXPECT_EQ(*ReadFile(SavePath()), before);
+    EXPECT_FALSE(FileExists((dir / "settings.json").string()) &&
+                 ReadFile((dir / "settings.json").string())->find("LevelIdx") != std::string::npos);
 }
 
 TEST_F(SaveRecord, DumpAndLoadTakeOnlyPlainFileNames) {
