@@ -4,6 +4,12 @@
 option(VORLIN_WERROR "Treat warnings in our own code as errors" ON)
 function(vorlin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports -Wrestrict inside std::string's own memcpy when a string is
+  # appended to or replaced in place (GCC bug 105329, a false positive of that release series).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VORLIN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
