@@ -1,6 +1,9 @@
 #include "game/camera/CameraRig.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -18,6 +21,7 @@ void CameraRig::Start() { EndSpeedFXTween = Tweens::NewSequence().SetLink(*this)
 
 void CameraRig::OnDestroy() {
     KillAllTweens();
+    _tween_Area.Kill();
     EndSpeedFXTween.Kill();
     if (_instance == this) _instance = nullptr;
 }
@@ -32,14 +36,91 @@ glm::vec3 CameraRig::CurrentFocusPosition() const {
 
 void CameraRig::LateUpdate() {
     if (!Target) return;
-    SmoothMoves(transform().Position(), CurrentFocusPosition());
-    RefreshPivots();
+    glm::vec3 focus = CurrentFocusPosition();
+    float distance = _cameraDistance;
+    if (_areaWeight > 0.0f) {
+        glm::vec3 areaFocus;
+        float areaDistance;
+        if (AreaView(_area, areaFocus, areaDistance)) {
+            focus = glm::mix(focus, areaFocus, _areaWeight);
+            distance = glm::mix(distance, areaDistance, _areaWeight);
+        }
+    }
+    SmoothMoves(transform().Position(), focus);
+    RefreshPivots(distance);
 }
 
-void CameraRig::RefreshPivots() {
+void CameraRig::RefreshPivots(float distance) {
     if (R_Y_Rot) R_Y_Rot->SetLocalEulerAngles({0.0f, _yRot, 0.0f});
     if (R_X_Rot) R_X_Rot->SetLocalEulerAngles({_xRot, 0.0f, 0.0f});
-    if (T_Z_CamDist) T_Z_CamDist->SetLocalPosition({0.0f, 0.0f, _cameraDistance});
+    if (T_Z_CamDist) T_Z_CamDist->SetLocalPosition({0.0f, 0.0f, distance});
+}
+
+void CameraRig::FrameArea(const Area& area, float duration) {
+    _area = area;
+    _tween_Area.Kill(false);
+    if (duration <= 0.0f) {
+        _areaWeight = 1.0f;
+        return;
+    }
+    _tween_Area = Tweens::Value(_areaWeight, 1.0f, duration, [this](float v) { _areaWeight = v; })
+                      .SetEase(Ease::InOutQuad)
+                      .SetUpdate(true)
+                      .SetLink(*this);
+}
+
+void CameraRig::ReleaseArea(float duration) {
+    _tween_Area.Kill(false);
+    if (duration <= 0.0f || _areaWeight <= 0.0f) {
+        _areaWeight = 0.0f;
+        return;
+    }
+    _tween_Area = Tweens::Value(_areaWeight, 0.0f, duration, [this](float v) { _areaWeight = v; })
+                      .SetEase(Ease::InOutQuad)
+                      .SetUpdate(true)
+                      .SetLink(*this);
+}
+
+bool CameraRig::AreaView(const Area& area, glm::vec3& focus, float& distance) const {
+    if (!Camera) return false;
+    const Rect pixels = Camera->pixelRect();
+    const float w = pixels.width, h = pixels.height;
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    // The visible band of the screen in tangents of the view angle, per axis.
+    const float tanV = std::tan(glm::radians(Camera->fieldOfView) * 0.5f);
+    const float tanH = tanV * (w / h);
+    const float a0 = (-1.0f + 2.0f * area.insetLeft / w) * tanH, a1 = (1.0f - 2.0f * area.insetRight / w) * tanH;
+    const float b0 = (-1.0f + 2.0f * area.insetBottom / h) * tanV, b1 = (1.0f - 2.0f * area.insetTop / h) * tanV;
+    if (!(a1 > a0) || !(b1 > b0)) return false;
+
+    const glm::quat rotation = transform().Rotation() *
+                               glm::angleAxis(glm::radians(_yRot), glm::vec3(0, 1, 0)) *
+                               glm::angleAxis(glm::radians(_xRot), glm::vec3(1, 0, 0));
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    const glm::mat3 rt = glm::transpose(r);
+    // In the camera's axes a corner q is seen when a0 <= (q.x - c.x) / (q.z - c.z) <= a1 (and the
+    // same in y); each axis then bounds how far behind the area the camera must stand.
+    float lx = 1e30f, rx = -1e30f, ly = 1e30f, ry = -1e30f, minZ = 1e30f;
+    const glm::vec2 corners[] = {area.min, {area.max.x, area.min.y}, area.max, {area.min.x, area.max.y}};
+    for (const glm::vec2& p : corners) {
+        const glm::vec3 q = rt * glm::vec3(p, 0.0f);
+        lx = std::min(lx, q.x - a0 * q.z);
+        rx = std::max(rx, q.x - a1 * q.z);
+        ly = std::min(ly, q.y - b0 * q.z);
+        ry = std::max(ry, q.y - b1 * q.z);
+        minZ = std::min(minZ, q.z);
+    }
+    float back = std::max((rx - lx) / (a1 - a0), (ry - ly) / (b1 - b0));
+    back = std::max(back, Camera->nearClipPlane + 1.0f - minZ);
+    const glm::vec3 eye(0.5f * ((lx - a0 * back) + (rx - a1 * back)), 0.5f * ((ly - b0 * back) + (ry - b1 * back)),
+                        -back);
+    const glm::vec3 camera = r * eye;
+    const glm::vec3 forward = r * glm::vec3(0.0f, 0.0f, 1.0f);
+    if (!(forward.z > 1e-3f)) return false;
+    const float along = -camera.z / forward.z;
+    focus = camera + along * forward;
+    distance = -along;
+    return std::isfinite(distance) && distance < 0.0f;
 }
 
 void CameraRig::SmoothMoves(const glm::vec3& from, const glm::vec3& to) {
@@ -86,7 +167,7 @@ void CameraRig::GoToState(CamState state, float duration) {
         _xRot = pitch;
         _targetoffset = offset;
         transform().SetPosition(CurrentFocusPosition());
-        RefreshPivots();
+        RefreshPivots(_cameraDistance);
         return;
     }
     auto blend = [this, duration](float from, float to, float* field) {

@@ -49,6 +49,19 @@ public:
     // Screen rectangle (pixels, top-left origin) of a UI rectangle.
     static Rect RectTransformToScreenSpace(const RectTransform& transform);
 
+    // A stretch of the plane z = 0 to keep whole in view. While one is set the rig blends, on
+    // unscaled time, from the state's framing to the nearest view at the current yaw and pitch that
+    // holds the whole area inside the screen less the insets (pixels), and back once released.
+    struct Area {
+        glm::vec2 min{0.0f}, max{0.0f};
+        float insetLeft = 0.0f, insetRight = 0.0f, insetTop = 0.0f, insetBottom = 0.0f;
+    };
+    void FrameArea(const Area& area, float duration);
+    void ReleaseArea(float duration);
+    bool IsFramingArea() const { return _areaWeight > 0.0f; }
+    // The focus point and camera distance that frame the area; false when no view can.
+    bool AreaView(const Area& area, glm::vec3& focus, float& distance) const;
+
     // The shop panel's root, which the shop state keeps clear (set by the shop).
     static inline std::function<const RectTransform*()> ShopPanelRoot = [] { return nullptr; };
     static inline std::function<float()> ScreenHeightPixels = [] { return 960.0f; };
@@ -69,9 +82,12 @@ public:
     glm::vec3 _targetoffset{0.0f};
     float SpeedLimit = 2.0f;
     Tween _tween_XOffest, _tween_YOffest, _tween_ZOffest, _tween_YRot, _tween_XRot, _tween_ZCam;
+    Area _area;
+    float _areaWeight = 0.0f;  // 0 the state's framing, 1 the area's
+    Tween _tween_Area;
 
 private:
-    void RefreshPivots();
+    void RefreshPivots(float distance);
     static inline CameraRig* _instance = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
+#include "game/ui/TutorialDump.h"
 #include "game/world/WorldBuilder.h"
 
 namespace vorlin {
@@ -87,6 +88,7 @@ std::string StateDump::Json() {
         nlohmann::json items = nlohmann::json::parse(ItemsJson(), nullptr, false);
         if (!items.is_discarded()) j["items"] = std::move(items);
     }
+    j["tutorial"] = TutorialDump::Json();
     if (EndingJson) {
         nlohmann::json ending = nlohmann::json::parse(EndingJson(), nullptr, false);
         if (!ending.is_discarded()) j["ending"] = std::move(ending);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -164,6 +165,9 @@ void RampDrawer::UpdateRamps() {
     const float endX = EndLineX();
 
     if (Input::GetPointerDown() && !CurrentRamp) {
+        // A touch on the interface (counters, gauges, prompts, buttons) is the interface's.
+        if (const EventSystem* events = EventSystem::current(); events && events->RaycastTop(Input::PointerPosition()))
+            return;
         const bool allowed = !gc->IsTutoLevel() || TutoZoneActive() || RampHooks::IsTutorialFinished();
         if (!allowed) return;
         if (!(capacity > 0 || BoostActive() || gc->_isDrawingReady)) {

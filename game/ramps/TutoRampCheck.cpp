@@ -75,28 +75,52 @@ bool TutoRampCheck::TutoRampIsStraight(const Ramp& lastRamp) {
     return true;
 }
 
-bool TutoRampCheck::IsStrokeValid(const glm::vec3& s, const glm::vec3& e, const glm::vec3& a,
-                                  const glm::vec3& b, bool requirePerfectDrawing, bool straight) {
+bool TutoRampCheck::IsStrokeValid(const std::vector<glm::vec3>& corners, const glm::vec3& a, const glm::vec3& b,
+                                  bool requirePerfectDrawing, bool straight) {
+    if (corners.size() < 2) return false;
     const float L = glm::length(b - a);
     const glm::vec3 u = L > 0.0f ? (b - a) / L : glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 s = corners.front(), e = corners.back();
     const glm::vec3 v = e - a;
-    if (!requirePerfectDrawing) return glm::length(v) > kFreeEndDistance;
     const bool goodStart = glm::length(s - a) < kStartTolerance;
-    const bool endReached = glm::dot(v, u) > L - kEndTolerance;
+    const float reach = glm::dot(v, u);
+    const bool endReached = reach > L - kEndTolerance && reach < L + kOvershoot;
+    // Close to the line all along, and always moving on along it.
+    bool follows = true;
+    float along = -1e30f;
+    for (const glm::vec3& p : corners) {
+        const glm::vec3 d = p - a;
+        const float t = glm::dot(d, u);
+        if (glm::length(d - t * u) > kCorridor || t < along) follows = false;
+        along = t;
+    }
     const float lv = glm::length(v);
     const float cosAngle = lv > 0.0f ? std::clamp(glm::dot(u, v / lv), -1.0f, 1.0f) : -1.0f;
-    const bool angleGood = std::acos(cosAngle) * 180.0f / 3.14159265f < kMaxAngleDegrees;
+    const bool angleGood = !requirePerfectDrawing || std::acos(cosAngle) * 180.0f / 3.14159265f < kMaxAngleDegrees;
+    if (!requirePerfectDrawing) straight = true;
     Log::Info(" Good Start ? {}", TrueFalse(goodStart));
     Log::Info(" End reached ? {}", TrueFalse(endReached));
     Log::Info(" Ranp is straight ? {}", TrueFalse(straight));
     Log::Info(" Ang is good ? {}", TrueFalse(angleGood));
-    return goodStart && endReached && angleGood && straight;
+    Log::Info(" Follows the line ? {}", TrueFalse(follows));
+    return goodStart && endReached && follows && angleGood && straight;
+}
+
+std::vector<glm::vec3> TutoRampCheck::StrokeCorners(const Ramp& lastRamp) {
+    std::vector<glm::vec3> corners{lastRamp.EndPos};
+    const Ramp* r = &lastRamp;
+    for (size_t guard = ChainGuard(); r && guard > 0; --guard) {
+        corners.push_back(r->StartPos);
+        r = r->PreviousRamp.Get();
+    }
+    std::reverse(corners.begin(), corners.end());
+    return corners;
 }
 
 bool TutoRampCheck::IsTutoRampValid(const Ramp& lastRamp, const TutoZone& zone) {
     const bool straight = zone.RequirePerfectDrawing ? TutoRampIsStraight(lastRamp) : true;
-    return IsStrokeValid(GetChainedRampStartPos(lastRamp), lastRamp.EndPos, zone.LineStart(), zone.LineEnd(),
-                         zone.RequirePerfectDrawing, straight);
+    return IsStrokeValid(StrokeCorners(lastRamp), zone.LineStart(), zone.LineEnd(), zone.RequirePerfectDrawing,
+                         straight);
 }
 
 void TutoRampCheck::DestroyChainRamp(Ramp* endRamp) {
@@ -131,6 +155,7 @@ void TutoRampCheck::CheckRamp() {
     if (!zone || !current) return;
     if (!IsTutoRampValid(*current, *zone)) {
         DestroyChainRamp(current);
+        zone->Reject();
         return;
     }
     if (GameController* gc = GameController::Instance) gc->CurrentTimeScale = 1.0f;

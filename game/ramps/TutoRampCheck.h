@@ -15,9 +15,10 @@ class TutoZone;
 struct TutoRampCheck {
     static constexpr float kSnapMin = 0.8f;
     static constexpr float kSnapMax = 3.0f;
-    static constexpr float kFreeEndDistance = 3.0f;
     static constexpr float kStartTolerance = 1.0f;
     static constexpr float kEndTolerance = 1.0f;
+    static constexpr float kOvershoot = 1.5f;  // how far past the line's end a stroke may run
+    static constexpr float kCorridor = 0.9f;   // how far any corner of the stroke may stray from the line
     static constexpr float kMaxAngleDegrees = 8.0f;
     static constexpr float kAlignedDot = 0.95f;
 
@@ -28,10 +29,13 @@ struct TutoRampCheck {
     // The release check of the active zone's stroke (the frame loop's CheckTutorialRamp).
     static void CheckRamp();
     static bool IsTutoRampValid(const Ramp& lastRamp, const TutoZone& zone);
-    // The line test itself, with the stroke's first start and last end.
-    static bool IsStrokeValid(const glm::vec3& strokeStart, const glm::vec3& strokeEnd,
-                              const glm::vec3& lineStart, const glm::vec3& lineEnd,
-                              bool requirePerfectDrawing, bool straight);
+    // The line test itself, on the stroke's corners in drawing order (its first start, then each
+    // segment's end). Every zone asks for a stroke that starts near the line's start, ends near its
+    // end, keeps close to the line and never runs back; a perfect zone also wants it straight and
+    // at the line's angle.
+    static bool IsStrokeValid(const std::vector<glm::vec3>& corners, const glm::vec3& lineStart,
+                              const glm::vec3& lineEnd, bool requirePerfectDrawing, bool straight);
+    static std::vector<glm::vec3> StrokeCorners(const Ramp& lastRamp);
     static std::vector<Ramp*> CreateRampGraph(const Ramp& lastRamp);
     static bool TutoRampIsStraight(const Ramp& lastRamp);
     static bool PointsAreAligned(const glm::vec3& from, const glm::vec3& to);

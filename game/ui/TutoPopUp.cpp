@@ -1,5 +1,7 @@
 #include "game/ui/TutoPopUp.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -66,7 +68,8 @@ void TutoPopUp::ShowVideo(bool afterFail, AfterVideoDelegate callback) {
         ChangeButtonAvailability(true);
     } else {
         ChangeButtonAvailability(false);
-        const float wait = Player ? float(Player->length()) : 0.0f;
+        const float length = Player ? float(Player->length()) : 0.0f;
+        const float wait = std::min(length, AfterFailLockSeconds);
         unlockCall_ = Tweens::DelayedCall(wait, [this] { ChangeButtonAvailability(true); }).SetLink(*this);
     }
     // Last, so that a clip that cannot play closes the popup it has just opened.

@@ -1,6 +1,6 @@
 #pragma once
 // The tutorial video popup: the clip playing into a picture over a white card, and a close button
-// that is locked for the clip's length when the player comes back to a zone after a failure.
+// that is locked for a moment when the player comes back to a zone after a failure.
 // Closing it runs the zone's callback (the drawing hint).
 #include <functional>
 
@@ -27,6 +27,9 @@ public:
     Image* BGImage = nullptr;
     Image* PlayerImage = nullptr;
     bool IsActive = false;
+    // After a failure the clip holds its close button this long (real seconds, at most the clip's
+    // length): long enough to look at the move again, short enough not to feel stuck.
+    float AfterFailLockSeconds = 1.0f;
     AfterVideoDelegate _callback;
     const VideoClip* _currentClip = nullptr;
 

@@ -1,5 +1,6 @@
 #include "game/ui/TutorialInstall.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct GameplayClipSpec {
 };
 
 struct TutorialLayout {
+    HintFraming framing;
+    float clipLockAfterFail = 1.0f;
     std::vector<std::vector<std::string>> grid;  // floor 0 first
     std::vector<ZoneSpec> zones;
     std::vector<glm::vec2> finalLine;
@@ -88,9 +91,33 @@ const json& Field(const json& o, const char* key, const std::string& where) {
     return *it;
 }
 
+// An optional number of an object, clamped to its range with one log line.
+void ReadClamped(const json& o, const char* key, float lo, float hi, float& value) {
+    auto it = o.find(key);
+    if (it == o.end()) return;
+    if (!it->is_number()) throw std::runtime_error(std::string("tutorial.json ") + key + ": expected a number");
+    const float v = it->get<float>();
+    value = std::clamp(v, lo, hi);
+    if (value != v) Log::Warning("tutorial.json {}: {} clamped to {}", key, v, value);
+}
+
+HintFraming ParseFraming(const json& j) {
+    if (!j.is_object()) throw std::runtime_error("tutorial.json hintFraming: expected an object");
+    HintFraming f;
+    ReadClamped(j, "margin", 0.0f, 10.0f, f.margin);
+    ReadClamped(j, "riderHeight", 0.0f, 10.0f, f.riderHeight);
+    ReadClamped(j, "insetTop", 0.0f, 900.0f, f.insetTop);
+    ReadClamped(j, "insetBottom", 0.0f, 900.0f, f.insetBottom);
+    ReadClamped(j, "insetSides", 0.0f, 400.0f, f.insetSides);
+    ReadClamped(j, "blendSeconds", 0.0f, 5.0f, f.blendSeconds);
+    return f;
+}
+
 TutorialLayout ParseLayout(const json& root) {
     if (!root.is_object()) throw std::runtime_error("tutorial.json: expected an object");
     TutorialLayout layout;
+    if (root.contains("hintFraming")) layout.framing = ParseFraming(root["hintFraming"]);
+    ReadClamped(root, "clipLockAfterFail", 0.0f, 2.0f, layout.clipLockAfterFail);
     const json& grid = Field(root, "grid", "tutorial.json");
     if (!grid.is_array() || grid.empty()) throw std::runtime_error("tutorial.json grid: expected rows");
     for (size_t f = 0; f < grid.size(); ++f) {
@@ -429,11 +456,13 @@ TutorialManager* InstallTutorial(Scene& scene) {
             auto grid = TemplateGrid(*layout);
             if (!grid.empty()) wb->tuto01 = std::move(grid);
         }
+        manager->Framing = layout->framing;
         BuildZones(*o, *layout);
         BuildFinalHint(*manager, *layout);
         BuildClips(*manager, *layout);
     }
     manager->Popup = BuildPopup();
+    if (manager->Popup && CurrentLayout()) manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
     InstallTutorialHooks();
     return manager;
 }

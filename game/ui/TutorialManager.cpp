@@ -47,8 +47,7 @@ void TutorialManager::Reset(bool tutoLevel) {
         zone->LastTuto = i + 1 == TutoZones.size();
         // The level is built afresh and the rider starts over: every zone can be entered again
         // (a zone passed before a restart would otherwise let the rider run into its gap).
-        zone->_triggered = false;
-        zone->_validated = false;
+        zone->Reset();
     }
     TutoZones::CurrentTutoZone = nullptr;
     TutoZones::PreviousTutoZone = nullptr;

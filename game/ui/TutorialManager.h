@@ -21,6 +21,15 @@ class TutoPopUp;
 class TutoZone;
 struct VideoClip;
 
+// How a zone's hint is framed: the guide, the safe spot and the rider's spot with a margin, kept
+// clear of the game screen's header and prompt (insets in the interface's 1080-wide units).
+struct HintFraming {
+    float margin = 1.5f;       // world units around the framed points
+    float riderHeight = 2.5f;  // the rider stands this tall above its spot and the safe spot
+    float insetTop = 600.0f, insetBottom = 120.0f, insetSides = 50.0f;
+    float blendSeconds = 0.6f;  // unscaled time, there and back
+};
+
 class TutorialManager : public Component {
 public:
     static inline TutorialManager* Instance = nullptr;
@@ -33,6 +42,7 @@ public:
     int _lastTutoEncountered = -1;
     bool TutoFinished = true;
     glm::vec3 finalOffset{1.0f, 1.0f, 0.0f};
+    HintFraming Framing;
 
     // Clips by name (zones and gameplay elements).
     std::map<std::string, std::shared_ptr<VideoClip>> Clips;

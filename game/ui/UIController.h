@@ -141,6 +141,8 @@ public:
     void ToggleBoostVisual(bool boost, bool instant);
     void ToggleMagnetVisual(bool magnet);
     void ShowTutoHand(bool show, bool realClose);
+    // A refused tutorial stroke: the prompt says "TryAgain" for a moment and the hand starts over.
+    void ShowTutoRetry();
     void ShowFinalHand(bool show);
     void SetFinalTxtImg(bool show);
     void ShowNoMoreIceText();
@@ -207,6 +209,10 @@ public:
     double _noMoreIceTextOpenTime = -1e9;
     Tween _curTutoHandTween;
     glm::vec2 _curTutoPos0{0.0f}, _curTutoPos1{0.0f};
+    // The hand slides between two world points, placed on the screen every frame (the camera
+    // may move while it slides).
+    glm::vec3 _curTutoWorld0{0.0f}, _curTutoWorld1{0.0f};
+    float _curTutoHandT = 0.0f;
     float RiddleTime = 0.35f, RiddleSizeMin = 1.0f, RiddleSizeMax = 2.5f;
     bool RiddleUseCursorPos = false;
     bool HandledByBackButton = false;
@@ -266,6 +272,8 @@ private:
     Tween currencyCount_;
     Tween rewardCount_;
     Tween tutoTextHide_;
+    Tween tutoRetry_;
+    void PlaceTutoHand();
     Tween riderBlink_;
     bool reviveAnswered_ = false;
     bool startScreenWaiting_ = false;

@@ -195,29 +195,41 @@ void UIController::ToggleMagnetVisual(bool magnet) {
 }
 
 void UIController::MoveTutoHand(const glm::vec3& a, const glm::vec3& b) {
-    Camera* cam = Camera::main();
-    if (!cam || !r_.TutoHand) return;
-    _curTutoPos0 = RectTransformUtility::WorldToScreenPoint(cam, a);
-    _curTutoPos1 = RectTransformUtility::WorldToScreenPoint(cam, b);
-    RectTransform& hand = RectTransform::Of(*r_.TutoHand);
-    RectTransform* parent = hand.ParentRect();
-    if (!parent) return;
-    const glm::vec2 from =
-        RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos0, hand.anchorMin());
-    const glm::vec2 to =
-        RectTransformUtility::ScreenPointToAnchoredPosition(*parent, _curTutoPos1, hand.anchorMin());
-    hand.SetAnchoredPosition(from);
-    _curTutoHandTween = Tweens::To([&hand] { return hand.anchoredPosition(); },
-                                   [&hand](glm::vec2 v) { hand.SetAnchoredPosition(v); }, to, 2.0f)
+    if (!r_.TutoHand) return;
+    _curTutoWorld0 = a;
+    _curTutoWorld1 = b;
+    _curTutoHandT = 0.0f;
+    PlaceTutoHand();
+    _curTutoHandTween = Tweens::Value(0.0f, 1.0f, 2.0f,
+                                      [this](float t) {
+                                          _curTutoHandT = t;
+                                          PlaceTutoHand();
+                                      })
                             .SetEase(Ease::InOutQuad)
                             .SetUpdate(true)
                             .SetLink(*r_.TutoHand);
 }
 
+void UIController::PlaceTutoHand() {
+    Camera* cam = Camera::main();
+    if (!cam || !r_.TutoHand) return;
+    RectTransform& hand = RectTransform::Of(*r_.TutoHand);
+    RectTransform* parent = hand.ParentRect();
+    if (!parent) return;
+    _curTutoPos0 = RectTransformUtility::WorldToScreenPoint(cam, _curTutoWorld0);
+    _curTutoPos1 = RectTransformUtility::WorldToScreenPoint(cam, _curTutoWorld1);
+    const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(
+        cam, glm::mix(_curTutoWorld0, _curTutoWorld1, _curTutoHandT));
+    hand.SetAnchoredPosition(RectTransformUtility::ScreenPointToAnchoredPosition(*parent, at, hand.anchorMin()));
+}
+
 void UIController::UpdateHud() {
     GameController* gc = GameController::Instance;
     if (UiHooks::HasCurrentTutoZone()) {
-        if (_curTutoHandTween.IsActive() && _curTutoHandTween.IsPlaying()) return;
+        if (_curTutoHandTween.IsActive() && _curTutoHandTween.IsPlaying()) {
+            PlaceTutoHand();  // the camera moved since the tween's step
+            return;
+        }
         glm::vec3 a, b;
         if (UiHooks::TutoZoneLine(a, b)) MoveTutoHand(a, b);
     }
@@ -244,9 +256,11 @@ void UIController::ShowTutoHand(bool show, bool realClose) {
         GameObject& t = r_.TutoTextRoot ? *r_.TutoTextRoot : text->gameObject();
         if (show) {
             tutoTextHide_.Kill();
+            tutoRetry_.Kill();
             text->SetText(UiText::Get("DrawARamp"));
             t.SetActive(true);
         } else if (t.activeSelf()) {
+            tutoRetry_.Kill();
             text->SetText(UiText::Get("Nice"));
             tutoTextHide_.Kill();
             tutoTextHide_ = Tweens::DelayedCall(1.0f, [&t] { t.SetActive(false); }).SetLink(t);
@@ -257,6 +271,27 @@ void UIController::ShowTutoHand(bool show, bool realClose) {
         }
     }
     if (r_.TutoHand) r_.TutoHand->SetActive(show);
+}
+
+void UIController::ShowTutoRetry() {
+    Text* text = r_.TutoText;
+    if (text) {
+        GameObject& t = r_.TutoTextRoot ? *r_.TutoTextRoot : text->gameObject();
+        tutoTextHide_.Kill();
+        tutoRetry_.Kill();
+        text->SetText(UiText::Get("TryAgain"));
+        t.SetActive(true);
+        // Real time: the zone's slow motion must not stretch the word.
+        tutoRetry_ = Tweens::DelayedCall(1.2f, [this, text] {
+                         if (UiHooks::HasCurrentTutoZone()) text->SetText(UiText::Get("DrawARamp"));
+                     }).SetLink(t);
+    }
+    if (r_.TutoHand && UiHooks::HasCurrentTutoZone()) {
+        r_.TutoHand->SetActive(true);
+        _curTutoHandTween.Kill(false);
+        glm::vec3 a, b;
+        if (UiHooks::TutoZoneLine(a, b)) MoveTutoHand(a, b);
+    }
 }
 
 void UIController::ShowFinalHand(bool show) {

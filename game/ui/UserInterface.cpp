@@ -93,8 +93,8 @@ ButtonStyle Style(const Color& face, const Color& shade, float radius = 48.0f) {
 Text& CounterPill(RectTransform& parent, const std::string& name, Icon icon, glm::vec2 anchor, glm::vec2 pos,
                   glm::vec2 size, RectTransform** root) {
     const UiStyle& st = UiStyle::Get();
+    // Counters, like every element of the in-level interface, catch touches: no stroke starts under them.
     Image& pill = Panel(parent, name, anchor, pos, size, st.Pill, size.y * 0.5f);
-    pill.raycastTarget = false;
     IconImage(RT(pill), "Icon", icon, kLeft, glm::vec2(size.y * 0.45f, 0.0f), size.y * 1.15f);
     LabelStyle s = Headline(int(size.y * 0.56f));
     s.align = TextAnchor::MiddleCenter;
@@ -210,7 +210,6 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     RectTransform& header = Node(screen, "Header", kTop, glm::vec2(0, -110), glm::vec2(1080, 220));
     r.Header = &header.gameObject();
     Image& level = Panel(header, "Level", kCenter, glm::vec2(0, 0), glm::vec2(330, 110), st.Pill, 55);
-    level.raycastTarget = false;
     Label(RT(level), "Caption", UiText::Get("Level"), kLeft, glm::vec2(95, 2), glm::vec2(150, 100),
           Headline(44));
     r.LevelText = &Label(RT(level), "LevelText", "1", kRight, glm::vec2(-95, 2), glm::vec2(160, 100),
@@ -225,7 +224,6 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     RectTransform& boost = Node(screen, "BoostBar", kTop, glm::vec2(0, -232), glm::vec2(560, 70));
     r.BoostBarRoot = &boost.gameObject();
     Image& track = Panel(boost, "Track", kCenter, glm::vec2(30, 0), glm::vec2(480, 44), st.Pill, 22);
-    track.raycastTarget = false;
     Image& fill =
         Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(468, 32), Color(0.38f, 0.88f, 1.0f), 16);
     fill.SetType(Image::Type::Filled);
@@ -236,7 +234,6 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.BoostBarFill = &fill;
     Image& boltDisc = Panel(boost, "BoltDisc", kLeft, glm::vec2(40, 0), glm::vec2(96, 96),
                             Color(0.12f, 0.2f, 0.45f, 0.9f), 48);
-    boltDisc.raycastTarget = false;
     r.BoostBoltPicto =
         &SpriteImage(RT(boltDisc), "Bolt", UiArt::Get(UiPicture::Bolt), kCenter, glm::vec2(0.0f), 78);
     r.BoostActiveSprite = UiArt::Get(UiPicture::Bolt);
@@ -245,7 +242,6 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     auto timer = [&](const std::string& name, Icon icon, glm::vec2 pos, Color ring, Image** fillOut) {
         Image& disc =
             Panel(screen, name, kTopRight, pos, glm::vec2(150, 150), Color(0.05f, 0.1f, 0.28f, 0.55f), 75);
-        disc.raycastTarget = false;
         Image& arc = Panel(RT(disc), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(150, 150), ring, 75);
         arc.SetShape(UiShape::Ring(14));
         arc.SetType(Image::Type::Filled);
@@ -265,7 +261,6 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     // Warnings and prompts.
     Image& ice = Panel(screen, "NoMoreIceText", kCenter, glm::vec2(0, 420), glm::vec2(620, 120),
                        Color(0.95f, 0.3f, 0.32f, 0.92f), 60, true);
-    ice.raycastTarget = false;
     IconImage(RT(ice), "Icon", Icon::IceCube, kLeft, glm::vec2(70, 4), 110);
     Label(RT(ice), "Text", UiText::Get("NoMoreIce"), kCenter, glm::vec2(45, 2), glm::vec2(480, 110),
           Headline(56));
@@ -276,16 +271,17 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     r.FinalTxtImg = &finalText.gameObject();
 
     Image& tutoPill = Panel(screen, "TutoText", kTop, glm::vec2(0, -480), glm::vec2(640, 120), st.Pill, 60);
-    tutoPill.raycastTarget = false;
     r.TutoText = &Label(RT(tutoPill), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2),
                         glm::vec2(600, 110), Headline(60));
     r.TutoTextRoot = &tutoPill.gameObject();
     Image& hand = IconImage(screen, "TutoHand", Icon::Hand, kCenter, glm::vec2(0.0f), 200);
     RectTransform::Of(hand.gameObject()).SetPivot(glm::vec2(0.4f, 0.9f));
+    hand.raycastTarget = false;  // the hand shows where to draw; the finger goes right there
     r.TutoHand = &hand.gameObject();
 
     Image& wow =
         SpriteImage(screen, "WowFace", UiArt::Get(UiPicture::WowStars), kCenter, glm::vec2(0, 380), 300);
+    wow.raycastTarget = false;  // a passing reaction, never in the way of the next stroke
     r.WowFace = &wow;
     r.WowFaces = UiArt::WowFaces();
     r.MitigateFaces = UiArt::MitigateFaces();
@@ -553,8 +549,7 @@ UIController& BuildUserInterface(Scene& scene) {
     RectTransform& keyArea = Node(root, "KeyArea", kTop, glm::vec2(0, -170), glm::vec2(330, 0));
     RectTransform& keys = Node(keyArea, "KeyRoot", kTop, glm::vec2(0, -90), glm::vec2(330, 110));
     keys.SetPivot(glm::vec2(0.5f, 1.0f));
-    Image& keyPill = Panel(keys, "Pill", kCenter, glm::vec2(0.0f), glm::vec2(330, 110), st.Pill, 55);
-    keyPill.raycastTarget = false;
+    Panel(keys, "Pill", kCenter, glm::vec2(0.0f), glm::vec2(330, 110), st.Pill, 55);
     for (int i = 0; i < 3; ++i) {
         Image& key = IconImage(keys, "Key" + std::to_string(i), Icon::Key, kCenter,
                                glm::vec2(-100.0f + 100.0f * float(i), 0.0f), 96);

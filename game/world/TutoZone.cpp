@@ -3,8 +3,10 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/render/LineRenderer.h"
+#include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
@@ -29,7 +31,9 @@ glm::vec3 TutoZone::LineEnd() const {
 }
 
 void TutoZone::OnTriggerEnter2D(Collider2D& other) {
-    if (other.gameObject().CompareTag("Player")) Trigger();
+    // The zone starts once the rider stands on the floor (see LateUpdate): a rider held in the
+    // air by the zone's stop would hang there through the clip and the hint.
+    if (other.gameObject().CompareTag("Player")) _riderInside = true;
 }
 
 void TutoZone::Trigger() {
@@ -37,6 +41,9 @@ void TutoZone::Trigger() {
     TutoZones::CurrentTutoZone = this;
     TutoZones::PreviousTutoZone = this;
     _triggered = true;
+    _accepted = false;
+    Rejections = 0;
+    FrameHint();
     TutorialManager* manager = TutorialManager::Instance;
     const int encountered = manager ? manager->_lastTutoEncountered : -1;
     if (manager) manager->_lastTutoEncountered = Index;
@@ -62,14 +69,66 @@ void TutoZone::ShowTutoUX() {
 }
 
 void TutoZone::Validate() {
+    _accepted = true;
+    ReleaseHint();
     if (lineRenderer) lineRenderer->SetEnabled(false);
     if (UIController* ui = UIController::Instance) ui->ShowTutoHand(false, false);
 }
 
+void TutoZone::Reject() {
+    ++Rejections;
+    if (UIController* ui = UIController::Instance) ui->ShowTutoRetry();
+}
+
 void TutoZone::Reset() {
+    ReleaseHint();
     TutoZones::PreviousTutoZone = nullptr;
     _triggered = false;
     _validated = false;
+    _accepted = false;
+    _riderInside = false;
+}
+
+void TutoZone::FramedArea(glm::vec2& min, glm::vec2& max) const {
+    const HintFraming framing = TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    const glm::vec2 up(0.0f, framing.riderHeight);
+    const glm::vec2 spot(transform().Position());
+    min = max = spot;
+    auto take = [&](const glm::vec2& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    };
+    take(spot + up);
+    take(glm::vec2(LineStart()));
+    take(glm::vec2(LineEnd()));
+    if (SafeSpot) {
+        take(glm::vec2(SafeSpot->Position()));
+        take(glm::vec2(SafeSpot->Position()) + up);
+    }
+    min -= glm::vec2(framing.margin);
+    max += glm::vec2(framing.margin);
+}
+
+void TutoZone::FrameHint() {
+    CameraRig* rig = CameraRig::Instance();
+    if (!rig) return;
+    const HintFraming framing = TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    // The interface is laid out 1080 units wide and scaled to the screen's width.
+    const float unit = float(Screen::width()) / 1080.0f;
+    CameraRig::Area area;
+    FramedArea(area.min, area.max);
+    area.insetLeft = area.insetRight = framing.insetSides * unit;
+    area.insetTop = framing.insetTop * unit;
+    area.insetBottom = framing.insetBottom * unit;
+    rig->FrameArea(area, framing.blendSeconds);
+    framing_ = true;
+}
+
+void TutoZone::ReleaseHint() {
+    if (!framing_) return;
+    framing_ = false;
+    if (CameraRig* rig = CameraRig::Instance())
+        rig->ReleaseArea(TutorialManager::Instance ? TutorialManager::Instance->Framing.blendSeconds : 0.6f);
 }
 
 void TutoZone::CheckSafeSpot(float riderX) {
@@ -84,9 +143,14 @@ void TutoZone::CheckSafeSpot(float riderX) {
 }
 
 void TutoZone::LateUpdate() {
-    if (!_triggered || _validated || !FrameLoop::Instance) return;
-    if (CharacterController* rider = FrameLoop::Instance->Rider())
-        CheckSafeSpot(rider->transform().Position().x);
+    if (!FrameLoop::Instance) return;
+    CharacterController* rider = FrameLoop::Instance->Rider();
+    if (!rider) return;
+    if (!_triggered && _riderInside) {
+        if (rider->IsGrounded() && !rider->IsDead()) Trigger();
+        return;
+    }
+    if (_triggered && !_validated) CheckSafeSpot(rider->transform().Position().x);
 }
 
 }  // namespace vorlin

@@ -39,6 +39,9 @@ public:
     bool LastTuto = false;
     bool _triggered = false;
     bool _validated = false;
+    bool _accepted = false;     // a stroke was accepted since the zone was entered
+    bool _riderInside = false;  // the rider touched the area and the zone waits for it to stand
+    int Rejections = 0;         // strokes refused since the zone was entered
 
     void Awake() override;
     void LateUpdate() override;
@@ -47,6 +50,8 @@ public:
     void Trigger();
     void ShowTutoUX();
     void Validate();
+    // A refused stroke: the hint says so and shows again at once.
+    void Reject();
     void Reset();
 
     // The stroke the zone asks for, in the world.
@@ -54,6 +59,14 @@ public:
     glm::vec3 LineEnd() const;
     // Checks the safe spot against the rider's x (the per-frame step, here callable directly).
     void CheckSafeSpot(float riderX);
+    // The stretch of the world the camera keeps in view while the zone is active: the rider's spot,
+    // the guide line and the safe spot, each with the rider's height and a margin.
+    void FramedArea(glm::vec2& min, glm::vec2& max) const;
+
+private:
+    void FrameHint();
+    void ReleaseHint();
+    bool framing_ = false;
 };
 
 }  // namespace vorlin

@@ -46,46 +46,57 @@ protected:
 
 const glm::vec3 kA(0, 0, 0), kB(10, 0, 0);
 
-TEST_F(TutoRampCheckTest, FreeDrawingAcceptsAnyStrokeEndingMoreThanThreeUnitsFromTheLineStart) {
-    struct Case {
-        glm::vec3 start, end;
-        bool valid;
-    } cases[] = {
-        {{0, 0, 0}, {3.01f, 0, 0}, true}, {{0, 0, 0}, {2.99f, 0, 0}, false},
-        {{5, 5, 0}, {0, 3.5f, 0}, true},  // any shape, any direction
-        {{20, 0, 0}, {-4, 0, 0}, true},   // even backwards
-        {{0, 0, 0}, {0, -2, 0}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.start, c.end, kA, kB, false, false), c.valid)
-            << "end " << c.end.x << "," << c.end.y;
-}
-
-TEST_F(TutoRampCheckTest, PerfectDrawingNeedsStartEndAngleAndStraightness) {
+TEST_F(TutoRampCheckTest, EveryZoneWantsAStrokeThatFollowsTheLineFromStartToEnd) {
+    // Accepted strokes are the ones the rider can ride to the safe spot; the rest would drop it
+    // short, into the gap or onto the spikes.
     struct Case {
         const char* what;
-        glm::vec3 start, end;
-        bool straight, valid;
+        std::vector<glm::vec3> corners;
+        bool valid;
     } cases[] = {
-        {"on the line", {0.2f, 0.1f, 0}, {9.5f, 0.3f, 0}, true, true},
-        {"start too far", {1.2f, 0, 0}, {10, 0, 0}, true, false},
-        {"end short", {0, 0, 0}, {8.9f, 0, 0}, true, false},
-        {"too steep", {0, 0, 0}, {10, 1.5f, 0}, true, false},
-        {"not straight", {0, 0, 0}, {10, 0, 0}, false, false},
+        {"on the line", {{0.2f, 0.1f, 0}, {5, 0.4f, 0}, {9.5f, 0.3f, 0}}, true},
+        {"a little past the end", {{0, 0, 0}, {11.2f, 0, 0}}, true},
+        {"inside the corridor", {{0, 0.5f, 0}, {5, -0.8f, 0}, {10, 0.8f, 0}}, true},
+        {"start too far", {{1.2f, 0, 0}, {10, 0, 0}}, false},
+        {"stops short", {{0, 0, 0}, {8.9f, 0, 0}}, false},
+        {"runs far past the end", {{0, 0, 0}, {11.6f, 0, 0}}, false},
+        {"strays from the line", {{0, 0, 0}, {5, 1.2f, 0}, {10, 0, 0}}, false},
+        {"ends more than 3 units away but elsewhere", {{0, 0, 0}, {0, 3.5f, 0}}, false},
+        {"backward leg", {{0, 0, 0}, {6, 0, 0}, {4, 0.1f, 0}, {9.5f, 0, 0}}, false},
+        {"backwards", {{10, 0, 0}, {0, 0, 0}}, false},
+        {"a tap", {{0, 0, 0}}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.start, c.end, kA, kB, true, c.straight), c.valid) << c.what;
+    for (const bool perfect : {false, true})
+        for (const Case& c : cases)
+            EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, perfect, true), c.valid)
+                << c.what << (perfect ? " (perfect)" : "");
+}
+
+TEST_F(TutoRampCheckTest, PerfectDrawingAlsoNeedsAStraightStroke) {
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> corners;
+        bool straight, perfectValid, freeValid;
+    } cases[] = {
+        {"on the line", {{0.2f, 0.1f, 0}, {9.5f, 0.3f, 0}}, true, true, true},
+        {"not straight", {{0, 0, 0}, {10, 0, 0}}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, true, c.straight), c.perfectValid) << c.what;
+        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, false, c.straight), c.freeValid) << c.what;
+    }
+    logs.clear();
+    TutoRampCheck::IsStrokeValid({{0.2f, 0.1f, 0}, {9.5f, 0.3f, 0}}, kA, kB, true, true);
     const std::vector<std::string> expected = {" Good Start ? True", " End reached ? True",
-                                               " Ranp is straight ? True", " Ang is good ? True"};
-    ASSERT_GE(logs.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(logs.begin(), logs.begin() + 4), expected);
+                                               " Ranp is straight ? True", " Ang is good ? True",
+                                               " Follows the line ? True"};
+    EXPECT_EQ(logs, expected);
 }
 
 TEST_F(TutoRampCheckTest, BackwardStrokeFailsAngleAndEndThoughItsSegmentsAreAligned) {
     Ramp* last = Chain({{10, 0, 0}, {6, 0, 0}, {2, 0, 0}, {-1, 0.1f, 0}});
     logs.clear();
-    EXPECT_FALSE(TutoRampCheck::IsStrokeValid(TutoRampCheck::GetChainedRampStartPos(*last), last->EndPos, kA,
-                                              kB, true, true));
+    EXPECT_FALSE(TutoRampCheck::IsStrokeValid(TutoRampCheck::StrokeCorners(*last), kA, kB, true, true));
     EXPECT_NE(std::find(logs.begin(), logs.end(), " End reached ? False"), logs.end());
     EXPECT_NE(std::find(logs.begin(), logs.end(), " Ang is good ? False"), logs.end());
     // Aligned, but each end lies left of the one before.
@@ -108,6 +119,8 @@ TEST_F(TutoRampCheckTest, GraphWalksBackFromTheLastSegmentAndFindsTheStrokeStart
     EXPECT_EQ(g[0], last->PreviousRamp.Get());
     EXPECT_EQ(g[1]->StartPos, glm::vec3(1, 2, 0));
     EXPECT_EQ(TutoRampCheck::GetChainedRampStartPos(*last), glm::vec3(1, 2, 0));
+    const std::vector<glm::vec3> corners = {{1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0}};
+    EXPECT_EQ(TutoRampCheck::StrokeCorners(*last), corners);
 }
 
 TEST_F(TutoRampCheckTest, AlignmentAcceptsParallelAndOppositeDirectionsOnly) {

@@ -13,6 +13,7 @@ TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial)
     ASSERT_EQ(save().LevelIdx, 0);
     for (int i = 0; i < 3; ++i) {
         PlayUntilZone(i);
+        Frame();  // the zone's slow motion starts with the next frame
         // The gap and the climb start on floor 1, the spikes lie on floor 2.
         const float y = Rider()->transform().Position().y;
         if (i < 2)
