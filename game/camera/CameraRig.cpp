@@ -89,8 +89,10 @@ bool CameraRig::AreaView(const Area& area, glm::vec3& focus, float& distance) co
     // The visible band of the screen in tangents of the view angle, per axis.
     const float tanV = std::tan(glm::radians(Camera->fieldOfView) * 0.5f);
     const float tanH = tanV * (w / h);
-    const float a0 = (-1.0f + 2.0f * area.insetLeft / w) * tanH, a1 = (1.0f - 2.0f * area.insetRight / w) * tanH;
-    const float b0 = (-1.0f + 2.0f * area.insetBottom / h) * tanV, b1 = (1.0f - 2.0f * area.insetTop / h) * tanV;
+    const float a0 = (-1.0f + 2.0f * area.insetLeft / w) * tanH,
+                a1 = (1.0f - 2.0f * area.insetRight / w) * tanH;
+    const float b0 = (-1.0f + 2.0f * area.insetBottom / h) * tanV,
+                b1 = (1.0f - 2.0f * area.insetTop / h) * tanV;
     if (!(a1 > a0) || !(b1 > b0)) return false;
 
     const glm::quat rotation = transform().Rotation() *
@@ -112,8 +114,8 @@ bool CameraRig::AreaView(const Area& area, glm::vec3& focus, float& distance) co
     }
     float back = std::max((rx - lx) / (a1 - a0), (ry - ly) / (b1 - b0));
     back = std::max(back, Camera->nearClipPlane + 1.0f - minZ);
-    const glm::vec3 eye(0.5f * ((lx - a0 * back) + (rx - a1 * back)), 0.5f * ((ly - b0 * back) + (ry - b1 * back)),
-                        -back);
+    const glm::vec3 eye(0.5f * ((lx - a0 * back) + (rx - a1 * back)),
+                        0.5f * ((ly - b0 * back) + (ry - b1 * back)), -back);
     const glm::vec3 camera = r * eye;
     const glm::vec3 forward = r * glm::vec3(0.0f, 0.0f, 1.0f);
     if (!(forward.z > 1e-3f)) return false;

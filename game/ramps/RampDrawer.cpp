@@ -9,13 +9,13 @@
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
@@ -166,7 +166,8 @@ void RampDrawer::UpdateRamps() {
 
     if (Input::GetPointerDown() && !CurrentRamp) {
         // A touch on the interface (counters, gauges, prompts, buttons) is the interface's.
-        if (const EventSystem* events = EventSystem::current(); events && events->RaycastTop(Input::PointerPosition()))
+        if (const EventSystem* events = EventSystem::current();
+            events && events->RaycastTop(Input::PointerPosition()))
             return;
         const bool allowed = !gc->IsTutoLevel() || TutoZoneActive() || RampHooks::IsTutorialFinished();
         if (!allowed) return;

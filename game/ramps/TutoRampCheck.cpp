@@ -75,8 +75,8 @@ bool TutoRampCheck::TutoRampIsStraight(const Ramp& lastRamp) {
     return true;
 }
 
-bool TutoRampCheck::IsStrokeValid(const std::vector<glm::vec3>& corners, const glm::vec3& a, const glm::vec3& b,
-                                  bool requirePerfectDrawing, bool straight) {
+bool TutoRampCheck::IsStrokeValid(const std::vector<glm::vec3>& corners, const glm::vec3& a,
+                                  const glm::vec3& b, bool requirePerfectDrawing, bool straight) {
     if (corners.size() < 2) return false;
     const float L = glm::length(b - a);
     const glm::vec3 u = L > 0.0f ? (b - a) / L : glm::vec3(1.0f, 0.0f, 0.0f);
@@ -96,7 +96,8 @@ bool TutoRampCheck::IsStrokeValid(const std::vector<glm::vec3>& corners, const g
     }
     const float lv = glm::length(v);
     const float cosAngle = lv > 0.0f ? std::clamp(glm::dot(u, v / lv), -1.0f, 1.0f) : -1.0f;
-    const bool angleGood = !requirePerfectDrawing || std::acos(cosAngle) * 180.0f / 3.14159265f < kMaxAngleDegrees;
+    const bool angleGood =
+        !requirePerfectDrawing || std::acos(cosAngle) * 180.0f / 3.14159265f < kMaxAngleDegrees;
     if (!requirePerfectDrawing) straight = true;
     Log::Info(" Good Start ? {}", TrueFalse(goodStart));
     Log::Info(" End reached ? {}", TrueFalse(endReached));
@@ -119,8 +120,8 @@ std::vector<glm::vec3> TutoRampCheck::StrokeCorners(const Ramp& lastRamp) {
 
 bool TutoRampCheck::IsTutoRampValid(const Ramp& lastRamp, const TutoZone& zone) {
     const bool straight = zone.RequirePerfectDrawing ? TutoRampIsStraight(lastRamp) : true;
-    return IsStrokeValid(StrokeCorners(lastRamp), zone.LineStart(), zone.LineEnd(), zone.RequirePerfectDrawing,
-                         straight);
+    return IsStrokeValid(StrokeCorners(lastRamp), zone.LineStart(), zone.LineEnd(),
+                         zone.RequirePerfectDrawing, straight);
 }
 
 void TutoRampCheck::DestroyChainRamp(Ramp* endRamp) {

@@ -22,7 +22,9 @@ namespace {
 
 using json = nlohmann::json;
 
-json World(const glm::vec3& p) { return json::array({p.x, p.y}); }
+json World(const glm::vec3& p) {
+    return json::array({p.x, p.y});
+}
 
 json ScreenPoint(const glm::vec3& p) {
     Camera* cam = Camera::main();
@@ -57,7 +59,8 @@ json TutorialDump::Json() {
     j["clipClosable"] = TutorialManager::VideoClosable();
     json close = nullptr;
     if (clipShowing && popup->Button && popup->Button->gameObject().activeInHierarchy()) {
-        const glm::vec2 p = RectTransformUtility::PivotScreenPoint(RectTransform::Of(popup->Button->gameObject()));
+        const glm::vec2 p =
+            RectTransformUtility::PivotScreenPoint(RectTransform::Of(popup->Button->gameObject()));
         close = json::array({p.x, p.y});
     }
     j["closeButton"] = close;

@@ -95,7 +95,8 @@ const json& Field(const json& o, const char* key, const std::string& where) {
 void ReadClamped(const json& o, const char* key, float lo, float hi, float& value) {
     auto it = o.find(key);
     if (it == o.end()) return;
-    if (!it->is_number()) throw std::runtime_error(std::string("tutorial.json ") + key + ": expected a number");
+    if (!it->is_number())
+        throw std::runtime_error(std::string("tutorial.json ") + key + ": expected a number");
     const float v = it->get<float>();
     value = std::clamp(v, lo, hi);
     if (value != v) Log::Warning("tutorial.json {}: {} clamped to {}", key, v, value);
@@ -462,7 +463,8 @@ TutorialManager* InstallTutorial(Scene& scene) {
         BuildClips(*manager, *layout);
     }
     manager->Popup = BuildPopup();
-    if (manager->Popup && CurrentLayout()) manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
+    if (manager->Popup && CurrentLayout())
+        manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
     InstallTutorialHooks();
     return manager;
 }

@@ -220,7 +220,8 @@ void UIController::PlaceTutoHand() {
     _curTutoPos1 = RectTransformUtility::WorldToScreenPoint(cam, _curTutoWorld1);
     const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(
         cam, glm::mix(_curTutoWorld0, _curTutoWorld1, _curTutoHandT));
-    hand.SetAnchoredPosition(RectTransformUtility::ScreenPointToAnchoredPosition(*parent, at, hand.anchorMin()));
+    hand.SetAnchoredPosition(
+        RectTransformUtility::ScreenPointToAnchoredPosition(*parent, at, hand.anchorMin()));
 }
 
 void UIController::UpdateHud() {

@@ -3,8 +3,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Screen.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/LineRenderer.h"
 #include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
@@ -90,7 +90,8 @@ void TutoZone::Reset() {
 }
 
 void TutoZone::FramedArea(glm::vec2& min, glm::vec2& max) const {
-    const HintFraming framing = TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    const HintFraming framing =
+        TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
     const glm::vec2 up(0.0f, framing.riderHeight);
     const glm::vec2 spot(transform().Position());
     min = max = spot;
@@ -112,7 +113,8 @@ void TutoZone::FramedArea(glm::vec2& min, glm::vec2& max) const {
 void TutoZone::FrameHint() {
     CameraRig* rig = CameraRig::Instance();
     if (!rig) return;
-    const HintFraming framing = TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    const HintFraming framing =
+        TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
     // The interface is laid out 1080 units wide and scaled to the screen's width.
     const float unit = float(Screen::width()) / 1080.0f;
     CameraRig::Area area;

@@ -82,7 +82,8 @@ TEST_F(TutoRampCheckTest, PerfectDrawingAlsoNeedsAStraightStroke) {
         {"not straight", {{0, 0, 0}, {10, 0, 0}}, false, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, true, c.straight), c.perfectValid) << c.what;
+        EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, true, c.straight), c.perfectValid)
+            << c.what;
         EXPECT_EQ(TutoRampCheck::IsStrokeValid(c.corners, kA, kB, false, c.straight), c.freeValid) << c.what;
     }
     logs.clear();

@@ -17,6 +17,17 @@ protected:
         for (int i = 0; i < maxFrames && !zone(index)->_triggered; ++i) Frame();
         ASSERT_TRUE(zone(index)->_triggered) << "rider at x " << RiderX();
     }
+    // The back key as the device sends it: pressed on one frame, released on the next.
+    void PressBack() {
+        RawInputEvent e;
+        e.kind = RawInputEvent::Kind::KeyDown;
+        e.key = Key::Escape;
+        Input::Feed(e);
+        Frame();
+        e.kind = RawInputEvent::Kind::KeyUp;
+        Input::Feed(e);
+        Frame();
+    }
     bool HintShown() {
         const UIController* ui = UIController::Instance;
         return ui && ui->refs().TutoHand && ui->refs().TutoHand->activeSelf();
@@ -55,10 +66,15 @@ TEST_F(TutoZoneTest, AfterAFallTheRiderComesBackAndTheClipMustBeWatchedAgain) {
     EXPECT_FALSE(popup().Button->IsClickable());
     popup().CloseVideo();
     EXPECT_TRUE(popup().IsActive) << "a locked close button closed the clip";
-    Frame(int(popup().Player->length() * 60.0) + 2);
-    EXPECT_TRUE(popup().Button->IsClickable());
-    popup().CloseVideo();
-    EXPECT_FALSE(popup().IsActive);
+    PressBack();
+    EXPECT_TRUE(popup().IsActive) << "the back key closed a locked clip";
+    // The clip runs for seconds; the button opens well before, on real time despite the slow motion.
+    int frames = 0;
+    for (; frames < 900 && !popup().Button->IsClickable(); ++frames) Frame();
+    EXPECT_LE(frames, 2 * 60) << "the close button stayed locked";
+    EXPECT_GT(popup().Player->length(), 2.0);
+    PressBack();
+    EXPECT_FALSE(popup().IsActive) << "the back key left the open clip";
     EXPECT_TRUE(HintShown());
 }
 

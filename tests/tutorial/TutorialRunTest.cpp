@@ -13,6 +13,8 @@ TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial)
     ASSERT_EQ(save().LevelIdx, 0);
     for (int i = 0; i < 3; ++i) {
         PlayUntilZone(i);
+        // The rider waits standing on the floor, never held in the air.
+        EXPECT_TRUE(Rider()->IsGrounded()) << "zone " << i << " stopped the rider in the air";
         Frame();  // the zone's slow motion starts with the next frame
         // The gap and the climb start on floor 1, the spikes lie on floor 2.
         const float y = Rider()->transform().Position().y;
