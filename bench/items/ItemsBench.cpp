@@ -1,8 +1,8 @@
 // The cost of the pooled pick-ups: a frame with the whole pool present (most of it idle), moving
 // the window of columns (one column shown, one recycled), and a cube's whole collection, with the
 // heap allocations each makes.
-#include "tests/support/CountingAllocator.h"
 #include <benchmark/benchmark.h>
+#include "tests/support/CountingAllocator.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -55,11 +55,11 @@ struct PoolScene {
         Scene& scene = app.scene();
         GameObject* controller = scene.CreateGameObject("GameController");
         controller->AddComponent<GameController>()->CleanRoot = scene.CreateGameObject("CleanRoot");
-        InstallRiderSystems(*controller);
+        FrameLoop& loop = InstallRiderSystems(*controller);
         if (withPool) {
             auto* pool = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
             pool->CollectiblePoolRoot = scene.CreateGameObject("CollectiblePoolRoot");
-            InstallItems(*controller);
+            InstallItems(*controller, loop.hooks);
             pool->BasePoolSize = poolSize;
             pool->PoolMaxSize = poolSize;
         }

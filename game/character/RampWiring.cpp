@@ -11,7 +11,6 @@
 #include "game/character/RiderHooks.h"
 #include "game/character/RiderWiring.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/ramps/RampHooks.h"
@@ -20,22 +19,13 @@ namespace vorlin {
 
 namespace {
 
-CharacterController* Rider() { return FrameLoop::Instance ? FrameLoop::Instance->Rider() : nullptr; }
+CharacterController* Rider() {
+    return FrameLoop::Instance ? FrameLoop::Instance->Rider() : nullptr;
+}
 
 }  // namespace
 
 void InstallRampWiring() {
-    FrameLoopHooks::HasCurrentRamp = [] { return RampDrawer::Instance && RampDrawer::Instance->CurrentRamp; };
-    FrameLoopHooks::UpdateRamps = [] {
-        if (RampDrawer::Instance) RampDrawer::Instance->UpdateRamps();
-    };
-    FrameLoopHooks::ForceCompleteRamp = [](bool useCapacity) {
-        if (RampDrawer::Instance) RampDrawer::Instance->ForceCompleteRamp(useCapacity);
-    };
-    FrameLoopHooks::RampsFixedStep = [] {
-        if (RampDrawer::Instance) RampDrawer::Instance->FixedStep();
-    };
-
     RampHooks::CameraToFinishMode = [] {
         if (CameraRig* rig = CameraRig::Instance()) rig->GoToFinishMode();
     };
@@ -68,8 +58,10 @@ void InstallRampWiring() {
         return f;
     };
     RiderHooks::ChainExplode = [](GameObject& object) {
-        if (Ramp* ramp = object.GetComponent<Ramp>()) ramp->ChainExplode();
-        else if (!object.IsDestroying()) object.scene().Destroy(&object);
+        if (Ramp* ramp = object.GetComponent<Ramp>())
+            ramp->ChainExplode();
+        else if (!object.IsDestroying())
+            object.scene().Destroy(&object);
     };
 }
 

@@ -63,8 +63,8 @@ const Template& DefaultRiderTemplate() {
     return tpl;
 }
 
-void InstallRiderSystems(GameObject& controllerObject) {
-    InstallFrameLoop(controllerObject);
+FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
+    FrameLoop& loop = InstallFrameLoop(controllerObject);
     if (!CameraRig::Instance()) CreateCameraRig(controllerObject.scene());
     if (GameController::Instance && CameraRig::Instance() && CameraRig::Instance()->Camera)
         CameraRig::Instance()->Camera->fieldOfView = GameController::Instance->MainCameraFieldOfView;
@@ -103,6 +103,7 @@ void InstallRiderSystems(GameObject& controllerObject) {
     InstallRampWiring();
     InstallIceBucketHooks();
     RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+    return loop;
 }
 
 }  // namespace vorlin

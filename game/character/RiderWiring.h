@@ -5,6 +5,7 @@
 namespace vorlin {
 
 class CharacterController;
+class FrameLoop;
 class GameObject;
 class Template;
 struct RiderLook;
@@ -13,9 +14,9 @@ struct RiderLook;
 CharacterController& BuildRider(GameObject& root, const RiderLook& look);
 // The "Base" rider: a PlayerController on the procedural snowboarder.
 const Template& DefaultRiderTemplate();
-// Called once while the game scene is built, with the controller's object.
-void InstallRiderSystems(GameObject& controllerObject);
-// The drawing's side of the frame loop and the rider (called by InstallRiderSystems).
+// Called once while the game scene is built, with the controller's object; answers the frame loop.
+FrameLoop& InstallRiderSystems(GameObject& controllerObject);
+// The drawing's side of the rider (called by InstallRiderSystems).
 void InstallRampWiring();
 
 }  // namespace vorlin

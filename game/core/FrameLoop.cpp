@@ -10,7 +10,6 @@
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
 #include "game/character/CharacterController.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/StateDump.h"
@@ -48,40 +47,44 @@ void FrameLoop::Update() {
     if (!gc->IsInitialized || !gc->IsLevelPlaying) return;
 
     ApplyTimeScale();
-    if (FrameLoopHooks::IsTutoVideoPopupActive()) return;
+    if (hooks.IsTutoVideoPopupActive()) return;
     HandleFingerRelease();
-    FrameLoopHooks::UpdateBoost();
-    if (!FrameLoopHooks::IsMagnetActive() && FrameLoopHooks::MagnetRatio() > 0.99f) FrameLoopHooks::TriggerMagnet();
+    hooks.UpdateBoost();
+    if (!hooks.IsMagnetActive() && hooks.MagnetRatio() > 0.99f) hooks.TriggerMagnet();
     UpdateMinimap();
     UpdateCharacters();
-    if (!EndReached || FrameLoopHooks::IsFinalStrokeAllowed()) FrameLoopHooks::UpdateRamps();
-    else FrameLoopHooks::DrawFinishRamps();
+    if (!EndReached || hooks.IsFinalStrokeAllowed())
+        hooks.UpdateRamps();
+    else
+        hooks.DrawFinishRamps();
     if (CharacterController* rider = Rider()) WatchEndLine(*rider);
 }
 
-void FrameLoop::FixedUpdate() { FrameLoopHooks::RampsFixedStep(); }
+void FrameLoop::FixedUpdate() {
+    hooks.RampsFixedStep();
+}
 
 void FrameLoop::UpdateDrawSound() {
     GameController* gc = GameController::Instance;
-    const bool drawing = FrameLoopHooks::HasCurrentRamp() && gc->IsLevelPlaying;
+    const bool drawing = hooks.HasCurrentRamp() && gc->IsLevelPlaying;
     if (drawing == _prevIsDrawing) return;
     if (drawing) {
-        FrameLoopHooks::FadeDrawSound(0.6f, 1.5f, false);
-        FrameLoopHooks::PlayDrawSound();
+        hooks.FadeDrawSound(0.6f, 1.5f, false);
+        hooks.PlayDrawSound();
     } else {
-        FrameLoopHooks::FadeDrawSound(0.0f, 0.5f, true);
+        hooks.FadeDrawSound(0.0f, 0.5f, true);
     }
     _prevIsDrawing = drawing;
 }
 
 void FrameLoop::ApplyTimeScale() {
     GameController* gc = GameController::Instance;
-    if (!FrameLoopHooks::AdsManagerExists() || FrameLoopHooks::IsShowingAd()) return;
-    const bool tutoZone = FrameLoopHooks::IsTutoZoneActive();
+    if (!hooks.AdsManagerExists() || hooks.IsShowingAd()) return;
+    const bool tutoZone = hooks.IsTutoZoneActive();
     const bool blocked = gc->IsTutoLevel() && !tutoZone;
     if (Input::GetPointer() && !blocked && !EndReached && ReduceTimeWhenDrawing &&
-        !FrameLoopHooks::IsTutoVideoPopupActive()) {
-        const bool fast = FrameLoopHooks::IsBoostActive() || gc->IsBonusLevel;
+        !hooks.IsTutoVideoPopupActive()) {
+        const bool fast = hooks.IsBoostActive() || gc->IsBonusLevel;
         Time::SetTimeScale(fast ? DrawTimeScaleInBoost : DrawTimeScale);
     } else {
         Time::SetTimeScale(tutoZone ? TutoTimeScale : gc->CurrentTimeScale);
@@ -89,21 +92,21 @@ void FrameLoop::ApplyTimeScale() {
 }
 
 void FrameLoop::HandleFingerRelease() {
-    const bool hasRamp = FrameLoopHooks::HasCurrentRamp();
-    if (FrameLoopHooks::IsTutoZoneActive() && hasRamp) {
+    const bool hasRamp = hooks.HasCurrentRamp();
+    if (hooks.IsTutoZoneActive() && hasRamp) {
         if (Input::GetPointerUp()) {
-            FrameLoopHooks::ForceCompleteRamp(false);
-            FrameLoopHooks::CheckTutorialRamp();
+            hooks.ForceCompleteRamp(false);
+            hooks.CheckTutorialRamp();
         }
     } else if (Input::GetPointerUp() && hasRamp && !EndReached) {
-        FrameLoopHooks::ForceCompleteRamp(true);
+        hooks.ForceCompleteRamp(true);
     }
 }
 
 void FrameLoop::UpdateMinimap() {
     CharacterController* rider = Rider();
     if (!rider || !WorldBuilder::Instance) return;
-    FrameLoopHooks::SetMinimapProgress(WorldBuilder::Instance->GetCharacterLevelProgressionRatio(rider->transform()));
+    hooks.SetMinimapProgress(WorldBuilder::Instance->GetCharacterLevelProgressionRatio(rider->transform()));
 }
 
 void FrameLoop::WatchEndLine(CharacterController& rider) {
@@ -112,13 +115,13 @@ void FrameLoop::WatchEndLine(CharacterController& rider) {
                                               : std::numeric_limits<float>::infinity();
     const float x = rider.transform().Position().x;
     if (!gc->PlayerCrossTheLine && x > endX - 4.0f) {
-        FrameLoopHooks::OnPlayerCrossTheLine();
+        hooks.OnPlayerCrossTheLine();
         gc->PlayerCrossTheLine = true;
     }
     if (x > endX && !EndReached) {
         EndReached = true;
         rider.CrossedTheLine();
-        FrameLoopHooks::StartFinishAnim();
+        hooks.StartFinishAnim();
     }
 }
 
@@ -148,7 +151,7 @@ void FrameLoop::UpdateCharacters() {
     GameController* gc = GameController::Instance;
     const int floor = GetCharacterFloorIndex(*rider);
     const int column = rider->ChunkIndex;
-    if (!FrameLoopHooks::ManageKeySpawn(floor, column)) FrameLoopHooks::TryToSpawnExtraItem(floor, column);
+    if (!hooks.ManageKeySpawn(floor, column)) hooks.TryToSpawnExtraItem(floor, column);
     rider->OnEnteredChunk(WorldBuilder::Instance->_curChunks[size_t(floor)][size_t(column)].Get());
     if (gc->GenerationByColumn && !gc->IsTutoLevel()) UpdateColumns(column);
 }
@@ -173,14 +176,14 @@ void FrameLoop::UpdateColumns(int currId) {
         SetActiveColumnAndCollectibles(currId + 1, true);
         SetActiveColumnAndCollectibles(currId + 2, true);
     }
-    if (FrameLoopHooks::IsTabletDevice() && currId + 3 < count) SetActiveColumnAndCollectibles(currId + 3, true);
+    if (hooks.IsTabletDevice() && currId + 3 < count) SetActiveColumnAndCollectibles(currId + 3, true);
 }
 
 void FrameLoop::SetActiveColumnAndCollectibles(int id, bool active) {
     GameObject* column = ColumnObject(id);
     if (!column || column->activeSelf() == active) return;
     column->SetActive(active);
-    FrameLoopHooks::SetColumnCollectiblesActive(id, active);
+    hooks.SetColumnCollectiblesActive(id, active);
 }
 
 void FrameLoop::EnableColumns(bool on, int startId) {
@@ -204,13 +207,13 @@ void FrameLoop::OnShopClosed() {
     EnableColumns(true, 0);
 }
 
-FrameLoop* InstallFrameLoop(GameObject& controllerObject) {
+FrameLoop& InstallFrameLoop(GameObject& controllerObject) {
     FrameLoop* loop = controllerObject.GetComponent<FrameLoop>();
     if (!loop) loop = controllerObject.AddComponent<FrameLoop>();
     GameHooks::OpenFirstColumnWindow = [] {
         if (FrameLoop::Instance) FrameLoop::Instance->OpenFirstColumnWindow();
     };
-    return loop;
+    return *loop;
 }
 
 }  // namespace vorlin

@@ -3,6 +3,7 @@
 // scale, the draw sound, finger releases, boost and magnet, the minimap, the rider's chunk
 // tracking and the window of active columns, drawing, and the watch on the end line.
 #include "engine/core/Component.h"
+#include "game/core/FrameLoopHooks.h"
 
 namespace vorlin {
 
@@ -43,6 +44,9 @@ public:
     bool _prevIsDrawing = false;
     bool EndReached = false;
 
+    // What the loop calls in other subsystems; the game scene's installers fill it.
+    FrameLoopHooks hooks;
+
 private:
     void UpdateDrawSound();
     void ApplyTimeScale();
@@ -52,7 +56,7 @@ private:
     GameObject* ColumnObject(int id) const;
 };
 
-// Adds the frame loop to the controller's object and wires the hooks it owns.
-FrameLoop* InstallFrameLoop(GameObject& controllerObject);
+// Adds the frame loop to the controller's object (once).
+FrameLoop& InstallFrameLoop(GameObject& controllerObject);
 
 }  // namespace vorlin

@@ -10,6 +10,7 @@
 #include "engine/ui/Font.h"
 #include "game/character/RiderWiring.h"
 #include "game/content/WorldContent.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ServicesWiring.h"
@@ -95,14 +96,15 @@ void BuildGameScene(Scene& scene) {
     gc->CleanRoot = cleanRoot;
     InstallWorld(scene);
     InstallDecor(scene);
-    InstallRiderSystems(*controller);
-    InstallRampDrawer(*controller);
-    InstallItems(*controller);
+    FrameLoop& loop = InstallRiderSystems(*controller);
+    WireFrameLoopServices(loop.hooks);
+    InstallRampDrawer(*controller, loop.hooks);
+    InstallItems(*controller, loop.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     BuildUserInterface(scene);
     InstallShop(scene);
-    InstallTutorial(scene);
-    InstallEnding(*controller);
+    InstallTutorial(scene, loop.hooks);
+    InstallEnding(*controller, loop.hooks);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -9,6 +9,7 @@
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/ending/EndingHooks.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AudioSetup.h"
 #include "game/services/Haptics.h"
@@ -24,7 +25,9 @@ AudioSource* Sound(std::string_view name) {
     return GameController::Instance ? SceneSound(GameController::Instance->scene(), name) : nullptr;
 }
 
-AudioSource* RiderSound(RiderSource s) { return Sound(s == RiderSource::Slide ? "SlideSound" : "WalkSound"); }
+AudioSource* RiderSound(RiderSource s) {
+    return Sound(s == RiderSource::Slide ? "SlideSound" : "WalkSound");
+}
 
 void WireController() {
     GameHooks::SetSoundMuted = [](bool muted) {
@@ -45,7 +48,9 @@ void WireController() {
 }
 
 void WireRider() {
-    RiderHooks::PlaySound = [](const std::string& n, float v, float p) { SimpleSoundManager::Play(n, false, v, p); };
+    RiderHooks::PlaySound = [](const std::string& n, float v, float p) {
+        SimpleSoundManager::Play(n, false, v, p);
+    };
     RiderHooks::PlaySoundOnce = [](const std::string& n, float v, float p, float minDelay) {
         SimpleSoundManager::PlayOnce(n, false, v, p, minDelay);
     };
@@ -88,7 +93,8 @@ void WireRider() {
         return s && s->isPlaying();
     };
     RiderHooks::FadeOutBoostMusic = [](float seconds) {
-        if (AudioSource* s = SimpleSoundManager::Source("FuryMusic")) s->FadeVolume(0.0f, seconds, AudioClock::Real, true);
+        if (AudioSource* s = SimpleSoundManager::Source("FuryMusic"))
+            s->FadeVolume(0.0f, seconds, AudioClock::Real, true);
     };
     RiderHooks::StopPublisherAudio = [] {
         if (KxAudioManager::instance) KxAudioManager::instance->StopAllAudio();
@@ -99,18 +105,21 @@ void WireRider() {
     RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
 
-void WireFrameLoop() {
-    FrameLoopHooks::AdsManagerExists = [] { return AdsManager::IsInitialized(); };
-    FrameLoopHooks::IsShowingAd = [] { return AdsManager::Instance && AdsManager::Instance->IsInAd(); };
-    FrameLoopHooks::FadeDrawSound = [](float v, float seconds, bool stopAtEnd) {
+}  // namespace
+
+void WireFrameLoopServices(FrameLoopHooks& loop) {
+    loop.AdsManagerExists = [] { return AdsManager::IsInitialized(); };
+    loop.IsShowingAd = [] { return AdsManager::Instance && AdsManager::Instance->IsInAd(); };
+    loop.FadeDrawSound = [](float v, float seconds, bool stopAtEnd) {
         if (AudioSource* s = Sound("DrawSound")) s->FadeVolume(v, seconds, AudioClock::Real, stopAtEnd);
     };
-    FrameLoopHooks::PlayDrawSound = [] {
+    loop.PlayDrawSound = [] {
         if (AudioSource* s = Sound("DrawSound"); s && !s->isPlaying()) s->Play();
     };
+    EndingHooks::StopDrawSound = [] {
+        if (AudioSource* s = Sound("DrawSound")) s->FadeVolume(0.0f, 0.2f, AudioClock::Real, true);
+    };
 }
-
-}  // namespace
 
 void InstallServices(Scene& scene) {
     scene.CreateGameObject("LocalizationManager")->AddComponent<LocalizationManager>();
@@ -122,7 +131,6 @@ void InstallServices(Scene& scene) {
     });
     WireController();
     WireRider();
-    WireFrameLoop();
 }
 
 }  // namespace vorlin

@@ -2,10 +2,13 @@
 // Connects the game's subsystems to the audio, haptics and localization services of the scene.
 namespace vorlin {
 
+struct FrameLoopHooks;
 class Scene;
 
 // Creates the localization manager, the audio managers and the vibrator of the game scene and
-// points the controller's, the rider's and the frame loop's sound and haptic hooks at them.
+// points the controller's and the rider's sound and haptic hooks at them.
 void InstallServices(Scene& scene);
+// The frame loop's ads and draw-sound seams, once the loop exists.
+void WireFrameLoopServices(FrameLoopHooks& loop);
 
 }  // namespace vorlin

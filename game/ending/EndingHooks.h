@@ -20,6 +20,10 @@ struct EndingHooks {
     static inline std::function<void(const std::string& name, float volume)> PlayEndMusic =
         [](const std::string&, float) {};
 
+    // The looping draw sound faded out quickly.
+    static inline std::function<void()> StopDrawSound = [] {};
+    static inline std::function<bool()> IsBoostActive = [] { return false; };
+
     // ---- screens
     static inline std::function<void(bool visible)> SetPauseButtonVisible = [](bool) {};
     // The boost and magnet gauges of the HUD, hidden for the finish.

@@ -108,17 +108,17 @@ void InstallScreens() {
     };
 }
 
-void InstallGameHooks() {
-    FrameLoopHooks::IsFinalStrokeAllowed = [] {
+void InstallGameHooks(FrameLoopHooks& loop) {
+    loop.IsFinalStrokeAllowed = [] {
         return GameController::Instance && GameController::Instance->_isDrawingReady;
     };
-    FrameLoopHooks::DrawFinishRamps = [] {
+    loop.DrawFinishRamps = [] {
         if (Finish()) Finish()->DrawFinishRamps();
     };
-    FrameLoopHooks::OnPlayerCrossTheLine = [] {
+    loop.OnPlayerCrossTheLine = [] {
         if (Finish()) Finish()->OnPlayerCrossTheLine();
     };
-    FrameLoopHooks::StartFinishAnim = [] {
+    loop.StartFinishAnim = [] {
         if (Finish()) Finish()->StartFinishAnim();
     };
     RiderHooks::FinishRampOrigin = []() -> std::optional<glm::vec3> {
@@ -171,7 +171,7 @@ void RegisterCommands(FinishSequence& finish) {
 
 }  // namespace
 
-void InstallEnding(GameObject& controllerObject) {
+void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop) {
     const EndingContent& content = LoadedEndingContent();
     FinishSequence* finish = Ensure<FinishSequence>(controllerObject);
     finish->EndingFXTemplate = &EndingFXTemplate();
@@ -184,7 +184,7 @@ void InstallEnding(GameObject& controllerObject) {
         BuildEndWidget(RectTransform::Of(*ui->refs().GameScreen));
     InstallServices();
     InstallScreens();
-    InstallGameHooks();
+    InstallGameHooks(loop);
     RegisterCommands(*finish);
 }
 

@@ -6,9 +6,10 @@
 namespace vorlin {
 
 class GameObject;
+struct FrameLoopHooks;
 
 // Called once while the game scene is built, with the controller's object, after the world and
 // the interface are in.
-void InstallEnding(GameObject& controllerObject);
+void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop);
 
 }  // namespace vorlin

@@ -12,7 +12,6 @@
 #include "game/character/CharacterController.h"
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/ending/EndWidget.h"
@@ -116,7 +115,7 @@ float FinishSequence::EndingJumpForce() const {
 }
 
 bool FinishSequence::BoostForFinish() const {
-    return boostAtLine_ || FrameLoopHooks::IsBoostActive();
+    return boostAtLine_ || EndingHooks::IsBoostActive();
 }
 
 // A rider stuck on its own final stroke never flies for a second; after a while it jumps anyway.
@@ -141,7 +140,7 @@ void FinishSequence::OnPlayerCrossTheLine() {
     CharacterController* rider = Rider();
     if (!gc || !rider) return;
     // The boost ends at the crossing; the finish still rewards a rider that arrived in boost.
-    boostAtLine_ = FrameLoopHooks::IsBoostActive();
+    boostAtLine_ = EndingHooks::IsBoostActive();
     EndingHooks::SetPauseButtonVisible(false);
     const float y = rider->transform().Position().y;
     TrackingManager::LogAppEvent("PlayerCrossTheLine", std::nullopt,
@@ -380,7 +379,7 @@ void FinishSequence::StopEndRampBuilding() {
     if (gc) gc->_isDrawingReady = false;
     if (CharacterController* rider = Rider()) rider->IsDrawingPlatform = false;
     if (RampDrawer* drawer = Drawer(); drawer && drawer->CurrentRamp) drawer->CompleteRamp(false);
-    FrameLoopHooks::FadeDrawSound(0.0f, 0.2f, true);
+    EndingHooks::StopDrawSound();
 }
 
 }  // namespace vorlin

@@ -11,6 +11,7 @@
 #include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
 #include "game/core/StateDump.h"
+#include "game/ending/EndingHooks.h"
 #include "game/items/Collectible.h"
 #include "game/items/CollectibleArt.h"
 #include "game/items/CollectiblePool.h"
@@ -69,17 +70,19 @@ void WrapLevelGeneration() {
     GameHooks::GenerateLevel = ItemsAroundGeneration{GameHooks::GenerateLevel};
 }
 
-void InstallPowerUpHooks() {
+void InstallPowerUpHooks(FrameLoopHooks& loop) {
     GameHooks::ResetItemState = [] {
         if (PowerUps* p = PowerUps::Instance) p->ResetItemState();
     };
-    FrameLoopHooks::UpdateBoost = [] {
+    loop.UpdateBoost = [] {
         if (PowerUps* p = PowerUps::Instance) p->UpdateBoost();
     };
-    FrameLoopHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
-    FrameLoopHooks::IsMagnetActive = [] { return PowerUps::InMagnet(); };
-    FrameLoopHooks::MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
-    FrameLoopHooks::TriggerMagnet = [] {
+    loop.IsBoostActive = [] { return PowerUps::InBoost(); };
+    RampHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
+    EndingHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
+    loop.IsMagnetActive = [] { return PowerUps::InMagnet(); };
+    loop.MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
+    loop.TriggerMagnet = [] {
         if (PowerUps* p = PowerUps::Instance) p->TriggerMagnet();
     };
     RampHooks::UseBoost = [] { return PowerUps::Instance && PowerUps::Instance->UseBoost; };
@@ -97,11 +100,11 @@ void InstallPowerUpHooks() {
     };
 }
 
-void InstallSpawningHooks() {
-    FrameLoopHooks::ManageKeySpawn = [](int floor, int column) {
+void InstallSpawningHooks(FrameLoopHooks& loop) {
+    loop.ManageKeySpawn = [](int floor, int column) {
         return ItemSpawning::Instance && ItemSpawning::Instance->ManageKeySpawn(floor, column);
     };
-    FrameLoopHooks::TryToSpawnExtraItem = [](int floor, int column) {
+    loop.TryToSpawnExtraItem = [](int floor, int column) {
         if (ItemSpawning* s = ItemSpawning::Instance) s->TryToSpawnExtraItem(floor, column);
     };
     UiHooks::CoinsCollected = [] {
@@ -112,8 +115,8 @@ void InstallSpawningHooks() {
     };
 }
 
-void InstallPoolHooks() {
-    FrameLoopHooks::SetColumnCollectiblesActive = [](int column, bool active) {
+void InstallPoolHooks(FrameLoopHooks& loop) {
+    loop.SetColumnCollectiblesActive = [](int column, bool active) {
         if (CollectiblePool* pool = CollectiblePool::Instance)
             pool->ActiveCollectibleForColumn(column, active);
     };
@@ -142,7 +145,7 @@ void InstallPoolHooks() {
 
 }  // namespace
 
-void InstallItems(GameObject& controllerObject) {
+void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop) {
     auto* powerUps = controllerObject.GetComponent<PowerUps>();
     if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
     auto* spawning = controllerObject.GetComponent<ItemSpawning>();
@@ -153,9 +156,9 @@ void InstallItems(GameObject& controllerObject) {
         // The screen controller sets the growth limit for the device; until then, the phone's.
         pool->PoolMaxSize = pool->BasePoolSize;
     }
-    InstallPowerUpHooks();
-    InstallSpawningHooks();
-    InstallPoolHooks();
+    InstallPowerUpHooks(loop);
+    InstallSpawningHooks(loop);
+    InstallPoolHooks(loop);
     WrapLevelGeneration();
 }
 

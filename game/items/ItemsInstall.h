@@ -5,7 +5,8 @@
 namespace vorlin {
 
 class GameObject;
+struct FrameLoopHooks;
 
-void InstallItems(GameObject& controllerObject);
+void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop);
 
 }  // namespace vorlin

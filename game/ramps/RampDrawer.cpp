@@ -18,7 +18,6 @@
 #include "engine/ui/EventSystem.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/items/IceCube.h"
@@ -48,7 +47,7 @@ float EndLineX() {
 }
 
 bool TutoZoneActive() {
-    return FrameLoopHooks::IsTutoZoneActive();
+    return RampHooks::IsTutoZoneActive();
 }
 
 bool EndReached() {
@@ -60,9 +59,14 @@ bool EndReached() {
 RampDrawer::RampDrawer() = default;
 RampDrawer::~RampDrawer() = default;
 
-RampDrawer* InstallRampDrawer(GameObject& controllerObject) {
-    if (auto* existing = controllerObject.GetComponent<RampDrawer>()) return existing;
-    return controllerObject.AddComponent<RampDrawer>();
+RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop) {
+    auto* drawer = controllerObject.GetComponent<RampDrawer>();
+    if (!drawer) drawer = controllerObject.AddComponent<RampDrawer>();
+    loop.HasCurrentRamp = [drawer] { return bool(drawer->CurrentRamp); };
+    loop.UpdateRamps = [drawer] { drawer->UpdateRamps(); };
+    loop.ForceCompleteRamp = [drawer](bool useCapacity) { drawer->ForceCompleteRamp(useCapacity); };
+    loop.RampsFixedStep = [drawer] { drawer->FixedStep(); };
+    return drawer;
 }
 
 void RampDrawer::Awake() {
@@ -100,16 +104,6 @@ void RampDrawer::InstallHooks() {
         if (!Instance) return;
         if (auto skin = RampSkins::Find(name)) Instance->Skin = std::move(skin);
     };
-    FrameLoopHooks::HasCurrentRamp = [] { return Instance && Instance->CurrentRamp; };
-    FrameLoopHooks::UpdateRamps = [] {
-        if (Instance) Instance->UpdateRamps();
-    };
-    FrameLoopHooks::ForceCompleteRamp = [](bool useCapacity) {
-        if (Instance) Instance->ForceCompleteRamp(useCapacity);
-    };
-    FrameLoopHooks::RampsFixedStep = [] {
-        if (Instance) Instance->FixedStep();
-    };
     InstallIceBucketHooks();
     InstallRampServiceHooks();
 }
@@ -119,7 +113,7 @@ IceCube* RampDrawer::Bucket() const {
 }
 
 bool RampDrawer::BoostActive() const {
-    return FrameLoopHooks::IsBoostActive();
+    return RampHooks::IsBoostActive();
 }
 
 bool RampDrawer::UseBoostNow() const {

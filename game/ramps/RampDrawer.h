@@ -14,6 +14,8 @@
 
 namespace vorlin {
 
+struct FrameLoopHooks;
+
 class GameController;
 class GameObject;
 class IceCube;
@@ -92,7 +94,7 @@ private:
 };
 
 // Adds the drawer to the controller's object and wires the hooks it serves.
-RampDrawer* InstallRampDrawer(GameObject& controllerObject);
+RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop);
 // The no-more-ice notice, haptics, sounds and the draw-sound mixer level.
 void InstallRampServiceHooks();
 

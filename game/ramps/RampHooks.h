@@ -12,6 +12,7 @@ namespace vorlin {
 
 struct RampHooks {
     // ---- tutorial (zones and their stroke rules)
+    static inline std::function<bool()> IsTutoZoneActive = [] { return false; };
     static inline std::function<bool()> IsTutorialFinished = [] { return true; };
     // Moves a stroke's first point onto the active zone's ramp line.
     static inline std::function<void(glm::vec3& point)> SnapStrokeStart = [](glm::vec3&) {};
@@ -36,6 +37,7 @@ struct RampHooks {
 
     // ---- boost: whether the boost exists in this game (the scene's switch)
     static inline std::function<bool()> UseBoost = [] { return true; };
+    static inline std::function<bool()> IsBoostActive = [] { return false; };
 
     // ---- services
     static inline std::function<void(const std::string& feedbackKind)> TriggerHaptics =

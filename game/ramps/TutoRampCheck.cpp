@@ -165,9 +165,10 @@ void TutoRampCheck::CheckRamp() {
     TutoZones::CurrentTutoZone = nullptr;
 }
 
-void TutoRampCheck::InstallHooks() {
-    FrameLoopHooks::IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    FrameLoopHooks::CheckTutorialRamp = [] { CheckRamp(); };
+void TutoRampCheck::Wire(FrameLoopHooks& loop) {
+    loop.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
+    loop.CheckTutorialRamp = [] { CheckRamp(); };
+    RampHooks::IsTutoZoneActive = [] { return TutoZones::IsActive(); };
     RampHooks::SnapStrokeStart = [](glm::vec3& point) {
         if (TutoZone* zone = TutoZones::CurrentTutoZone.Get()) SnapStrokeStart(*zone, point);
     };

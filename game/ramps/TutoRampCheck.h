@@ -9,6 +9,8 @@
 
 namespace vorlin {
 
+struct FrameLoopHooks;
+
 class Ramp;
 class TutoZone;
 
@@ -43,7 +45,7 @@ struct TutoRampCheck {
     static void DestroyChainRamp(Ramp* endRamp);
 
     // Wires the drawing and frame-loop hooks to the rules above.
-    static void InstallHooks();
+    static void Wire(FrameLoopHooks& loop);
 };
 
 }  // namespace vorlin

@@ -363,9 +363,9 @@ bool LoadTutorialLayout(std::string& error) {
     return LoadTutorialLayoutFromText(*text, error);
 }
 
-void InstallTutorialHooks() {
-    TutoRampCheck::InstallHooks();
-    FrameLoopHooks::IsTutoVideoPopupActive = [] {
+void InstallTutorialHooks(FrameLoopHooks& loop) {
+    TutoRampCheck::Wire(loop);
+    loop.IsTutoVideoPopupActive = [] {
         TutoPopUp* p = Popup();
         return p && p->IsActive;
     };
@@ -445,7 +445,7 @@ void InstallTutorialHooks() {
     };
 }
 
-TutorialManager* InstallTutorial(Scene& scene) {
+TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop) {
     if (!CurrentLayout()) {
         std::string error;
         if (!LoadTutorialLayout(error)) Log::Error("{}", error);
@@ -465,7 +465,7 @@ TutorialManager* InstallTutorial(Scene& scene) {
     manager->Popup = BuildPopup();
     if (manager->Popup && CurrentLayout())
         manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
-    InstallTutorialHooks();
+    InstallTutorialHooks(loop);
     return manager;
 }
 

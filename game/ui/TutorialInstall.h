@@ -8,6 +8,7 @@
 
 namespace vorlin {
 
+struct FrameLoopHooks;
 class Scene;
 class TutorialManager;
 
@@ -18,7 +19,7 @@ bool LoadTutorialLayout(std::string& error);
 
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
-TutorialManager* InstallTutorial(Scene& scene);
-void InstallTutorialHooks();
+TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop);
+void InstallTutorialHooks(FrameLoopHooks& loop);
 
 }  // namespace vorlin

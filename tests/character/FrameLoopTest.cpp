@@ -77,9 +77,9 @@ TEST_F(FrameLoopTest, TimeScaleRulesInTheirOrder) {
         gc().Save().LevelIdx = 3;
         gc().IsBonusLevel = c.bonus;
         FrameLoop::Instance->ReduceTimeWhenDrawing = c.reduce;
-        FrameLoopHooks::IsBoostActive = [&c] { return c.boost; };
-        FrameLoopHooks::IsTutoZoneActive = [&c] { return c.tutoZone; };
-        FrameLoopHooks::IsShowingAd = [&c] { return c.ad; };
+        loop->hooks.IsBoostActive = [&c] { return c.boost; };
+        loop->hooks.IsTutoZoneActive = [&c] { return c.tutoZone; };
+        loop->hooks.IsShowingAd = [&c] { return c.ad; };
         gc().StartLevel(false);
         if (c.pointer) PressPointer(true);
         Frame(2);
@@ -124,8 +124,8 @@ TEST_F(FrameLoopTest, FloorIndexOfTheRider) {
         float y;
         int floor;
     };
-    for (const Case c : {Case{-30.0f, 0}, Case{-0.5f, 0}, Case{0.0f, 0}, Case{13.9f, 0}, Case{14.0f, 1},
-                         Case{29.5f, 2}}) {
+    for (const Case c :
+         {Case{-30.0f, 0}, Case{-0.5f, 0}, Case{0.0f, 0}, Case{13.9f, 0}, Case{14.0f, 1}, Case{29.5f, 2}}) {
         CharacterController& r = StandIn(0.0f, c.y);
         EXPECT_EQ(FrameLoop::Instance->GetCharacterFloorIndex(r), c.floor) << c.y;
     }
@@ -217,10 +217,12 @@ TEST_F(FrameLoopTest, DumpStateWritesTheRunUnderTheDataFolderOnly) {
     for (const char* key : {"position", "yaw", "pitch", "distance", "offset", "SpeedLimit"})
         EXPECT_TRUE(j["camera"].contains(key)) << key;
     EXPECT_EQ(j["activeColumns"], nlohmann::json::array({0, 1, 2, 3, 4}));
-    for (const char* key : {"timeScale", "CurrentTimeScale", "PlayerCrossTheLine", "ramps", "collectiblesCollected"})
+    for (const char* key :
+         {"timeScale", "CurrentTimeScale", "PlayerCrossTheLine", "ramps", "collectiblesCollected"})
         EXPECT_TRUE(j.contains(key)) << key;
 
-    for (const char* bad : {"../escape.json", "sub/dir.json", ".."}) EXPECT_FALSE(StateDump::Write(bad)) << bad;
+    for (const char* bad : {"../escape.json", "sub/dir.json", ".."})
+        EXPECT_FALSE(StateDump::Write(bad)) << bad;
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.json"));
 }
 

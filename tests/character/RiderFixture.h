@@ -24,7 +24,6 @@
 #include "game/character/RiderHooks.h"
 #include "game/character/RiderWiring.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 
 namespace vorlin::testing {
@@ -50,7 +49,6 @@ protected:
         Input::Reset();
         Application::Instance().AddSystem(&input, -100);
         saved = {RiderHooks::PlaySound, RiderHooks::PlaySoundOnce, RiderHooks::Haptic};
-        savedLoop = {FrameLoopHooks::IsTutoZoneActive, FrameLoopHooks::IsShowingAd, FrameLoopHooks::IsBoostActive};
     }
 
     void TearDown() override {
@@ -61,9 +59,6 @@ protected:
         RiderHooks::PlaySound = saved.play;
         RiderHooks::PlaySoundOnce = saved.once;
         RiderHooks::Haptic = saved.haptic;
-        FrameLoopHooks::IsTutoZoneActive = savedLoop.tuto;
-        FrameLoopHooks::IsShowingAd = savedLoop.ad;
-        FrameLoopHooks::IsBoostActive = savedLoop.boost;
         Log::SetEcho(true);
         std::filesystem::remove_all(dir);
     }
@@ -73,8 +68,10 @@ protected:
         Scene& scene = Application::Instance().scene();
         controllerObject = scene.CreateGameObject("GameController");
         controllerObject->AddComponent<GameController>();
-        InstallRiderSystems(*controllerObject);
-        RiderHooks::PlaySound = [this](const std::string& n, float v, float p) { sounds.push_back({n, v, p}); };
+        loop = &InstallRiderSystems(*controllerObject);
+        RiderHooks::PlaySound = [this](const std::string& n, float v, float p) {
+            sounds.push_back({n, v, p});
+        };
         RiderHooks::PlaySoundOnce = [this](const std::string& n, float v, float p, float) {
             sounds.push_back({n, v, p});
         };
@@ -95,7 +92,8 @@ protected:
     }
 
     // A solid block on the "Floor" or "Ramp" layer, centred at `center`, tilted by angle degrees.
-    GameObject* AddBlock(const glm::vec2& center, const glm::vec2& size, bool ramp = false, float angle = 0.0f);
+    GameObject* AddBlock(const glm::vec2& center, const glm::vec2& size, bool ramp = false,
+                         float angle = 0.0f);
     // A floor from x0 to x1 whose top is at y = top.
     GameObject* AddFloor(float x0, float x1, float top = 0.0f, float thickness = 1.0f) {
         return AddBlock({(x0 + x1) * 0.5f, top - thickness * 0.5f}, {x1 - x0, thickness});
@@ -125,6 +123,7 @@ protected:
     GameObject* controllerObject = nullptr;
     std::vector<PlayedSound> sounds;
     std::vector<std::string> haptics;
+    FrameLoop* loop = nullptr;
 
 private:
     struct {
@@ -132,9 +131,6 @@ private:
         std::function<void(const std::string&, float, float, float)> once;
         std::function<void(const std::string&)> haptic;
     } saved;
-    struct {
-        std::function<bool()> tuto, ad, boost;
-    } savedLoop;
 };
 
 }  // namespace vorlin::testing

@@ -98,7 +98,8 @@ TEST_F(RiderMovement, LeavingARisingSlopeLaunchesAndAFallingOneDoesNot) {
         for (int i = 0; i < 400 && !tookOff; ++i) {
             Frame(1);
             // The take-off from the plank's end (not the hops along a descending plank).
-            if (wasGrounded && !rider().IsGrounded() && RiderPos().x > 16.0f * std::cos(glm::radians(20.0f)) - 1.0f) {
+            if (wasGrounded && !rider().IsGrounded() &&
+                RiderPos().x > 16.0f * std::cos(glm::radians(20.0f)) - 1.0f) {
                 tookOff = true;
                 launch = rider().VerticalSpeed();
                 steepness = rider().GroundSteepiness;
@@ -266,9 +267,9 @@ TEST_F(RiderMovement, DeathDuringABoostStopsTheMusicHidesTheBeltAndTurnsTheCamer
 TEST_F(RiderMovement, CrossingTheEndLineStartsTheFinishOnce) {
     AddFloor(-10.0f, 400.0f);
     int crossings = 0, finishes = 0;
-    FrameLoopHooks::OnPlayerCrossTheLine = [&] { ++crossings; };
-    FrameLoopHooks::StartFinishAnim = [&] { ++finishes; };
     SpawnRider({0.0f, 0.0f, 0.0f});
+    loop->hooks.OnPlayerCrossTheLine = [&] { ++crossings; };
+    loop->hooks.StartFinishAnim = [&] { ++finishes; };
     // No world here: the end line is taken from the world builder, so place one by hand.
     GameObject* world = Application::Instance().scene().CreateGameObject("World");
     auto* wb = world->AddComponent<WorldBuilder>();
@@ -284,8 +285,6 @@ TEST_F(RiderMovement, CrossingTheEndLineStartsTheFinishOnce) {
     const float x = RiderPos().x;
     Seconds(0.5f);
     EXPECT_EQ(RiderPos().x, x) << "past the end line the finish drives the rider";
-    FrameLoopHooks::OnPlayerCrossTheLine = [] {};
-    FrameLoopHooks::StartFinishAnim = [] {};
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ void ItemsFixture::BuildScene(int poolSize, int poolMax) {
     controllerObject = scene.CreateGameObject("GameController");
     auto* controller = controllerObject->AddComponent<GameController>();
     controller->CleanRoot = scene.CreateGameObject("CleanRoot");
-    InstallRiderSystems(*controllerObject);
+    FrameLoop& loop = InstallRiderSystems(*controllerObject);
     GameObject* poolRoot = scene.CreateGameObject("CollectiblePoolRoot");
     auto* p = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
     p->CollectiblePoolRoot = poolRoot;
-    InstallItems(*controllerObject);
+    InstallItems(*controllerObject, loop.hooks);
     p->BasePoolSize = poolSize;
     p->PoolMaxSize = poolMax;
     Frame(1);

@@ -19,7 +19,6 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/items/IceCube.h"
 #include "game/ramps/Ramp.h"
@@ -52,8 +51,8 @@ protected:
         GameObject* controller = s.CreateGameObject("GameController");
         gc = controller->AddComponent<GameController>();
         gc->CleanRoot = s.CreateGameObject("CleanRoot");
-        loop = InstallFrameLoop(*controller);
-        drawer = InstallRampDrawer(*controller);
+        loop = &InstallFrameLoop(*controller);
+        drawer = InstallRampDrawer(*controller, loop->hooks);
 
         world = s.CreateGameObject("WorldBuilder")->AddComponent<WorldBuilder>();
         world->_maxXPosition = kEndLineX - 5.0f;
@@ -73,8 +72,10 @@ protected:
         RampHooks::TriggerHaptics = [this](const std::string& kind) { haptics.push_back(kind); };
         RampHooks::ShowNoMoreIceText = [this] { ++noMoreIceShown; };
         RampHooks::HideNoMoreIceText = [this] { ++noMoreIceHidden; };
-        FrameLoopHooks::IsBoostActive = [this] { return boost; };
-        FrameLoopHooks::IsTutoZoneActive = [this] { return tutoZone; };
+        loop->hooks.IsBoostActive = [this] { return boost; };
+        loop->hooks.IsTutoZoneActive = [this] { return tutoZone; };
+        RampHooks::IsBoostActive = [this] { return boost; };
+        RampHooks::IsTutoZoneActive = [this] { return tutoZone; };
 
         Frame();  // awake and start everything
         gc->IsLevelPlaying = true;
@@ -139,14 +140,14 @@ protected:
 
     void SaveHooks() {
         saved = {RampHooks::TriggerHaptics, RampHooks::ShowNoMoreIceText, RampHooks::HideNoMoreIceText,
-                 FrameLoopHooks::IsBoostActive, FrameLoopHooks::IsTutoZoneActive};
+                 RampHooks::IsBoostActive, RampHooks::IsTutoZoneActive};
     }
     void RestoreHooks() {
         RampHooks::TriggerHaptics = saved.haptics;
         RampHooks::ShowNoMoreIceText = saved.show;
         RampHooks::HideNoMoreIceText = saved.hide;
-        FrameLoopHooks::IsBoostActive = saved.boost;
-        FrameLoopHooks::IsTutoZoneActive = saved.tuto;
+        RampHooks::IsBoostActive = saved.boost;
+        RampHooks::IsTutoZoneActive = saved.tuto;
     }
 
     static constexpr float kEndLineX = 50.0f;

@@ -221,12 +221,10 @@ TEST_F(Drawing, FinalStrokeIsMovedToStartAtTheLastRamp) {
 
     // The finish run has ended: the final stroke is allowed.
     loop->EndReached = true;
-    auto saved = FrameLoopHooks::IsFinalStrokeAllowed;
-    FrameLoopHooks::IsFinalStrokeAllowed = [this] { return gc->_isDrawingReady; };
+    loop->hooks.IsFinalStrokeAllowed = [this] { return gc->_isDrawingReady; };
     gc->_isDrawingReady = true;
     gc->CurrentTimeScale = 0.1f;
     Stroke({1, 3}, {3.5f, 4}, 0.25f);
-    FrameLoopHooks::IsFinalStrokeAllowed = saved;
 
     EXPECT_FALSE(gc->_isDrawingReady);
     EXPECT_FALSE(gc->_isDrawing);
