@@ -17,6 +17,7 @@
 #include "game/decor/DecorInstall.h"
 #include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
+#include "game/publisher/KxFurniture.h"
 #include "game/publisher/KxLoadingScene.h"
 #include "game/publisher/KxManager.h"
 #include "game/ramps/RampDrawer.h"
@@ -31,7 +32,7 @@ namespace vorlin {
 namespace {
 void BuildLoadingSceneWith(Scene& scene, LoadingBar bar) {
     // The publisher shell's manager is created once and survives the load of the game scene.
-    if (!KxManager::Instance) scene.CreateGameObject("KxManager")->AddComponent<KxManager>();
+    CreateKxManager(scene);
     if (bar == LoadingBar::Skipped) {
         scene.LoadScene(1);
         return;

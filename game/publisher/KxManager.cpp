@@ -4,8 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/io/Files.h"
+#include "engine/platform/CrashReporter.h"
+#include "game/core/GameManager.h"
 #include "game/publisher/KxChannel.h"
 #include "game/publisher/KxManagers.h"
+#include "game/publisher/PublisherContent.h"
 
 namespace vorlin {
 
@@ -16,14 +21,49 @@ void KxManager::Awake() {
     }
     Instance = this;
     gameObject().DontDestroyOnLoad();
+    CrashReporter::Install(DataFolder::Path() + "/crashes", PublisherContent::Game().crashReporterAppId);
+    CommandRegistry::Instance().Add(this, "CrashNow", [] {
+        Log::Warning("CrashNow: writing through a null pointer");
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    });
+    CommandRegistry::Instance().Add(this, "ShowVivoFeedback", [this] { ShowVivoFeedback(); });
+    CommandRegistry::Instance().Add(this, "ShowQuit", [this] { ShowQuit(); });
     OpenEgg = true;
     ShowPushItem(false);
     load_msgActive = false;
     showQuitGame = false;
+    if (quitObj) quitObj->SetActive(false);
+    if (vivoFeedback) vivoFeedback->SetActive(false);
 }
 
 void KxManager::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
     if (Instance == this) Instance = nullptr;
+}
+
+bool KxManager::HandleBack() {
+    if (showQuitGame) {
+        CloseQuit();
+        return true;
+    }
+    if (FeedbackShown()) {
+        HideVivoFeedback();
+        return true;
+    }
+    return false;
+}
+
+void KxManager::ShowVivoFeedback() {
+    if (vivoFeedback) vivoFeedback->SetActive(true);
+}
+
+void KxManager::HideVivoFeedback() {
+    if (vivoFeedback) vivoFeedback->SetActive(false);
+}
+
+bool KxManager::FeedbackShown() const {
+    return vivoFeedback && vivoFeedback->activeSelf();
 }
 
 void KxManager::OnApplicationFocus(bool /*focused*/) {
@@ -55,7 +95,8 @@ void KxManager::Answer(unsigned id, bool watched) {
     if (cb) cb(watched);
 }
 
-void KxManager::ShowRewardVideo(const std::string& adName, std::function<void(bool)> onComplete, const Object* owner) {
+void KxManager::ShowRewardVideo(const std::string& adName, std::function<void(bool)> onComplete,
+                                const Object* owner) {
     if (KxChannel::Instance().isPingCe) {
         if (onComplete) onComplete(true);
         return;
@@ -98,6 +139,7 @@ void KxManager::ShowNativeAd() {
     HideBanner();
     if (showQuitGame) return;
     load_msgActive = true;
+    load_msg.height = 0.56f * load_msg.width;
     Kx::ADManager::Instance().OpenAdYs(load_msg, "load_msg");
 }
 
@@ -108,6 +150,7 @@ void KxManager::HideNativeAd() {
 
 void KxManager::ShowFloatText(const std::string& txt) {
     lastFloatText_ = txt;
+    ++floatTextsShown_;
     Log::Info("Float text: {}", txt);
     OnFloatText.Invoke(txt);
 }
@@ -125,9 +168,11 @@ void KxManager::ShowQuit() {
     ShowPushItem(false);
     showQuitGame = true;
     SetGamePaused(true);
+    if (quitObj) quitObj->SetActive(true);
 }
 
 void KxManager::CloseQuit() {
+    if (quitObj) quitObj->SetActive(false);
     showQuitGame = false;
     ShowPushItem(OnStartScreen());
     SetGamePaused(false);
@@ -135,11 +180,14 @@ void KxManager::CloseQuit() {
 
 void KxManager::QuitGame() {
     SetGamePaused(false);
+    if (GameManagerBase::Instance) GameManagerBase::Instance->SaveGame();
     Application::Instance().RequestQuit();
 }
 
 void KxManager::ShowPushItem(bool show) {
-    pushItemVisible_ = show && !KxChannel::Instance().isPingCe && Kx::XyxManager::Instance().IsHaveHotPushItem();
+    pushItemVisible_ =
+        show && !KxChannel::Instance().isPingCe && Kx::XyxManager::Instance().IsHaveHotPushItem();
+    if (pushItem && pushItem->activeSelf() != pushItemVisible_) pushItem->SetActive(pushItemVisible_);
 }
 
 }  // namespace vorlin

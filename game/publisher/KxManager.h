@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "game/publisher/KxPlatform.h"
 
 namespace vorlin {
@@ -40,6 +41,18 @@ public:
     void QuitGame();
     void ShowPushItem(bool show);
     bool PushItemVisible() const { return pushItemVisible_; }
+    void ShowVivoFeedback();
+    void HideVivoFeedback();
+    bool FeedbackShown() const;
+    // The back key reaches the shell first: it closes the quit dialog or the feedback panel when
+    // one is open (true), else it is left to the game.
+    bool HandleBack();
+    int FloatTextsShown() const { return floatTextsShown_; }
+
+    // The shell's furniture (built with the manager, survives scene loads).
+    GameObject* quitObj = nullptr;
+    GameObject* vivoFeedback = nullptr;
+    GameObject* pushItem = nullptr;
 
     bool OpenEgg = true;
     bool showBanner = false;
@@ -66,6 +79,7 @@ private:
     Pending pending_;
     unsigned nextId_ = 1;
     std::string lastFloatText_;
+    int floatTextsShown_ = 0;
     bool pushItemVisible_ = false;
 };
 

@@ -121,11 +121,14 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         s.size = 34;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
         Label(RT(native), "Label", UiText::Get("Ad"), kTopLeft, glm::vec2(60, -30), glm::vec2(100, 50), s);
-        Image& tile = Panel(RT(native), "Picture", kCenter, glm::vec2(0, -10), glm::vec2(180, 130),
-                            Color(0.78f, 0.84f, 0.93f, 1.0f), 16);
+        // A plain placeholder where the SDK draws its native ad on a phone: nothing to press.
+        Image& tile = Panel(RT(native), "Placeholder", kCenter, glm::vec2(0, -10), glm::vec2(520, 200),
+                            Color(0.86f, 0.89f, 0.94f, 1.0f), 16);
         tile.raycastTarget = false;
-        IconImage(RT(tile), "Icon", Icon::Play, kCenter, glm::vec2(0.0f), 80).color =
-            Color(0.55f, 0.62f, 0.75f, 1.0f);
+        LabelStyle p;
+        p.size = 44;
+        p.color = Color(0.50f, 0.56f, 0.66f, 1.0f);
+        Label(RT(tile), "Label", UiText::Get("KxNativeAd"), kCenter, glm::vec2(0.0f), glm::vec2(500, 80), p);
     }
     overlay->NativeAd = &RT(native);
     Image& banner = Panel(canvasRt, "Banner", kBottom, glm::vec2(0, 80), glm::vec2(1080, 160),

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/GameController.h"
+#include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
@@ -18,14 +19,22 @@ void UIController::HandleAfterPopUps() {
 
 void UIController::HandleBackButton() {
     if (AdsManager::Instance && AdsManager::Instance->IsInAd()) return;
+    KxManager* shell = KxManager::Instance;
+    if (shell && shell->HandleBack()) return;  // its quit dialog or feedback panel closes
     const GameController* gc = GameController::Instance;
+    bool closedTuto = false;
     if (UiHooks::TutoPopup.shown() &&
         (UiHooks::HasCurrentTutoZone() || (gc && gc->GameSave() && gc->GameSave()->LevelIdx >= 3))) {
         Log::Info("Try To Close Tuto PopUp");
         HandledByBackButton = true;
         UiHooks::TutoPopup.close();
+        closedTuto = true;
     }
-    if (gc && gc->IsLevelPlaying) return;
+    if (gc && gc->IsLevelPlaying) {
+        // In a level the shell's quit dialog pauses the game.
+        if (!closedTuto && shell) shell->ShowQuit();
+        return;
+    }
     HandledByBackButton = true;
     auto step = [](const BackTarget& target, const char* line) {
         if (!target.shown()) return false;
@@ -70,7 +79,10 @@ void UIController::HandleBackButton() {
     }
     if (_currentScreen == ScreenType::StartScreen) {
         Log::Info("Try To Close Base");
-        IdleUI::HandleBackButton();
+        if (IsPopupOpened() || !shell)
+            IdleUI::HandleBackButton();
+        else
+            shell->ShowQuit();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/publisher/KxManager.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/UiHooks.h"
@@ -180,6 +181,8 @@ void UIController::ShowScreen(ScreenType screen, bool /*showIS*/, bool fromGamep
     UiHooks::SetChestRoomVisible(screen == ScreenType::ChestRoom);
     if (r_.CurrencyRoot) r_.CurrencyRoot->SetActive(screen != ScreenType::GameScreen);
     if (r_.PauseButton) r_.PauseButton->gameObject().SetActive(screen == ScreenType::GameScreen);
+    // The cross-promotion item belongs to the start panel.
+    if (KxManager::Instance) KxManager::Instance->ShowPushItem(screen == ScreenType::StartScreen);
     switch (screen) {
         case ScreenType::GameScreen:
             InitGameScreen();

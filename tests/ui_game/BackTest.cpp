@@ -1,6 +1,8 @@
 // The back key on a table of screen states: the first thing shown that it can close wins.
 #include <functional>
 
+#include "game/publisher/DesktopKxPlatform.h"
+#include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
@@ -38,27 +40,36 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         f.Seconds(4.8f);
     };
     const Case cases[] = {
-        {"start screen asks to quit", [](ScreensFixture&) {}, "Try To Close Base",
-         [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 1; }},
-        {"the quit question is closed by the next back",
+        {"start screen opens the shell's quit dialog", [](ScreensFixture&) {}, "Try To Close Base",
+         [popupsUnderRoot](ScreensFixture& f) {
+             return KxManager::Instance->showQuitGame && KxManager::Instance->quitObj->activeSelf() &&
+                    popupsUnderRoot(f) == 0 && f.gc().GameInPause;
+         }},
+        {"the quit dialog is closed by the next back",
          [](ScreensFixture& f) {
              f.ui().HandleBackButton();
              f.Frame();
          },
-         "Try To Close Base",
-         [popupsUnderRoot](ScreensFixture& f) {
-             f.Frame();
-             return popupsUnderRoot(f) == 0 && !f.ui().IsPopupOpened();
+         nullptr,
+         [](ScreensFixture& f) {
+             return !KxManager::Instance->showQuitGame && !KxManager::Instance->quitObj->activeSelf() &&
+                    !f.gc().GameInPause && KxManager::Instance->PushItemVisible();
          }},
         {"an ad is showing: nothing", [](ScreensFixture&) { AdsManager::Instance->_isInRewarded = true; },
-         nullptr, [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 0; }},
-        {"a level is playing: nothing",
+         nullptr,
+         [popupsUnderRoot](ScreensFixture& f) {
+             return popupsUnderRoot(f) == 0 && !KxManager::Instance->showQuitGame;
+         }},
+        {"a level is playing: the quit dialog pauses it",
          [](ScreensFixture& f) {
              f.ui().OnStartScreenClicked(false);
              f.Frame();
          },
          nullptr,
-         [popupsUnderRoot](ScreensFixture& f) { return popupsUnderRoot(f) == 0 && f.gc().IsLevelPlaying; }},
+         [popupsUnderRoot](ScreensFixture& f) {
+             return popupsUnderRoot(f) == 0 && f.gc().IsLevelPlaying && KxManager::Instance->showQuitGame &&
+                    f.gc().GameInPause;
+         }},
         {"revive prompt is refused", fail, "Try To Close Revive",
          [](ScreensFixture& f) { return !Shown(f.refs().ReviveWidget); }},
         {"shop before the revive prompt",
@@ -84,6 +95,8 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         Tweens::Reset();
         std::filesystem::remove(dir / "save.json");
         UiHooks::Shop = BackTarget{};
+        // A fresh SDK stand-in: the exit ad of one case must not still be showing in the next.
+        Kx::SetPlatform(std::make_unique<Kx::DesktopKxPlatform>());
         StartGame();
         c.arrange(*this);
         logs.clear();
@@ -100,17 +113,30 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
     }
 }
 
-TEST_F(BackTest, AcceptingTheQuitQuestionSavesAndQuits) {
+TEST_F(BackTest, ConfirmingTheQuitDialogSavesAndQuits) {
     StartGame();
     PressBack();
-    PopUpInfo* info = nullptr;
-    for (Transform* t : ui().PopUpRoot->Children())
-        if (auto* p = t->gameObject().GetComponent<PopUpInfo>()) info = p;
-    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(KxManager::Instance->showQuitGame);
+    Seconds(4.5f);  // the exit interstitial opened with it closes
     std::filesystem::remove(dir / "save.json");
-    Tap(info->AcceptButton->gameObject());
+    Tap(KxManager::Instance->quitObj->transform().Find("Content/Quit")->gameObject());
     EXPECT_TRUE(Application::Instance().QuitRequested());
     EXPECT_TRUE(std::filesystem::exists(dir / "save.json"));
+    EXPECT_FALSE(gc().GameInPause);
+}
+
+TEST_F(BackTest, CancellingTheQuitDialogResumes) {
+    StartGame();
+    ui().OnStartScreenClicked(false);
+    Frame();
+    PressBack();
+    ASSERT_TRUE(gc().GameInPause);
+    Seconds(4.5f);
+    Tap(KxManager::Instance->quitObj->transform().Find("Content/Cancel")->gameObject());
+    EXPECT_FALSE(KxManager::Instance->showQuitGame);
+    EXPECT_FALSE(gc().GameInPause);
+    EXPECT_FALSE(Application::Instance().QuitRequested());
+    EXPECT_FALSE(KxManager::Instance->PushItemVisible());  // only on the start screen
 }
 
 }  // namespace
