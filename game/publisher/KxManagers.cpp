@@ -17,25 +17,13 @@ KxPlatform& Platform() {
     return *p;
 }
 
-void SetPlatform(std::unique_ptr<KxPlatform> platform) {
-    PlatformStorage() = std::move(platform);
-}
+void SetPlatform(std::unique_ptr<KxPlatform> platform) { PlatformStorage() = std::move(platform); }
 
-ADManager::ADManager() {
-    Log::Info("Kx.ADManager created ({})", Platform().Name());
-}
-CoreManager::CoreManager() {
-    Log::Info("Kx.CoreManager created ({})", Platform().Name());
-}
-PayManager::PayManager() {
-    Log::Info("Kx.PayManager created ({})", Platform().Name());
-}
-TjManager::TjManager() {
-    Log::Info("Kx.TjManager created ({})", Platform().Name());
-}
-XyxManager::XyxManager() {
-    Log::Info("Kx.XyxManager created ({})", Platform().Name());
-}
+ADManager::ADManager() { Log::Info("Kx.ADManager created ({})", Platform().Name()); }
+CoreManager::CoreManager() { Log::Info("Kx.CoreManager created ({})", Platform().Name()); }
+PayManager::PayManager() { Log::Info("Kx.PayManager created ({})", Platform().Name()); }
+TjManager::TjManager() { Log::Info("Kx.TjManager created ({})", Platform().Name()); }
+XyxManager::XyxManager() { Log::Info("Kx.XyxManager created ({})", Platform().Name()); }
 
 ADManager& ADManager::Instance() {
     static ADManager m;

@@ -11,9 +11,7 @@ class ADManager {
 public:
     static ADManager& Instance();
     bool IsAdReady(const std::string& adName) { return Platform().isAdReady(adName); }
-    void OpenAd(const std::string& adName, AdCallback callback = nullptr) {
-        Platform().openAd(adName, std::move(callback));
-    }
+    void OpenAd(const std::string& adName, AdCallback callback = nullptr) { Platform().openAd(adName, std::move(callback)); }
     void OpenAdYs(const AdRect& rect, const std::string& adName) { Platform().openYsAd(rect, adName); }
     void CloseAd(const std::string& adName) { Platform().closeAd(adName); }
 
@@ -46,13 +44,9 @@ class TjManager {
 public:
     static TjManager& Instance();
     void StartLevel(const std::string& tag) { Platform().startLevel(tag); }
-    void FinishLevel(const std::string& tag, const std::string& detail) {
-        Platform().finishLevel(tag, detail);
-    }
+    void FinishLevel(const std::string& tag, const std::string& detail) { Platform().finishLevel(tag, detail); }
     void FailLevel(const std::string& tag, const std::string& detail) { Platform().failLevel(tag, detail); }
-    void TJCustomEvent(const std::string& name, const std::string& value) {
-        Platform().TJCustomEvent(name, value);
-    }
+    void TJCustomEvent(const std::string& name, const std::string& value) { Platform().TJCustomEvent(name, value); }
 
 private:
     TjManager();

@@ -110,8 +110,7 @@ TEST_F(RewardedVideos, AnswersAfterTheCallerIsGoneOrTooLateDoNothing) {
     struct Screen : Object {};
     auto screen = std::make_unique<Screen>();
     int answers = 0;
-    ads().ShowRewarded(
-        KxVideoStr::shop_kvrn, [&](bool) { ++answers; }, screen.get());
+    ads().ShowRewarded(KxVideoStr::shop_kvrn, [&](bool) { ++answers; }, screen.get());
     screen.reset();
     Seconds(3.0f);
     EXPECT_EQ(answers, 0);
