@@ -15,6 +15,7 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/ui/TutorialDump.h"
+#include "game/decor/DecorDump.h"
 #include "game/world/WorldBuilder.h"
 
 namespace vorlin {
@@ -97,6 +98,7 @@ std::string StateDump::Json() {
         nlohmann::json shop = nlohmann::json::parse(ShopJson(), nullptr, false);
         if (!shop.is_discarded()) j["shop"] = std::move(shop);
     }
+    AddDecorState(j);
     return j.dump(2);
 }
 

@@ -15,7 +15,9 @@
 
 namespace vorlin {
 
-void DecorBuilder::Awake() { Instance = this; }
+void DecorBuilder::Awake() {
+    Instance = this;
+}
 
 void DecorBuilder::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -50,10 +52,11 @@ void DecorBuilder::CreateDecor() {
         }
     }
     if (!DecorTemplate) return;
-    const glm::vec3 places[] = {{0.0f, -75.0f, -1000.0f}, {-500.0f, 0.0f, 0.0f}, {250.0f, 0.0f, 0.0f},
-                                {1000.0f, 0.0f, 0.0f}};
+    const glm::vec3 places[] = {
+        {0.0f, -75.0f, -1000.0f}, {-500.0f, 0.0f, 0.0f}, {250.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}};
     for (const glm::vec3& p : places) {
-        GameObject* piece = scene().Instantiate(*DecorTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &transform());
+        GameObject* piece =
+            scene().Instantiate(*DecorTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &transform());
         piece->transform().SetPosition(p);
         instances.emplace_back(piece);
     }
@@ -69,7 +72,8 @@ void DecorBuilder::AddDecor() {
     if (instances.empty()) return;
     GameObject* piece = instances.front().Get();
     std::reverse(instances.begin(), instances.end());
-    if (piece) piece->transform().SetPosition(glm::vec3(piece->transform().Position().x + 1500.0f, 0.0f, 0.0f));
+    if (piece)
+        piece->transform().SetPosition(glm::vec3(piece->transform().Position().x + 1500.0f, 0.0f, 0.0f));
 }
 
 void DecorBuilder::ReplaceInstances(const Template* decorTemplate) {

@@ -3,9 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/FrameLoopHooks.h"
 #include "game/decor/DecorBuilder.h"
 #include "game/decor/EnvironmentAssets.h"
 #include "game/decor/EnvironmentsManager.h"
+#include "game/decor/MiniMap.h"
+#include "game/decor/WorldMap.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UiHooks.h"
 #include "game/world/WorldHooks.h"
 
 namespace vorlin {
@@ -38,9 +44,29 @@ EnvironmentsManager* InstallDecor(Scene& scene) {
         if (DecorBuilder::Instance) DecorBuilder::Instance->CreateDecor();
     };
     WorldHooks::SetEnvironment = [](int index, bool bonusLevel) {
-        if (EnvironmentsManager::Instance) EnvironmentsManager::Instance->SetEnvironmentForLevel(index, bonusLevel);
+        if (EnvironmentsManager::Instance)
+            EnvironmentsManager::Instance->SetEnvironmentForLevel(index, bonusLevel);
     };
     return env;
+}
+
+void InstallMaps(UIController& ui) {
+    const UIRefs& r = ui.refs();
+    if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen));
+    if (r.UIRectTransform && r.EndScreen) {
+        WorldMap& map = BuildWorldMap(*r.UIRectTransform);
+        // Above the start and end screens, under the shared counters and the popups.
+        map.transform().SetSiblingIndex(r.EndScreen->transform().SiblingIndex() + 1);
+    }
+    FrameLoopHooks::SetMinimapProgress = [](float ratio) {
+        if (MiniMap::Instance) MiniMap::Instance->Refresh(ratio);
+    };
+    UiHooks::WorldMapShow = [](bool fromEnd) {
+        if (WorldMap::Instance) WorldMap::Instance->Show(fromEnd);
+    };
+    UiHooks::WorldMapClose = [] {
+        if (WorldMap::Instance) WorldMap::Instance->Close();
+    };
 }
 
 }  // namespace vorlin

@@ -5,8 +5,12 @@ namespace vorlin {
 
 class Scene;
 class EnvironmentsManager;
+class UIController;
 
 // Logs one line and installs nothing when the looks cannot be loaded.
 EnvironmentsManager* InstallDecor(Scene& scene);
+// The minimap on the game screen and the world map over the start and end screens, and the
+// frame loop's and the screens' calls into them.
+void InstallMaps(UIController& ui);
 
 }  // namespace vorlin

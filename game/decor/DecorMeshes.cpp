@@ -59,7 +59,8 @@ std::vector<glm::vec2> Steps(int layer, float hw, Rng& rng, float widthMin, floa
     while (x < hw) {
         const float w = rng.Range(widthMin, widthMax);
         const bool low = rng.Value() < lowShare;
-        const float next = low ? top - amp * rng.Range(0.8f, 1.1f) : top - amp * 0.6f + amp * rng.Range(0.0f, 1.3f);
+        const float next =
+            low ? top - amp * rng.Range(0.8f, 1.1f) : top - amp * 0.6f + amp * rng.Range(0.0f, 1.3f);
         const float ramp = slope > 0.0f ? std::fabs(next - h) / slope : 0.0f;
         out.push_back({x + ramp, next});
         x = std::min(hw, x + ramp + w);
@@ -96,8 +97,8 @@ void FlatMesh::Quad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, float z,
 void FlatMesh::Disc(glm::vec2 c, float r, float z, Color inner, Color outer, int segments) {
     for (int i = 0; i < segments; ++i) {
         const float a0 = kTau * float(i) / float(segments), a1 = kTau * float(i + 1) / float(segments);
-        Triangle(c, c + r * glm::vec2(std::cos(a0), std::sin(a0)), c + r * glm::vec2(std::cos(a1), std::sin(a1)), z,
-                 inner, outer, outer);
+        Triangle(c, c + r * glm::vec2(std::cos(a0), std::sin(a0)),
+                 c + r * glm::vec2(std::cos(a1), std::sin(a1)), z, inner, outer, outer);
     }
 }
 
@@ -125,8 +126,10 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
     layer = std::clamp(layer, 0, 2);
     const float top = kTop[layer], amp = kAmp[layer];
     switch (shape) {
-        case DecorShape::Peaks: return Peaks(layer, hw, rng, 6 - layer, 0.8f, 1.4f);
-        case DecorShape::Spires: return Peaks(layer, hw, rng, 16 - layer * 3, 2.6f, 4.5f);
+        case DecorShape::Peaks:
+            return Peaks(layer, hw, rng, 6 - layer, 0.8f, 1.4f);
+        case DecorShape::Spires:
+            return Peaks(layer, hw, rng, 16 - layer * 3, 2.6f, 4.5f);
         case DecorShape::Cones: {
             if (layer == 0) {
                 // Two volcanoes with cut-off tops.
@@ -141,7 +144,8 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
             const float f1 = kTau / rng.Range(220.0f, 320.0f), f2 = kTau / rng.Range(90.0f, 150.0f);
             const float p1 = rng.Range(0.0f, kTau), p2 = rng.Range(0.0f, kTau);
             return Sampled(hw, 6.0f, [&](float x) {
-                return top - amp * 0.4f + amp * 0.5f * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
+                return top - amp * 0.4f +
+                       amp * 0.5f * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
             });
         }
         case DecorShape::Dunes: {
@@ -171,9 +175,12 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
                 return h;
             });
         }
-        case DecorShape::Mesas: return Steps(layer, hw, rng, 50.0f, 150.0f, 2.5f, 0.3f);
-        case DecorShape::Skyline: return Steps(layer, hw, rng, 14.0f + 4.0f * float(layer), 34.0f, 0.0f, 0.1f);
-        case DecorShape::Count: break;
+        case DecorShape::Mesas:
+            return Steps(layer, hw, rng, 50.0f, 150.0f, 2.5f, 0.3f);
+        case DecorShape::Skyline:
+            return Steps(layer, hw, rng, 14.0f + 4.0f * float(layer), 34.0f, 0.0f, 0.1f);
+        case DecorShape::Count:
+            break;
     }
     return {{-hw, top}, {hw, top}};
 }
@@ -256,13 +263,15 @@ void AddProp(FlatMesh& m, FlatMesh& glow, DecorProps kind, glm::vec2 f, float s,
             m.Rect({f.x - s * 0.32f, f.y + arm}, {f.x - s * 0.32f + w * 1.6f, f.y + arm + s * 0.3f}, z, dark);
             m.Disc({f.x - s * 0.32f + w * 0.8f, f.y + arm + s * 0.3f}, w * 0.8f, z, dark, dark, 10);
             m.Rect({f.x + w, f.y + arm * 0.8f}, {f.x + s * 0.3f, f.y + arm * 0.8f + w * 1.6f}, z, dark);
-            m.Rect({f.x + s * 0.3f - w * 1.6f, f.y + arm * 0.8f}, {f.x + s * 0.3f, f.y + arm * 0.8f + s * 0.25f}, z, dark);
+            m.Rect({f.x + s * 0.3f - w * 1.6f, f.y + arm * 0.8f},
+                   {f.x + s * 0.3f, f.y + arm * 0.8f + s * 0.25f}, z, dark);
             m.Disc({f.x + s * 0.3f - w * 0.8f, f.y + arm * 0.8f + s * 0.25f}, w * 0.8f, z, dark, dark, 10);
             m.Rect({f.x - w * 0.3f, f.y}, {f.x + w * 0.1f, f.y + s * 0.95f}, z - 0.1f, light);
             break;
         }
         case DecorProps::Lollipops: {
-            m.Rect({f.x - s * 0.03f, f.y - s * 0.1f}, {f.x + s * 0.03f, f.y + s * 0.75f}, z, Color(0.98f, 0.96f, 0.92f));
+            m.Rect({f.x - s * 0.03f, f.y - s * 0.1f}, {f.x + s * 0.03f, f.y + s * 0.75f}, z,
+                   Color(0.98f, 0.96f, 0.92f));
             const glm::vec2 head(f.x, f.y + s * 0.95f);
             for (int i = 0; i < 4; ++i)
                 m.Disc(head, s * (0.32f - 0.075f * float(i)), z - 0.1f * float(i + 1), i % 2 ? light : dark,
@@ -273,15 +282,19 @@ void AddProp(FlatMesh& m, FlatMesh& glow, DecorProps kind, glm::vec2 f, float s,
             const float w = s * rng.Range(0.16f, 0.26f), h = s * rng.Range(0.8f, 1.3f);
             const float lean = rng.Range(-0.15f, 0.15f) * s;
             const glm::vec2 tip(f.x + lean, f.y + h), base(f.x, f.y - 2.0f);
-            m.Quad(base + glm::vec2(-w, 0), base + glm::vec2(-w, h * 0.7f) + glm::vec2(lean * 0.7f, 0), tip, base, z, dark);
-            m.Quad(base, tip, base + glm::vec2(w, h * 0.7f) + glm::vec2(lean * 0.7f, 0), base + glm::vec2(w, 0), z, light);
+            m.Quad(base + glm::vec2(-w, 0), base + glm::vec2(-w, h * 0.7f) + glm::vec2(lean * 0.7f, 0), tip,
+                   base, z, dark);
+            m.Quad(base, tip, base + glm::vec2(w, h * 0.7f) + glm::vec2(lean * 0.7f, 0),
+                   base + glm::vec2(w, 0), z, light);
             break;
         }
         case DecorProps::Blossoms: {
-            m.Quad({f.x - s * 0.07f, f.y - s * 0.1f}, {f.x - s * 0.04f, f.y + s * 0.6f}, {f.x + s * 0.04f, f.y + s * 0.6f},
-                   {f.x + s * 0.07f, f.y - s * 0.1f}, z, Color(0.36f, 0.22f, 0.22f));
-            m.Quad({f.x, f.y + s * 0.45f}, {f.x + s * 0.3f, f.y + s * 0.72f}, {f.x + s * 0.34f, f.y + s * 0.68f},
-                   {f.x + s * 0.03f, f.y + s * 0.4f}, z, Color(0.36f, 0.22f, 0.22f));
+            m.Quad({f.x - s * 0.07f, f.y - s * 0.1f}, {f.x - s * 0.04f, f.y + s * 0.6f},
+                   {f.x + s * 0.04f, f.y + s * 0.6f}, {f.x + s * 0.07f, f.y - s * 0.1f}, z,
+                   Color(0.36f, 0.22f, 0.22f));
+            m.Quad({f.x, f.y + s * 0.45f}, {f.x + s * 0.3f, f.y + s * 0.72f},
+                   {f.x + s * 0.34f, f.y + s * 0.68f}, {f.x + s * 0.03f, f.y + s * 0.4f}, z,
+                   Color(0.36f, 0.22f, 0.22f));
             for (int i = 0; i < 6; ++i) {
                 const glm::vec2 p(f.x + rng.Range(-0.4f, 0.45f) * s, f.y + s * rng.Range(0.6f, 1.0f));
                 m.Disc(p, s * rng.Range(0.16f, 0.26f), z - 0.1f, light, dark, 16);
@@ -293,11 +306,12 @@ void AddProp(FlatMesh& m, FlatMesh& glow, DecorProps kind, glm::vec2 f, float s,
             const float h = s * rng.Range(1.0f, 1.8f), w = s * 0.07f, ph = rng.Range(0.0f, kTau);
             for (int i = 0; i < seg; ++i) {
                 const float t0 = float(i) / seg, t1 = float(i + 1) / seg;
-                const float x0 = f.x + std::sin(t0 * 5.0f + ph) * s * 0.12f, x1 = f.x + std::sin(t1 * 5.0f + ph) * s * 0.12f;
+                const float x0 = f.x + std::sin(t0 * 5.0f + ph) * s * 0.12f,
+                            x1 = f.x + std::sin(t1 * 5.0f + ph) * s * 0.12f;
                 const float w0 = w * (1.0f - t0 * 0.7f), w1 = w * (1.0f - t1 * 0.7f);
                 const Color col = Color::Lerp(dark, light, t0);
-                m.Quad({x0 - w0, f.y + h * t0}, {x1 - w1, f.y + h * t1}, {x1 + w1, f.y + h * t1}, {x0 + w0, f.y + h * t0}, z,
-                       col);
+                m.Quad({x0 - w0, f.y + h * t0}, {x1 - w1, f.y + h * t1}, {x1 + w1, f.y + h * t1},
+                       {x0 + w0, f.y + h * t0}, z, col);
             }
             break;
         }
@@ -313,8 +327,8 @@ void AddProp(FlatMesh& m, FlatMesh& glow, DecorProps kind, glm::vec2 f, float s,
                           {x0 + w0, f.y - h * t0}, z, Color::Lerp(light, dark, t0));
             }
             for (int i = 0; i < 4; ++i)
-                glow.Disc({f.x + rng.Range(-0.5f, 0.5f) * s, f.y + rng.Range(0.2f, 1.2f) * s}, s * 0.05f, z, light,
-                          light.WithAlpha(0.0f), 8);
+                glow.Disc({f.x + rng.Range(-0.5f, 0.5f) * s, f.y + rng.Range(0.2f, 1.2f) * s}, s * 0.05f, z,
+                          light, light.WithAlpha(0.0f), 8);
             break;
         }
         case DecorProps::Coins: {
@@ -322,16 +336,19 @@ void AddProp(FlatMesh& m, FlatMesh& glow, DecorProps kind, glm::vec2 f, float s,
             glow.Disc(p, s * 0.55f, z + 0.2f, light.WithAlpha(0.45f), light.WithAlpha(0.0f), 20);
             m.Disc(p, s * 0.32f, z, dark, dark, 24);
             m.Disc(p, s * 0.24f, z - 0.1f, light, light, 24);
-            m.Rect(p + glm::vec2(-s * 0.04f, -s * 0.13f), p + glm::vec2(s * 0.04f, s * 0.13f), z - 0.2f, dark);
+            m.Rect(p + glm::vec2(-s * 0.04f, -s * 0.13f), p + glm::vec2(s * 0.04f, s * 0.13f), z - 0.2f,
+                   dark);
             break;
         }
         case DecorProps::Windows:
         case DecorProps::None:
-        case DecorProps::Count: break;
+        case DecorProps::Count:
+            break;
     }
 }
 
-void AddWindows(FlatMesh& glow, const std::vector<glm::vec2>& profile, float base, float z, Color lit, Rng& rng) {
+void AddWindows(FlatMesh& glow, const std::vector<glm::vec2>& profile, float base, float z, Color lit,
+                Rng& rng) {
     for (size_t i = 1; i < profile.size(); ++i) {
         const glm::vec2 a = profile[i - 1], b = profile[i];
         if (std::fabs(a.y - b.y) > 0.01f || b.x - a.x < 8.0f) continue;  // a roof

@@ -20,7 +20,9 @@ class FlatMesh {
 public:
     void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, float z, Color ca, Color cb, Color cc,
                   glm::vec2 ua = {0, 0}, glm::vec2 ub = {0, 0}, glm::vec2 uc = {0, 0});
-    void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, float z, Color col) { Triangle(a, b, c, z, col, col, col); }
+    void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, float z, Color col) {
+        Triangle(a, b, c, z, col, col, col);
+    }
     void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, float z, Color col);
     void Rect(glm::vec2 min, glm::vec2 max, float z, Color col) {
         Quad(min, {min.x, max.y}, max, {max.x, min.y}, z, col);
@@ -53,7 +55,8 @@ void AddCaps(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float z, Col
 void AddProp(FlatMesh& mesh, FlatMesh& glow, DecorProps kind, glm::vec2 foot, float size, float z,
              const std::array<Color, 2>& colours, Rng& rng);
 // Lit windows over the buildings of a skyline profile.
-void AddWindows(FlatMesh& glow, const std::vector<glm::vec2>& profile, float base, float z, Color lit, Rng& rng);
+void AddWindows(FlatMesh& glow, const std::vector<glm::vec2>& profile, float base, float z, Color lit,
+                Rng& rng);
 // A puffy cloud centred on the origin.
 void AddCloudPuffs(FlatMesh& mesh, Color colour, float scale, Rng& rng);
 

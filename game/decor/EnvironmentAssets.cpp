@@ -72,7 +72,8 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
         const auto& near = profiles[2];
         const auto& mid = profiles[1];
         const float step = d.Props == DecorProps::Lava ? 70.0f : 34.0f;
-        for (float x = -kHalfWidth + rng.Range(5.0f, 25.0f); x < kHalfWidth; x += step * rng.Range(0.6f, 1.4f)) {
+        for (float x = -kHalfWidth + rng.Range(5.0f, 25.0f); x < kHalfWidth;
+             x += step * rng.Range(0.6f, 1.4f)) {
             // Lava runs down the far cones; everything else stands on the near line, a few on the middle one.
             if (d.Props == DecorProps::Lava) {
                 const auto& far = profiles[0];
@@ -84,7 +85,7 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
             const auto& line = back ? mid : near;
             const float z = back ? kLayerZ[1] - 1.0f : kLayerZ[2] - 1.0f;
             const float scale = d.Props == DecorProps::Lollipops ? 0.6f : 1.0f;
-            const float size = (back ? 0.7f : 1.0f) * scale * rng.Range(22.0f, 38.0f);
+            const float size = (back ? 0.75f : 1.0f) * scale * rng.Range(16.0f, 27.0f);
             AddProp(props, glow, d.Props, {x, ProfileHeight(line, x) - 1.5f}, size, z, d.PropColors, rng);
         }
     }
@@ -107,7 +108,8 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
 
 void BuildPiece(GameObject& root, const PieceArt& art) {
     Scene& scene = root.scene();
-    auto part = [&](const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat) {
+    auto part = [&](const char* name, const std::shared_ptr<Mesh>& mesh,
+                    const std::shared_ptr<Material>& mat) {
         if (!mesh) return;
         AddRenderer(*scene.CreateGameObject(name, &root.transform()), mesh, mat);
     };
@@ -118,7 +120,8 @@ void BuildPiece(GameObject& root, const PieceArt& art) {
     for (size_t i = 0; i < art.cloudX.size(); ++i) {
         // The cloud places itself inside its anchor: x -196..-140, y 25..50, z 0..300.
         GameObject* anchor = scene.CreateGameObject("CloudAnchor", &root.transform());
-        anchor->transform().SetLocalPosition(glm::vec3(art.cloudX[i] + 168.0f, 20.0f + 15.0f * float(i % 3), 150.0f));
+        anchor->transform().SetLocalPosition(
+            glm::vec3(art.cloudX[i] + 168.0f, 20.0f + 15.0f * float(i % 3), 150.0f));
         GameObject* cloud = scene.CreateGameObject("Cloud", &anchor->transform());
         AddRenderer(*cloud, art.cloud, art.cloud_);
         cloud->AddComponent<Cloud>();
@@ -127,8 +130,8 @@ void BuildPiece(GameObject& root, const PieceArt& art) {
 }
 
 // The sky object: drawn far behind the backdrop, drifting with the camera.
-void BuildSky(GameObject& root, const SkyObjectSpec& sky, std::shared_ptr<Mesh> body, std::shared_ptr<Mesh> rays,
-              std::shared_ptr<Mesh> stars, std::shared_ptr<Material> glow) {
+void BuildSky(GameObject& root, const SkyObjectSpec& sky, std::shared_ptr<Mesh> body,
+              std::shared_ptr<Mesh> rays, std::shared_ptr<Mesh> stars, std::shared_ptr<Material> glow) {
     Scene& scene = root.scene();
     root.AddComponent<SkyDrift>();
     GameObject* object = scene.CreateGameObject("SkyObject", &root.transform());
@@ -160,20 +163,22 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
         case SkyObjectKind::Sun:
             body.Disc({0, 0}, r * 3.2f, 2.0f, k.Glow.WithAlpha(k.Glow.a * 0.55f), k.Glow.WithAlpha(0.0f), 40);
             body.Disc({0, 0}, r, 0.0f, k.Main, k.Main, 48);
-            body.Disc({-r * 0.15f, r * 0.15f}, r * 0.7f, -0.2f, Color::Lerp(k.Main, Color::White(), 0.35f), k.Main, 40);
+            body.Disc({-r * 0.15f, r * 0.15f}, r * 0.7f, -0.2f, Color::Lerp(k.Main, Color::White(), 0.35f),
+                      k.Main, 40);
             for (int i = 0; i < 12; ++i) {
                 const float a = 6.2831853f * float(i) / 12.0f, w = 0.11f;
                 const glm::vec2 d0(std::cos(a - w), std::sin(a - w)), d1(std::cos(a + w), std::sin(a + w));
-                rays.Triangle(d0 * r * 1.15f, d1 * r * 1.15f, glm::vec2(std::cos(a), std::sin(a)) * r * 2.3f, 0.0f,
-                              k.Glow.WithAlpha(0.55f), k.Glow.WithAlpha(0.55f), k.Glow.WithAlpha(0.0f));
+                rays.Triangle(d0 * r * 1.15f, d1 * r * 1.15f, glm::vec2(std::cos(a), std::sin(a)) * r * 2.3f,
+                              0.0f, k.Glow.WithAlpha(0.55f), k.Glow.WithAlpha(0.55f), k.Glow.WithAlpha(0.0f));
             }
             break;
         case SkyObjectKind::Moon:
             body.Disc({0, 0}, r * 3.0f, 2.0f, k.Glow.WithAlpha(k.Glow.a * 0.4f), k.Glow.WithAlpha(0.0f), 40);
             body.Disc({0, 0}, r, 0.0f, k.Main, k.Main, 48);
             for (int i = 0; i < 4; ++i)
-                body.Disc({rng.Range(-0.5f, 0.5f) * r, rng.Range(-0.5f, 0.5f) * r}, r * rng.Range(0.12f, 0.22f), -0.2f,
-                          Color::Lerp(k.Main, k.Glow, 0.5f), Color::Lerp(k.Main, k.Glow, 0.3f), 16);
+                body.Disc({rng.Range(-0.5f, 0.5f) * r, rng.Range(-0.5f, 0.5f) * r},
+                          r * rng.Range(0.12f, 0.22f), -0.2f, Color::Lerp(k.Main, k.Glow, 0.5f),
+                          Color::Lerp(k.Main, k.Glow, 0.3f), 16);
             break;
         case SkyObjectKind::Aurora:
             for (int band = 0; band < 3; ++band) {
@@ -181,7 +186,8 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
                 const Color c = band == 1 ? k.Glow : k.Main;
                 for (int i = 0; i < 40; ++i) {
                     const float x0 = -700.0f + 35.0f * float(i), x1 = x0 + 35.0f;
-                    const float w0 = y0 + 30.0f * std::sin(x0 * 0.01f + ph), w1 = y0 + 30.0f * std::sin(x1 * 0.01f + ph);
+                    const float w0 = y0 + 30.0f * std::sin(x0 * 0.01f + ph),
+                                w1 = y0 + 30.0f * std::sin(x1 * 0.01f + ph);
                     const float h = 70.0f + 25.0f * std::sin(x0 * 0.023f + ph);
                     const Color lo = c.WithAlpha(0.5f), hi = c.WithAlpha(0.0f);
                     body.Triangle({x0, w0}, {x0, w0 + h}, {x1, w1 + h}, float(band), lo, hi, hi);
@@ -194,29 +200,33 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
                 const glm::vec2 p(rng.Range(-500.0f, 500.0f), rng.Range(-150.0f, 180.0f));
                 const float br = rng.Range(3.0f, 11.0f);
                 body.Ring(p, br * 0.8f, br, float(i) * 0.1f, k.Main.WithAlpha(0.7f), 18);
-                body.Disc(p + glm::vec2(-br * 0.3f, br * 0.3f), br * 0.25f, float(i) * 0.1f - 0.05f, k.Glow, k.Glow, 8);
+                body.Disc(p + glm::vec2(-br * 0.3f, br * 0.3f), br * 0.25f, float(i) * 0.1f - 0.05f, k.Glow,
+                          k.Glow, 8);
             }
             // Light falling from the surface.
             for (int i = 0; i < 5; ++i) {
                 const float x = rng.Range(-400.0f, 400.0f), w = rng.Range(15.0f, 40.0f);
-                body.Triangle({x - w, 260.0f}, {x + w, 260.0f}, {x + w * 3.0f, -250.0f}, 5.0f, k.Glow.WithAlpha(0.22f),
-                              k.Glow.WithAlpha(0.22f), k.Glow.WithAlpha(0.0f));
+                body.Triangle({x - w, 260.0f}, {x + w, 260.0f}, {x + w * 3.0f, -250.0f}, 5.0f,
+                              k.Glow.WithAlpha(0.22f), k.Glow.WithAlpha(0.22f), k.Glow.WithAlpha(0.0f));
             }
             break;
         case SkyObjectKind::Rainbow: {
-            const Color bands[] = {Color(1.0f, 0.3f, 0.35f), Color(1.0f, 0.6f, 0.25f), Color(1.0f, 0.9f, 0.3f),
-                                   Color(0.4f, 0.9f, 0.45f), Color(0.35f, 0.65f, 1.0f), Color(0.65f, 0.45f, 0.95f)};
+            const Color bands[] = {Color(1.0f, 0.3f, 0.35f),  Color(1.0f, 0.6f, 0.25f),
+                                   Color(1.0f, 0.9f, 0.3f),   Color(0.4f, 0.9f, 0.45f),
+                                   Color(0.35f, 0.65f, 1.0f), Color(0.65f, 0.45f, 0.95f)};
             for (int i = 0; i < 6; ++i) {
                 const float r0 = r * 4.0f - float(i) * r * 0.3f;
-                body.Ring({0.0f, -r * 2.0f}, r0 - r * 0.3f, r0, float(i) * 0.1f, bands[i].WithAlpha(0.65f), 48, 0.0f,
-                          3.14159f);
+                body.Ring({0.0f, -r * 2.0f}, r0 - r * 0.3f, r0, float(i) * 0.1f, bands[i].WithAlpha(0.65f),
+                          48, 0.0f, 3.14159f);
             }
             body.Disc({r * 2.2f, r * 0.8f}, r * 0.5f, -1.0f, k.Main, k.Main, 32);
-            body.Disc({r * 2.2f, r * 0.8f}, r * 1.3f, 1.0f, k.Glow.WithAlpha(0.5f), k.Glow.WithAlpha(0.0f), 32);
+            body.Disc({r * 2.2f, r * 0.8f}, r * 1.3f, 1.0f, k.Glow.WithAlpha(0.5f), k.Glow.WithAlpha(0.0f),
+                      32);
             break;
         }
         case SkyObjectKind::None:
-        case SkyObjectKind::Count: break;
+        case SkyObjectKind::Count:
+            break;
     }
     if (k.Kind == SkyObjectKind::Moon || k.Kind == SkyObjectKind::Aurora)
         for (int i = 0; i < 90; ++i) {
@@ -339,9 +349,10 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& s) {
         auto sky = std::make_shared<SkyArt>(MakeSkyArt(s));
         auto glow = art->glow_;
         const SkyObjectSpec spec = s.SkyObject;
-        env->OwnedTemplates.push_back(std::make_unique<Template>("Sky " + s.Name, [sky, glow, spec](GameObject& root) {
-            BuildSky(root, spec, sky->body, sky->rays, sky->stars, glow);
-        }));
+        env->OwnedTemplates.push_back(
+            std::make_unique<Template>("Sky " + s.Name, [sky, glow, spec](GameObject& root) {
+                BuildSky(root, spec, sky->body, sky->rays, sky->stars, glow);
+            }));
         env->SkyTemplate = env->OwnedTemplates.back().get();
     }
     env->UISprite = PaintWorldPicture(s, profiles, kHalfWidth);
@@ -376,9 +387,9 @@ const BuiltEnvironments* CurrentBuiltEnvironments() {
         groundMesh->SetTriangles(idx);
     }
     auto refGround = lib.built.Reference->GroundPlane;
-    lib.templates.push_back(std::make_unique<Template>("InfiniteGroundPlane", [groundMesh, refGround](GameObject& root) {
-        AddRenderer(root, groundMesh, refGround);
-    }));
+    lib.templates.push_back(std::make_unique<Template>(
+        "InfiniteGroundPlane",
+        [groundMesh, refGround](GameObject& root) { AddRenderer(root, groundMesh, refGround); }));
     lib.built.GroundPlane = lib.templates.back().get();
     // Until a look is applied the builder makes the first look's piece.
     lib.built.DefaultDecor = lib.built.Sets.front()->DecorTemplate;

@@ -15,9 +15,10 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kShapeNames[] = {"peaks", "hills", "mesas", "skyline", "spires", "dunes", "reef", "cones"};
-constexpr const char* kPropNames[] = {"none", "pines", "cacti", "lollipops", "windows",
-                                      "lava", "kelp",  "crystals", "blossoms", "coins"};
+constexpr const char* kShapeNames[] = {"peaks",  "hills", "mesas", "skyline",
+                                       "spires", "dunes", "reef",  "cones"};
+constexpr const char* kPropNames[] = {"none", "pines", "cacti",    "lollipops", "windows",
+                                      "lava", "kelp",  "crystals", "blossoms",  "coins"};
 constexpr const char* kSkyNames[] = {"none", "sun", "moon", "aurora", "bubbles", "rainbow"};
 static_assert(std::size(kShapeNames) == size_t(DecorShape::Count));
 static_assert(std::size(kPropNames) == size_t(DecorProps::Count));
@@ -38,7 +39,8 @@ Color ParseColour(const json& v, const std::string& entry) {
     const std::string text = v.get<std::string>();
     unsigned c[4] = {0, 0, 0, 255};
     const bool rgb = text.size() == 7, rgba = text.size() == 9;
-    const bool hex = text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    const bool hex =
+        text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!(rgb || rgba) || text[0] != '#' || !hex ||
         std::sscanf(text.c_str() + 1, rgba ? "%2x%2x%2x%2x" : "%2x%2x%2x", &c[0], &c[1], &c[2], &c[3]) !=
             (rgba ? 4 : 3))
@@ -54,14 +56,16 @@ template <size_t N>
 std::array<Color, N> ColourList(const json& parent, const char* key, const std::string& entry) {
     const json& v = Member(parent, key, entry);
     const std::string where = entry + "." + key;
-    if (!v.is_array() || v.size() != N) throw Fail(where, "expected a list of " + std::to_string(N) + " colours");
+    if (!v.is_array() || v.size() != N)
+        throw Fail(where, "expected a list of " + std::to_string(N) + " colours");
     std::array<Color, N> out{};
     for (size_t i = 0; i < N; ++i) out[i] = ParseColour(v[i], where + "[" + std::to_string(i) + "]");
     return out;
 }
 
 template <typename E, size_t N>
-E EnumOf(const json& parent, const char* key, const char* const (&names)[N], E fallback, const std::string& entry) {
+E EnumOf(const json& parent, const char* key, const char* const (&names)[N], E fallback,
+         const std::string& entry) {
     auto it = parent.find(key);
     if (it == parent.end()) return fallback;
     const std::string where = entry + "." + key;
@@ -74,7 +78,8 @@ E EnumOf(const json& parent, const char* key, const char* const (&names)[N], E f
     throw Fail(where, "unknown \"" + name + "\" (one of " + known + ")");
 }
 
-float NumberIn(const json& parent, const char* key, float fallback, float lo, float hi, const std::string& entry) {
+float NumberIn(const json& parent, const char* key, float fallback, float lo, float hi,
+               const std::string& entry) {
     auto it = parent.find(key);
     if (it == parent.end()) return fallback;
     const std::string where = entry + "." + key;
@@ -152,13 +157,14 @@ bool ParseEnvironments(const std::string& text, EnvironmentsContent& out, std::s
         if (!doc.is_object()) throw Fail("file", "expected an object at the top");
         EnvironmentsContent c;
         const json& sets = Member(doc, "environments", "file");
-        if (!sets.is_array() || sets.empty()) throw Fail("environments", "expected a list of at least one look");
+        if (!sets.is_array() || sets.empty())
+            throw Fail("environments", "expected a list of at least one look");
         std::set<std::string> names;
         for (size_t i = 0; i < sets.size(); ++i) {
             c.Sets.push_back(ReadEnvironment(sets[i], "environments[" + std::to_string(i) + "]"));
             if (!names.insert(c.Sets.back().Name).second)
-                throw Fail("environments[" + std::to_string(i) + "]", "the name \"" + c.Sets.back().Name +
-                                                                          "\" is used twice");
+                throw Fail("environments[" + std::to_string(i) + "]",
+                           "the name \"" + c.Sets.back().Name + "\" is used twice");
         }
         c.Bonus = ReadEnvironment(Member(doc, "bonus", "file"), "bonus");
         out = std::move(c);

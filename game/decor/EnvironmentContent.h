@@ -13,7 +13,19 @@ namespace vorlin {
 
 // The silhouettes behind the tower and what stands in front of them.
 enum class DecorShape { Peaks, Hills, Mesas, Skyline, Spires, Dunes, Reef, Cones, Count };
-enum class DecorProps { None, Pines, Cacti, Lollipops, Windows, Lava, Kelp, Crystals, Blossoms, Coins, Count };
+enum class DecorProps {
+    None,
+    Pines,
+    Cacti,
+    Lollipops,
+    Windows,
+    Lava,
+    Kelp,
+    Crystals,
+    Blossoms,
+    Coins,
+    Count
+};
 enum class SkyObjectKind { None, Sun, Moon, Aurora, Bubbles, Rainbow, Count };
 
 struct DecorSpec {
@@ -33,8 +45,8 @@ struct SkyObjectSpec {
     SkyObjectKind Kind = SkyObjectKind::None;
     Color Main = Color::White();
     Color Glow = Color::White();
-    float Size = 60.0f;           // 10..200 units
-    float RotatingSpeed = 5.0f;   // degrees per second, -90..90 (the turning sun disc)
+    float Size = 60.0f;          // 10..200 units
+    float RotatingSpeed = 5.0f;  // degrees per second, -90..90 (the turning sun disc)
 };
 
 struct EnvironmentSpec {

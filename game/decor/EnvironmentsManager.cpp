@@ -15,7 +15,8 @@ namespace vorlin {
 
 void EnvironmentsManager::Awake() {
     Instance = this;
-    CommandRegistry::Instance().Add(this, "SetEnvironementTest", [this](int idx) { SetEnvironementTest(idx); });
+    CommandRegistry::Instance().Add(this, "SetEnvironementTest",
+                                    [this](int idx) { SetEnvironementTest(idx); });
 }
 
 void EnvironmentsManager::OnDestroy() {

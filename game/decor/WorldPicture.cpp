@@ -28,7 +28,8 @@ float RoundedBox(glm::vec2 p, float r) {
 
 }  // namespace
 
-std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s, const std::array<std::vector<glm::vec2>, 3>& profiles,
+std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s,
+                                      const std::array<std::vector<glm::vec2>, 3>& profiles,
                                       float halfWidth) {
     const int n = kWorldPictureSize;
     const float px = 1.0f / float(n);
@@ -37,8 +38,8 @@ std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s, const std::array
     std::array<std::vector<float>, 3> tops;
     for (int l = 0; l < 3; ++l)
         for (int x = 0; x < n; ++x)
-            tops[size_t(l)].push_back(
-                rowOf(ProfileHeight(profiles[size_t(l)], -halfWidth + (float(x) + 0.5f) * px * 2.0f * halfWidth)));
+            tops[size_t(l)].push_back(rowOf(
+                ProfileHeight(profiles[size_t(l)], -halfWidth + (float(x) + 0.5f) * px * 2.0f * halfWidth)));
     const float fogShare[3] = {0.5f, 0.28f, 0.08f};
     const glm::vec2 sun(0.7f, 0.24f);
     std::vector<uint8_t> out(size_t(n * n * 4));
@@ -66,18 +67,22 @@ std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s, const std::array
                 case SkyObjectKind::Bubbles:
                     for (const glm::vec3 b : {glm::vec3(0.25f, 0.3f, 0.05f), glm::vec3(0.68f, 0.18f, 0.07f),
                                               glm::vec3(0.5f, 0.42f, 0.035f)})
-                        c = Over(c, k.Main, 1.0f - Smooth(0.0f, 1.5f * px, std::fabs(glm::length(p - glm::vec2(b)) - b.z)));
+                        c = Over(
+                            c, k.Main,
+                            1.0f - Smooth(0.0f, 1.5f * px, std::fabs(glm::length(p - glm::vec2(b)) - b.z)));
                     break;
                 case SkyObjectKind::Rainbow: {
                     const float r = glm::length(p - glm::vec2(0.5f, 0.75f));
-                    const Color bands[] = {Color(1.0f, 0.3f, 0.35f), Color(1.0f, 0.65f, 0.25f), Color(1.0f, 0.9f, 0.3f),
-                                           Color(0.4f, 0.9f, 0.45f), Color(0.35f, 0.65f, 1.0f), Color(0.65f, 0.45f, 0.95f)};
+                    const Color bands[] = {Color(1.0f, 0.3f, 0.35f),  Color(1.0f, 0.65f, 0.25f),
+                                           Color(1.0f, 0.9f, 0.3f),   Color(0.4f, 0.9f, 0.45f),
+                                           Color(0.35f, 0.65f, 1.0f), Color(0.65f, 0.45f, 0.95f)};
                     const int b = int((0.55f - r) / 0.035f);
                     if (r < 0.55f && b >= 0 && b < 6) c = Over(c, bands[b], 0.7f);
                     break;
                 }
                 case SkyObjectKind::None:
-                case SkyObjectKind::Count: break;
+                case SkyObjectKind::Count:
+                    break;
             }
             // Silhouettes, far to near, with the backdrop gradient and some fog on the far ones.
             for (int l = 0; l < 3; ++l) {
@@ -87,7 +92,8 @@ std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s, const std::array
                 const float v = std::clamp((p.y - top) / std::max(1.0f - top, 0.05f), 0.0f, 1.0f);
                 Color layer = Color::Lerp(s.BackgroundLight, s.BackgroundDark, v) * s.Decor.Layers[size_t(l)];
                 layer = Color::Lerp(layer, s.Fog, fogShare[l]);
-                if (s.Decor.Caps && l < 2 && p.y < top + 0.035f) layer = Color::Lerp(layer, s.Decor.CapColor, 0.85f);
+                if (s.Decor.Caps && l < 2 && p.y < top + 0.035f)
+                    layer = Color::Lerp(layer, s.Decor.CapColor, 0.85f);
                 c = Over(c, layer, cover);
             }
             // A rounded frame with a white rim.
@@ -104,10 +110,12 @@ std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s, const std::array
     return out;
 }
 
-std::shared_ptr<Sprite> PaintWorldPicture(const EnvironmentSpec& s, const std::array<std::vector<glm::vec2>, 3>& profiles,
+std::shared_ptr<Sprite> PaintWorldPicture(const EnvironmentSpec& s,
+                                          const std::array<std::vector<glm::vec2>, 3>& profiles,
                                           float halfWidth) {
     const std::vector<uint8_t> px = PaintWorldPixels(s, profiles, halfWidth);
-    auto sprite = Sprite::Create(Texture::FromPixels(kWorldPictureSize, kWorldPictureSize, px, "world " + s.Name));
+    auto sprite =
+        Sprite::Create(Texture::FromPixels(kWorldPictureSize, kWorldPictureSize, px, "world " + s.Name));
     sprite->name = "world " + s.Name;
     return sprite;
 }

@@ -16,9 +16,10 @@ class Sprite;
 inline constexpr int kWorldPictureSize = 160;
 
 // Straight-alpha RGBA8, top row first, kWorldPictureSize square.
-std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& spec, const std::array<std::vector<glm::vec2>, 3>& profiles,
-                                      float halfWidth);
+std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& spec,
+                                      const std::array<std::vector<glm::vec2>, 3>& profiles, float halfWidth);
 std::shared_ptr<Sprite> PaintWorldPicture(const EnvironmentSpec& spec,
-                                          const std::array<std::vector<glm::vec2>, 3>& profiles, float halfWidth);
+                                          const std::array<std::vector<glm::vec2>, 3>& profiles,
+                                          float halfWidth);
 
 }  // namespace vorlin

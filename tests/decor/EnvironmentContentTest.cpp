@@ -46,13 +46,15 @@ TEST(EnvironmentContent, BrokenEntriesAreRefusedWithTheirPlace) {
         {"sky of four", [](nlohmann::json& j) { j["environments"][0]["sky"].erase(0); }, "sky"},
         {"unknown shape", [](nlohmann::json& j) { j["environments"][2]["decor"]["shape"] = "blobs"; },
          "decor.shape"},
-        {"clouds out of range", [](nlohmann::json& j) { j["environments"][0]["decor"]["clouds"] = 50; }, "clouds"},
+        {"clouds out of range", [](nlohmann::json& j) { j["environments"][0]["decor"]["clouds"] = 50; },
+         "clouds"},
         {"sun too big", [](nlohmann::json& j) { j["environments"][0]["skyObject"]["size"] = 1e9; }, "size"},
         {"no bonus", [](nlohmann::json& j) { j.erase("bonus"); }, "bonus"},
-        {"twice the name", [](nlohmann::json& j) { j["environments"][1]["name"] = j["environments"][0]["name"]; },
+        {"twice the name",
+         [](nlohmann::json& j) { j["environments"][1]["name"] = j["environments"][0]["name"]; },
          "used twice"},
-        {"props without colours", [](nlohmann::json& j) { j["environments"][1]["decor"].erase("propColors"); },
-         "propColors"},
+        {"props without colours",
+         [](nlohmann::json& j) { j["environments"][1]["decor"].erase("propColors"); }, "propColors"},
     };
     const nlohmann::json good = nlohmann::json::parse(Shipped());
     for (const Case& c : cases) {

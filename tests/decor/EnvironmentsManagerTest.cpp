@@ -14,7 +14,8 @@ using EnvironmentsManagerTest = DecorFixture;
 TEST_F(EnvironmentsManagerTest, MiniWorldPicksItsSetAndWrapsAround) {
     const int count = int(env->Sets.size());
     const int miniWorldSize = 10;
-    for (int level : {0, 9, 10, 19, 20, count * miniWorldSize - 1, count * miniWorldSize, count * miniWorldSize + 15}) {
+    for (int level :
+         {0, 9, 10, 19, 20, count * miniWorldSize - 1, count * miniWorldSize, count * miniWorldSize + 15}) {
         env->SetEnvironmentForLevel(level / miniWorldSize, false);
         const int expected = (level / miniWorldSize) % count;
         EXPECT_EQ(env->CurrentIndex, expected) << "level " << level;
