@@ -14,8 +14,8 @@
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
-#include "game/ui/TutorialDump.h"
 #include "game/decor/DecorDump.h"
+#include "game/ui/TutorialDump.h"
 #include "game/world/WorldBuilder.h"
 
 namespace vorlin {
