@@ -27,7 +27,7 @@ struct FrameLoopHooks {
     Seam<bool()> IsMagnetActive{"FrameLoopHooks.IsMagnetActive", false};
     Seam<float()> MagnetRatio{"FrameLoopHooks.MagnetRatio", 0.0f};
     Seam<void()> TriggerMagnet{"FrameLoopHooks.TriggerMagnet"};
-    // minimap progress of the rider, 0..1 (no minimap yet: neutral)
+    // minimap progress of the rider, 0..1 (InstallMaps)
     Seam<void(float)> SetMinimapProgress{"FrameLoopHooks.SetMinimapProgress"};
     // item spawning when the rider enters a chunk; the first answers whether a key was spawned
     // (WireItems)

@@ -102,7 +102,7 @@ void BuildGameScene(Scene& scene) {
     InstallRampDrawer(*controller, loop.hooks);
     InstallItems(*controller, loop.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    InstallMaps(BuildUserInterface(scene));
+    InstallMaps(BuildUserInterface(scene), loop.hooks);
     InstallShop(scene);
     InstallTutorial(scene, loop.hooks);
     InstallEnding(*controller, loop.hooks);

@@ -50,7 +50,7 @@ EnvironmentsManager* InstallDecor(Scene& scene) {
     return env;
 }
 
-void InstallMaps(UIController& ui) {
+void InstallMaps(UIController& ui, FrameLoopHooks& loop) {
     const UIRefs& r = ui.refs();
     if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen));
     if (r.UIRectTransform && r.EndScreen) {
@@ -58,7 +58,7 @@ void InstallMaps(UIController& ui) {
         // Above the start and end screens, under the shared counters and the popups.
         map.transform().SetSiblingIndex(r.EndScreen->transform().SiblingIndex() + 1);
     }
-    FrameLoopHooks::SetMinimapProgress = [](float ratio) {
+    loop.SetMinimapProgress = [](float ratio) {
         if (MiniMap::Instance) MiniMap::Instance->Refresh(ratio);
     };
     UiHooks::WorldMapShow = [](bool fromEnd) {

@@ -6,11 +6,12 @@ namespace vorlin {
 class Scene;
 class EnvironmentsManager;
 class UIController;
+struct FrameLoopHooks;
 
 // Logs one line and installs nothing when the looks cannot be loaded.
 EnvironmentsManager* InstallDecor(Scene& scene);
 // The minimap on the game screen and the world map over the start and end screens, and the
 // frame loop's and the screens' calls into them.
-void InstallMaps(UIController& ui);
+void InstallMaps(UIController& ui, FrameLoopHooks& loop);
 
 }  // namespace vorlin

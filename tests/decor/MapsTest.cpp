@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/decor/Environment.h"
 
-#include "game/core/FrameLoopHooks.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/StateDump.h"
 #include "game/decor/EnvironmentsManager.h"
 #include "game/decor/MiniMap.h"
@@ -103,7 +103,7 @@ TEST_F(MapsTest, MinimapFillsDuringTheLevelAndNeverGoesBack) {
     Seconds(0.5f);
     if (Shown(refs().SuperPowerPopup)) Tap(refs().SpCloseBtn->gameObject());  // the offer before a level
     ASSERT_FALSE(gc().GameInPause);
-    ASSERT_FALSE(FrameLoopHooks::IsTutoVideoPopupActive());
+    ASSERT_FALSE(FrameLoop::Instance->hooks.IsTutoVideoPopupActive());
     ASSERT_NE(MiniMap::Instance, nullptr);
     MiniMap& mini = *MiniMap::Instance;
     const float half = mini.barHalfLength;
