@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -134,7 +135,7 @@ bool CommandRegistry::ParseArg(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+    return end == s.c_str() + s.size() && std::isfinite(out);  // "nan", "inf" and 1e99 are refused
 }
 
 bool CommandRegistry::ParseArg(const std::string& s, bool& out) {

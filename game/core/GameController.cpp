@@ -97,7 +97,7 @@ void GameController::OnPause(bool /*paused*/) {
 void GameController::OnApplicationQuit() {
     if (!GetSave()) return;
     VorlinSave& s = Save();
-    s.SessionNumber++;
+    s.SessionNumber = SaturatingAdd(s.SessionNumber, 1);
     s.LastSessionEnd = DateTime::Now();
     SaveGame();
 }
@@ -167,9 +167,14 @@ void GameController::LevelComplete(float score) {
     const DimensionValue level = s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
     TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx), {{"Level", level}, {"Attempts", _currentLevelAttempts}});
     GameHooks::IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
-    LastScore = score;
+    // Scores become coins and high scores as integers: keep them where that conversion is defined.
+    const float maxScore = float(SaveLimits::kMaxCurrency);
+    LastScore = std::isfinite(score) ? std::clamp(score, -maxScore, maxScore) : 0.0f;
     _currentLevelAttempts = 1;
-    if (!IsBonusLevel) s.LevelIdx++;
+    if (!IsBonusLevel && s.LevelIdx < SaveLimits::kMaxLevelIdx)
+        s.LevelIdx++;
+    else if (!IsBonusLevel)
+        Log::Info("Level {} is the last one; it is played again", s.LevelIdx + 1);
     IsLevelPlaying = false;
     GameHooks::PlayAmbience(false);
     SaveGame();
@@ -238,7 +243,12 @@ void GameController::BonusLevel() {
 }
 
 void GameController::SetSaveLevel(int levelIndex) {
-    Save().LevelIdx = std::max(0, levelIndex);
+    if (levelIndex < 0 || levelIndex > SaveLimits::kMaxLevelIdx) {
+        Log::Warning("SetSaveLevel: {} is outside the levels 0..{}; nothing changed", levelIndex,
+                     SaveLimits::kMaxLevelIdx);
+        return;
+    }
+    Save().LevelIdx = levelIndex;
     GenerateCurrentLevel();
     GameHooks::InitScorePanels();
 }
@@ -291,7 +301,12 @@ void GameController::RegisterDebugCommands() {
         PlayerScale = std::max(0.5f, scale);
         GameHooks::ApplyRiderScale(PlayerScale);
     });
-    reg.Add(this, "SetGiftRatio", [this](int ratio) { Save().GiftRatio = ratio; });
+    reg.Add(this, "SetGiftRatio", [this](int ratio) {
+        if (ratio < 0 || ratio > SaveLimits::kMaxGiftRatio)
+            Log::Warning("SetGiftRatio: {} is outside 0..{}; nothing changed", ratio, SaveLimits::kMaxGiftRatio);
+        else
+            Save().GiftRatio = ratio;
+    });
     reg.Add(this, "ResetNoIAP", [this] { GetSave()->ShowAds = true; });
     reg.Add(this, "CheckPermission", [] {
         Log::Info("{}", GameHooks::HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted" : "Permission Not Granted");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -153,10 +154,15 @@ bool ItemSpawning::TryToSpawn(ItemKind kind, int floor, int column) {
 void ItemSpawning::GainKey(int count) {
     GameController* gc = GameController::Instance;
     if (!gc || !gc->GameSave()) return;
+    if (count < 0 || count > SaveLimits::kMaxKeys) {
+        Log::Warning("GainKey: {} is outside 0..{}; no key given", count, SaveLimits::kMaxKeys);
+        return;
+    }
     VorlinSave& s = gc->Save();
     if (s.KeyAmount <= 2) {
-        s.KeyAmount += count;
-        s.KeyGivenThisWorld += count;
+        const int before = s.KeyAmount;
+        s.KeyAmount = std::min(SaveLimits::kMaxKeys, before + count);
+        s.KeyGivenThisWorld = SaturatingAdd(s.KeyGivenThisWorld, s.KeyAmount - before);
     }
     ItemHooks::RefreshKeyDisplay();
     gc->SaveGame();

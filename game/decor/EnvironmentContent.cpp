@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 namespace {
@@ -152,7 +153,7 @@ std::unique_ptr<EnvironmentsContent>& Current() {
 
 bool ParseEnvironments(const std::string& text, EnvironmentsContent& out, std::string& error) {
     try {
-        const json doc = json::parse(text, nullptr, false);
+        const json doc = ParseJson(text);
         if (doc.is_discarded()) throw Fail("file", "not valid JSON");
         if (!doc.is_object()) throw Fail("file", "expected an object at the top");
         EnvironmentsContent c;

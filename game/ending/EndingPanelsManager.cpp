@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -24,7 +25,9 @@ void EndingPanelsManager::LateUpdate() {
 }
 
 int EndingPanelsManager::StageValue(int stage) const {
-    return EndingPanelStartValue + stage * EndingPanelStepValue;
+    const long long v = static_cast<long long>(EndingPanelStartValue) +
+                        static_cast<long long>(stage) * EndingPanelStepValue;
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 Color EndingPanelsManager::StageColor(int stage) const {
@@ -59,10 +62,10 @@ void EndingPanelsManager::Init() {
 }
 
 void EndingPanelsManager::ComputeOffset() {
+    // Any float the camera can reach (huge, infinite, NaN) gives an offset in 0..MAX_OFFSET.
     const float y = CameraHeight();
-    _offset = y < CAMERA_Y_MINPOS_TO_OFFSET
-                  ? 0
-                  : int(std::max(0.0f, (y - CAMERA_Y_MINPOS_TO_OFFSET) / PANEL_OFFSET.y));
+    const float steps = (y - CAMERA_Y_MINPOS_TO_OFFSET) / PANEL_OFFSET.y;
+    _offset = steps > 0.0f ? int(std::min(steps, float(MAX_OFFSET))) : 0;
 }
 
 void EndingPanelsManager::InitPanel(EndingPanel& panel, int stage) {

@@ -22,6 +22,8 @@ public:
     static constexpr glm::vec3 PANEL_OFFSET{10.6065f, 10.6065f, 0.0f};
     static constexpr int NB_PANELS = 25;
     static constexpr float CAMERA_Y_MINPOS_TO_OFFSET = 150.0f;
+    // The highest first stage shown (over 100 000 units up): far above any level's tower.
+    static constexpr int MAX_OFFSET = 10000;
 
     int ExecutionOrder() const override { return 1010; }  // after the camera rig has moved
     void OnEnable() override;

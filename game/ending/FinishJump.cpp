@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
@@ -83,6 +84,16 @@ void FinishSequence::TeleportPlayerToEnd(float height, int capacity, float dista
     CharacterController* rider = Rider();
     WorldBuilder* wb = WorldBuilder::Instance;
     if (!rider || !wb) return;
+    const auto bound = [](const char* what, auto value, auto lo, auto hi) {
+        if (!(value >= lo && value <= hi)) {
+            Log::Warning("TeleportPlayerToEnd: {} {} is outside {}..{}; clamped", what, value, lo, hi);
+            value = value > hi ? hi : lo;
+        }
+        return value;
+    };
+    height = bound("height", height, -kTeleportMaxHeight, kTeleportMaxHeight);
+    distanceToEnd = bound("distance to the end", distanceToEnd, -kTeleportMaxDistance, kTeleportMaxDistance);
+    capacity = bound("capacity", capacity, 0, kTeleportMaxCapacity);
     if (PowerUps::Instance) PowerUps::Instance->_inBoost = inBoost;
     const glm::vec3 to(wb->EndLinePosX() - distanceToEnd, height, 0.0f);
     rider->transform().SetPosition(to);
@@ -94,7 +105,7 @@ void FinishSequence::TeleportPlayerToEnd(float height, int capacity, float dista
     if (CameraRig* rig = CameraRig::Instance()) rig->GoToGameMode(0.0f);
     if (rider->IceBucket)
         if (IceCube* bucket = rider->IceBucket->GetComponent<IceCube>())
-            bucket->IncreaseCapacity(float(std::max(0, capacity)));
+            bucket->IncreaseCapacity(float(capacity));
 }
 
 }  // namespace vorlin

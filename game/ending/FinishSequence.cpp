@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/debug/CommandRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -83,6 +84,8 @@ void FinishSequence::Awake() {
 }
 
 void FinishSequence::OnDestroy() {
+    // Its commands go with it, or each scene load would add another copy that runs too.
+    CommandRegistry::Instance().UnregisterAll(this);
     GameController::OnLevelStarted.Unsubscribe(startSubscription_);
     if (Instance == this) Instance = nullptr;
 }

@@ -44,7 +44,11 @@ public:
     void Jump(const glm::vec3& jumpPos);
     void ActiveVerticalFX();
     // Debug shortcut: the rider `distanceToEnd` before the end line at `height`, with more ice.
+    // Debug shortcut. Its numbers are clamped into the ranges below, with one line.
     void TeleportPlayerToEnd(float height, int capacity, float distanceToEnd, bool inBoost);
+    static constexpr float kTeleportMaxHeight = 100000.0f;
+    static constexpr float kTeleportMaxDistance = 100000.0f;
+    static constexpr int kTeleportMaxCapacity = 100000;
 
     // ---- the landing
     void OnPlayerEnteredScorePanel(EndingPanel* panel);

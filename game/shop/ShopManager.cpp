@@ -21,7 +21,7 @@ namespace vorlin {
 
 namespace {
 constexpr int kEarnXCoins = 2, kUnlockXSkins = 4;  // daily mission goals
-constexpr int kMaxCoins = 2'000'000'000;
+constexpr int kMaxCoins = SaveLimits::kMaxCurrency;  // the save refuses more
 constexpr int kMaxCommandCoins = 100'000'000;
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "engine/io/Files.h"
 #include "engine/render/Sprite.h"
+#include "engine/io/JsonParse.h"
 #include "game/character/CharacterSkinModifier.h"
 #include "game/character/RiderWiring.h"
 #include "game/ramps/RampSkin.h"
@@ -151,7 +152,7 @@ std::unique_ptr<Template> MakeCharacterSkinTemplate(const std::string& name, con
 }
 
 bool ParseShopItems(std::string_view text, ShopItems& out, std::string& error) {
-    const json root = json::parse(text, nullptr, false);
+    const json root = ParseJson(text);
     try {
         if (root.is_discarded() || !root.is_object()) Fail("not a JSON object");
         ShopItems items;

@@ -128,7 +128,7 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
                 s->FirstTimeDailyMissionsShownToday = now;
                 SaveNow();
             }
-            s->RVMultCooldown -= 1;
+            s->RVMultCooldown = std::max(0, s->RVMultCooldown - 1);
         }
         if (r_.ResultTitle) r_.ResultTitle->SetText(UiText::Get("LevelComplete"));
         auto at = [this](float seconds, TweenCallback fn) {
@@ -222,7 +222,8 @@ void UIController::ShowMoreGameForChannel() {
 }
 
 void UIController::GiftStep() {
-    if (VorlinSave* s = GameController::GameSave()) s->GiftRatio += 1;
+    if (VorlinSave* s = GameController::GameSave())
+        s->GiftRatio = SaturatingAdd(s->GiftRatio, 1, 0, SaveLimits::kMaxGiftRatio);
     SetShown(r_.GiftRoot, false);
     ShowCollectButton();
 }
@@ -231,7 +232,7 @@ void UIController::ProgressGift() {
     VorlinSave* s = GameController::GameSave();
     if (!s) return;
     const int before = s->GiftRatio;
-    s->GiftRatio += 1;
+    s->GiftRatio = SaturatingAdd(s->GiftRatio, 1, 0, SaveLimits::kMaxGiftRatio);
     if (s->GiftRatio >= NbSteps) s->GiftRatio = 0;
     const int after = s->GiftRatio == 0 ? NbSteps : s->GiftRatio;
     PopIn(r_.GiftRoot);

@@ -58,7 +58,7 @@ void UIController::GainCurrency(int amount) {
     VorlinSave* s = GameController::GameSave();
     if (!s) return;
     const int before = s->CurrencyAmount;
-    s->CurrencyAmount = before + std::max(0, amount);
+    s->CurrencyAmount = SaturatingAdd(before, std::max(0, amount), 0, SaveLimits::kMaxCurrency);
     if (GameController::Instance) GameController::Instance->SaveGame();
     RefreshCurrencySmooth(float(before), float(s->CurrencyAmount), 0.5f);
 }
