@@ -5,8 +5,8 @@
 // finish the level at each phone size without a death.
 //
 // With VORLIN_PLAYER_SCRIPTS=<folder> set, each run also writes what the finger did as an --input
-// script (<w>x<h>.input) and the frames at which each hint was first drawn (<w>x<h>.hints), so the
-// same play can be replayed by the executable for screenshots.
+// script (<w>x<h>.input) and the frames at which each hint was first drawn (<w>x<h>.hints), both
+// counted from the game scene's start, so the executable can replay the play for screenshots.
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -75,6 +75,9 @@ public:
         nextLook_ = pending_.back().frame + 40;
     }
 
+    // Script frames count from the frame before the game scene took over, as the executable counts them.
+    void SetScriptOrigin(int64_t frame) { origin_ = frame; }
+
     // Hands this frame's events to the input, in order.
     void Feed(int64_t frame) {
         while (!pending_.empty() && pending_.front().frame <= frame) {
@@ -127,7 +130,7 @@ private:
         const char* kind = p.event.kind == RawInputEvent::Kind::PointerDown ? "down"
                            : p.event.kind == RawInputEvent::Kind::PointerUp ? "up"
                                                                             : "move";
-        script_ += std::to_string(p.frame) + " " + kind + " " + std::to_string(p.event.position.x) + " " +
+        script_ += std::to_string(p.frame - origin_) + " " + kind + " " + std::to_string(p.event.position.x) + " " +
                    std::to_string(p.event.position.y) + "\n";
     }
 
@@ -138,6 +141,7 @@ private:
     std::vector<int64_t> hintFrames_;
     std::string script_;
     int64_t nextLook_ = 30;
+    int64_t origin_ = 0;
     int stable_ = 0, reaction_ = 0, strokes_ = 0, rejections_ = 0;
     bool started_ = false;
 };
@@ -157,9 +161,20 @@ protected:
 TEST_P(ScreenPlayerTest, ANewPlayerFinishesTheTutorialFromWhatTheScreenShows) {
     const glm::ivec2 size = GetParam();
     Screen::SetSize(size.x, size.y);
-    StartGame();
+    RegisterGameScenes(Application::Instance().scene());
+    Application::Instance().scene().LoadScene(0);
+    int64_t origin = -1;
+    for (int i = 0; i < 600 && origin < 0; ++i) {
+        Frame();
+        if (Application::Instance().scene().BuildIndex() == 1) origin = Time::frameCount() - 1;
+    }
+    ASSERT_GE(origin, 0) << "the game scene never took over";
+    Frame();  // the game scene's first frame: the save is read
+    ASSERT_NE(GameController::Instance, nullptr);
+    ASSERT_NE(GameController::GameSave(), nullptr);
     ASSERT_EQ(save().LevelIdx, 0);
     ScreenPlayer player(size.x, size.y, unsigned(size.x * 31 + size.y));
+    player.SetScriptOrigin(origin);
     const double startTime = Time::unscaledTime();
     double playStart = -1.0;
     for (int i = 0; i < 60 * 150 && save().LevelIdx == 0; ++i) {
@@ -183,7 +198,7 @@ TEST_P(ScreenPlayerTest, ANewPlayerFinishesTheTutorialFromWhatTheScreenShows) {
             std::string(out) + "/" + std::to_string(size.x) + "x" + std::to_string(size.y);
         std::ofstream(base + ".input") << player.script();
         std::ofstream hints(base + ".hints");
-        for (int64_t f : player.hintFrames()) hints << f << "\n";
+        for (int64_t f : player.hintFrames()) hints << f - origin << "\n";
     }
 }
 
