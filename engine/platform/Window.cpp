@@ -21,11 +21,11 @@ struct Window::Impl {
     bool sdlVideo = false;
     std::unique_ptr<EglContext> egl;
     std::vector<unsigned char> shot;
-    // Fence of the frame presented last: the next present waits for it, so the driver never
-    // holds more than one frame of queued work (a software rasteriser whose swap does not block
-    // would otherwise queue frames, and their memory, without bound).
-    // Freed with the context.
-    GLsync lastFrame = nullptr;
+    // Fences of the frames presented last: a present waits for the one before the previous, so
+    // the driver never holds more than two frames of queued work (a software rasteriser whose
+    // swap does not block would otherwise queue frames, and their memory, without bound). Freed
+    // with the context.
+    GLsync inFlight[2] = {nullptr, nullptr};
 
     ~Impl() {
         if (gl) SDL_GL_DeleteContext(gl);
@@ -300,11 +300,13 @@ void Window::Present() {
         impl_->egl->Swap();
     else if (impl_->window)
         SDL_GL_SwapWindow(impl_->window);
-    if (impl_->lastFrame) {
-        glClientWaitSync(impl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-        glDeleteSync(impl_->lastFrame);
+    GLsync& oldest = impl_->inFlight[0];
+    if (oldest) {
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(oldest);
     }
-    impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    oldest = impl_->inFlight[1];
+    impl_->inFlight[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool Window::Screenshot(const std::string& path) {

@@ -131,40 +131,40 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane; the colour comes from the view direction's height.
+// A full-screen grid at the far plane, shaded per vertex: the colour comes from the view
+// direction's height, _Color1 at the top to _Color5 at the bottom. With a perspective camera the
+// stops sit at heights of the view direction 2 * _Spread, _Spread, 0, -_Spread, -2 * _Spread;
+// with an orthographic one they spread over the screen instead. The grid's rows are close enough
+// that the gradient between them reads the same as one worked out for every pixel, at a fraction
+// of the cost on a software rasteriser.
 constexpr const char* kSkyVs = R"(
-out vec3 v_Dir;
-out float v_ScreenY;
-void main() {
-    vec4 far = u_InvViewProj * vec4(a_Position.xy, 1.0, 1.0);
-    vec4 near = u_InvViewProj * vec4(a_Position.xy, -1.0, 1.0);
-    v_Dir = far.xyz / far.w - near.xyz / near.w;
-    v_ScreenY = a_Position.y;
-    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
-}
-)";
-
-// _Color1 at the top to _Color5 at the bottom. With a perspective camera the stops sit at
-// heights of the view direction 2 * _Spread, _Spread, 0, -_Spread, -2 * _Spread; with an
-// orthographic one they spread over the screen instead.
-constexpr const char* kSkyFs = R"(
 uniform vec4 _Color1;
 uniform vec4 _Color2;
 uniform vec4 _Color3;
 uniform vec4 _Color4;
 uniform vec4 _Color5;
 uniform float _Spread;
-in vec3 v_Dir;
-in float v_ScreenY;
-out vec4 fragColor;
+out vec3 v_Color;
 void main() {
-    float h = u_Orthographic > 0.5 ? v_ScreenY : normalize(v_Dir).y / max(2.0 * _Spread, 1e-4);
+    vec4 far = u_InvViewProj * vec4(a_Position.xy, 1.0, 1.0);
+    vec4 near = u_InvViewProj * vec4(a_Position.xy, -1.0, 1.0);
+    vec3 dir = far.xyz / far.w - near.xyz / near.w;
+    float h = u_Orthographic > 0.5 ? a_Position.y : normalize(dir).y / max(2.0 * _Spread, 1e-4);
     float t = clamp(h * 0.5 + 0.5, 0.0, 1.0) * 4.0;   // 0 bottom .. 4 top
     vec4 c = mix(_Color5, _Color4, smoothstep(0.0, 1.0, t));
     c = mix(c, _Color3, smoothstep(1.0, 2.0, t));
     c = mix(c, _Color2, smoothstep(2.0, 3.0, t));
     c = mix(c, _Color1, smoothstep(3.0, 4.0, t));
-    fragColor = vec4(c.rgb + vorlin_Dither(), 1.0);
+    v_Color = c.rgb;
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(
+in vec3 v_Color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(v_Color + vorlin_Dither(), 1.0);
 }
 )";
 

@@ -84,7 +84,7 @@ struct RenderSystem::Impl {
     std::unordered_map<const ShaderProgram*, ProgramBinding> bindings;
     uint64_t bindingsGeneration = 0;
     uint64_t cameraStamp = 0;
-    std::shared_ptr<Mesh> skyTriangle;
+    std::shared_ptr<Mesh> skyGrid;
     bool reportedGlError = false;
 
     // Per-camera values.
@@ -299,6 +299,42 @@ RenderSystem::~RenderSystem() = default;
 
 namespace {
 
+// The screen in clip space as a grid of kSkyColumns x kSkyRows cells, for the sky's per-vertex
+// gradient; rows are denser than the gradient's bands so it stays smooth.
+constexpr int kSkyColumns = 4, kSkyRows = 32;
+
+std::shared_ptr<Mesh> MakeSkyGrid() {
+    std::vector<glm::vec3> points;
+    std::vector<uint32_t> indices;
+    for (int y = 0; y <= kSkyRows; ++y)
+        for (int x = 0; x <= kSkyColumns; ++x)
+            points.emplace_back(-1.0f + 2.0f * float(x) / kSkyColumns, -1.0f + 2.0f * float(y) / kSkyRows,
+                                0.0f);
+    for (int y = 0; y < kSkyRows; ++y)
+        for (int x = 0; x < kSkyColumns; ++x) {
+            const uint32_t a = uint32_t(y * (kSkyColumns + 1) + x), b = a + 1, c = a + kSkyColumns + 1,
+                           d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    auto mesh = std::make_shared<Mesh>("sky");
+    mesh->SetVertices(points);
+    mesh->SetTriangles(indices);
+    return mesh;
+}
+
+bool ClearsColor(const Camera& c) {
+    return c.clearFlags == CameraClearFlags::Skybox || c.clearFlags == CameraClearFlags::SolidColor;
+}
+
+// The camera's viewport is all of what it draws into.
+bool CoversTarget(const Camera& c) {
+    const Rect r = c.pixelRect();
+    const int tw = c.targetTexture ? c.targetTexture->width() : Screen::width();
+    const int th = c.targetTexture ? c.targetTexture->height() : Screen::height();
+    return int(r.x + 0.5f) <= 0 && int(r.y + 0.5f) <= 0 && int(r.x + r.width + 0.5f) >= tw &&
+           int(r.y + r.height + 0.5f) >= th;
+}
+
 struct Frustum {
     glm::vec4 planes[6];
     explicit Frustum(const glm::mat4& m) {
@@ -329,12 +365,18 @@ void RenderSystem::OnRender() {
     glViewport(0, 0, Screen::width(), Screen::height());
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     m.cameras.clear();
     Camera::AllCameras(m.cameras);
+    // The screen is cleared once: by a camera that clears all of it, else here.
+    bool screenCleared = false;
+    for (const Camera* c : m.cameras)
+        if (!c->targetTexture && ClearsColor(*c) && CoversTarget(*c)) screenCleared = true;
+    if (!screenCleared) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     // Cameras drawing into textures go first so screen cameras can show their pictures; then by
     // depth. An insertion sort: stable, and no allocation for a handful of cameras.
     auto before = [](const Camera* a, const Camera* b) {
@@ -395,8 +437,12 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     const bool drawSky = camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
     if (camera.clearFlags != CameraClearFlags::Nothing) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, w, h);
+        // A scissored clear is drawn pixel by pixel on some rasterisers; a whole one is not.
+        const bool whole = CoversTarget(camera);
+        if (!whole) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+        }
         glDepthMask(GL_TRUE);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (camera.clearFlags != CameraClearFlags::Depth) {
@@ -478,19 +524,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
     for (const DrawCommand& c : m.opaque) m.Draw(c, stats_);
 
     if (drawSky) {
-        if (!m.skyTriangle) {
-            m.skyTriangle = std::make_shared<Mesh>("sky");
-            const glm::vec3 p[3] = {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}};
-            const uint32_t idx[3] = {0, 1, 2};
-            m.skyTriangle->SetVertices(p);
-            m.skyTriangle->SetTriangles(idx);
-        }
+        if (!m.skyGrid) m.skyGrid = MakeSkyGrid();
         DrawCommand c{};
-        c.mesh = m.skyTriangle.get();
+        c.mesh = m.skyGrid.get();
         c.material = RenderSettings::skybox.get();
         c.shader = c.material->shader().get();
         c.model = glm::mat4(1.0f);
-        c.indexCount = 3;
+        m.skyGrid->SubMeshRange(0, c.firstIndex, c.indexCount);
         m.Draw(c, stats_);
     }
 

@@ -123,6 +123,30 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     dirty_ = true;
 }
 
+void Texture::WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> rgba) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width_ - w || y > height_ - h ||
+        rgba.size() < size_t(w) * size_t(h) * 4) {
+        Log::Error("Texture {}: block {}x{} at ({}, {}) does not fit {}x{}", name_, w, h, x, y, width_,
+                   height_);
+        return;
+    }
+    const size_t stride = size_t(width_) * 4, row = size_t(w) * 4;
+    for (int r = 0; r < h; ++r)
+        std::copy_n(rgba.data() + size_t(r) * row, row,
+                    pixels_.data() + size_t(y + r) * stride + size_t(x) * 4);
+    if (dirtyLeft_ == dirtyRight_) {
+        dirtyLeft_ = x;
+        dirtyRight_ = x + w;
+        dirtyTop_ = y;
+        dirtyBottom_ = y + h;
+    } else {
+        dirtyLeft_ = std::min(dirtyLeft_, x);
+        dirtyRight_ = std::max(dirtyRight_, x + w);
+        dirtyTop_ = std::min(dirtyTop_, y);
+        dirtyBottom_ = std::max(dirtyBottom_, y + h);
+    }
+}
+
 void Texture::ApplySampling() {
     if (samplingApplied_ && appliedFilter_ == filterMode && appliedWrap_ == wrapMode) return;
     const bool mips = mipmaps && !pixels_.empty();
@@ -165,9 +189,24 @@ unsigned Texture::Handle() {
         dirty_ = true;
         samplingApplied_ = false;
     }
+    if (!dirty_ && dirtyLeft_ != dirtyRight_) {
+        // Only a block changed: its rows go up one by one, bottom-up as GL counts them.
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+        const size_t stride = size_t(width_) * 4;
+        for (int y = dirtyTop_; y < dirtyBottom_; ++y)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyLeft_, height_ - 1 - y, dirtyRight_ - dirtyLeft_, 1,
+                            GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels_.data() + size_t(y) * stride + size_t(dirtyLeft_) * 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        dirtyLeft_ = dirtyRight_ = 0;
+    }
     if (dirty_ || !samplingApplied_ || appliedFilter_ != filterMode || appliedWrap_ != wrapMode) {
         glBindTexture(GL_TEXTURE_2D, id_);
         if (dirty_) {
+            dirtyLeft_ = dirtyRight_ = 0;
             // Rows are stored top first; GL's v = 0 is the bottom row.
             std::vector<uint8_t> flipped(pixels_.size());
             const size_t stride = size_t(width_) * 4;

@@ -44,6 +44,9 @@ public:
 
     // Replaces the pixels (same rules as FromPixels); uploaded at the next use.
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
+    // Writes a w x h block of RGBA pixels (top row first) at (x, y) from the top left; only that
+    // block is sent at the next use. A block reaching outside the texture is refused with a log.
+    void WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> rgba);
     // The CPU copy (empty for render textures).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
@@ -65,6 +68,9 @@ protected:
     unsigned id_ = 0;
     uint64_t generation_ = 0;
     bool dirty_ = true;
+    // Rows [dirtyTop_, dirtyBottom_) and columns [dirtyLeft_, dirtyRight_) written since the
+    // last upload (empty when left == right); a full upload covers them.
+    int dirtyLeft_ = 0, dirtyRight_ = 0, dirtyTop_ = 0, dirtyBottom_ = 0;
     FilterMode appliedFilter_ = FilterMode::Point;
     WrapMode appliedWrap_ = WrapMode::Repeat;
     bool samplingApplied_ = false;

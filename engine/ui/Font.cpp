@@ -113,10 +113,15 @@ bool Font::Store(GlyphInfo& g, const uint8_t* bitmap, int pitch) {
     if (g.size.x <= 0 || g.size.y <= 0) return true;
     glm::ivec2 origin;
     if (!atlas_.Allocate(g.size.x, g.size.y, origin)) {
-        // Full: start over; texts see the new generation and ask again.
-        atlas_.Clear();
+        // Full: start over in a larger atlas, or the same one at its largest; texts see the new
+        // generation and ask again.
         glyphs_.clear();
-        if (!atlas_.Allocate(g.size.x, g.size.y, origin)) return false;
+        bool placed = false;
+        while (!placed && atlas_.Grow()) placed = atlas_.Allocate(g.size.x, g.size.y, origin);
+        if (!placed) {
+            atlas_.Clear();
+            if (!atlas_.Allocate(g.size.x, g.size.y, origin)) return false;
+        }
     }
     atlas_.Write(origin, g.size.x, g.size.y, bitmap, pitch);
     const float s = float(atlas_.size());

@@ -9,8 +9,11 @@ namespace {
 uint64_t g_nextAtlasId = 1;
 }
 
-GlyphAtlas::GlyphAtlas(int size)
-    : size_(size), pixels_(size_t(size) * size_t(size), 0), id_(g_nextAtlasId++) {
+GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
+    : size_(std::clamp(startSize, 1, std::max(maxSize, 1))),
+      maxSize_(std::max(maxSize, 1)),
+      pixels_(size_t(size_) * size_t(size_), 0),
+      id_(g_nextAtlasId++) {
     dirtyMax_ = size_;  // the first upload sends everything
 }
 
@@ -41,6 +44,15 @@ void GlyphAtlas::Write(glm::ivec2 origin, int w, int h, const uint8_t* src, int 
         dirtyMax_ = std::max(dirtyMax_, origin.y + h);
     }
     ++contentVersion_;
+}
+
+bool GlyphAtlas::Grow() {
+    if (size_ >= maxSize_) return false;
+    size_ = std::min(size_ * 2, maxSize_);
+    pixels_.assign(size_t(size_) * size_t(size_), 0);
+    pixels_.shrink_to_fit();
+    Clear();
+    return true;
 }
 
 void GlyphAtlas::Clear() {

@@ -1,7 +1,8 @@
 #pragma once
 // One channel of glyph coverage, packed in shelves. Filled on the CPU as texts need glyphs; the
-// renderer uploads the rows that changed. When it is full it is cleared and its generation
-// grows, so texts lay themselves out again with fresh glyphs.
+// renderer uploads the rows that changed. It starts small and, when full, doubles up to its
+// largest size, then is cleared; either way its generation grows, so texts lay themselves out
+// again with fresh glyphs.
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace vorlin {
 
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int size = 2048);
+    explicit GlyphAtlas(int maxSize = 2048, int startSize = 512);
 
     int size() const { return size_; }
     const uint8_t* pixels() const { return pixels_.data(); }
@@ -24,6 +25,8 @@ public:
     // Writes coverage rows (pitch bytes apart) into an allocated area.
     void Write(glm::ivec2 origin, int w, int h, const uint8_t* src, int pitch);
     void Clear();
+    // Clears into an atlas twice as large; false (nothing changed) at the largest size.
+    bool Grow();
 
     // Rows changed since the last upload: [dirtyMin, dirtyMax), empty when equal.
     int dirtyMin() const { return dirtyMin_; }
@@ -34,6 +37,7 @@ public:
 
 private:
     int size_;
+    int maxSize_;
     std::vector<uint8_t> pixels_;
     int shelfY_ = 0;
     int shelfHeight_ = 0;

@@ -278,7 +278,8 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
     for (int attempt = 0; attempt < 2 && !page; ++attempt) {
         if (attempt == 1 || pages_.empty()) {
             Page fresh;
-            fresh.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
+            const std::vector<uint8_t> clear(size_t(kPageSize) * kPageSize * 4, 0);
+            fresh.texture = Texture::FromPixels(kPageSize, kPageSize, clear, "ui icons");
             pages_.push_back(std::move(fresh));
         }
         Page& pg = pages_.back();
@@ -293,13 +294,8 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
             page = &pg;
         }
     }
-    for (int y = 0; y < bucket; ++y)
-        std::memcpy(&page->pixels[(size_t(origin.y + y) * kPageSize + size_t(origin.x)) * 4],
-                    &rgba[size_t(y) * bucket * 4], size_t(bucket) * 4);
-    if (!page->texture)
-        page->texture = Texture::FromPixels(kPageSize, kPageSize, page->pixels, "ui icons");
-    else
-        page->texture->SetPixels(kPageSize, kPageSize, page->pixels);
+    // Only the new icon's cell is sent to the GPU at the next draw.
+    page->texture->WriteRegion(origin.x, origin.y, bucket, bucket, rgba);
 
     // Sprite rectangles count from the bottom left.
     const auto sprite = Sprite::Create(

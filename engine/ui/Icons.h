@@ -61,8 +61,7 @@ public:
 
 private:
     struct Page {
-        std::shared_ptr<Texture> texture;
-        std::vector<uint8_t> pixels;
+        std::shared_ptr<Texture> texture;  // holds the page's pixels too
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     static constexpr int kPageSize = 1024;

@@ -99,6 +99,7 @@ struct GlyphTexture {
     uint64_t atlasId = 0;
     uint64_t version = 0;
     uint64_t generation = 0;
+    int size = 0;
 };
 
 }  // namespace
@@ -156,8 +157,13 @@ struct UiRenderer::Impl {
         const int size = atlas.size();
         glActiveTexture(GL_TEXTURE1);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (t.id && t.size != size) {
+            glDeleteTextures(1, &t.id);  // the atlas grew
+            t.id = 0;
+        }
         if (!t.id) {
             glGenTextures(1, &t.id);
+            t.size = size;
             glBindTexture(GL_TEXTURE_2D, t.id);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -63,6 +63,34 @@ TEST_F(Resources, PngTextureIsSampledRightWayUp) {
     EXPECT_COLOR_NEAR(At({1, -1, 0}), Color::White(), 2);
 }
 
+TEST_F(Resources, ABlockWrittenAfterUploadShowsWhereItWasWrittenAndNothingElseChanges) {
+    // 4 x 4 black, drawn once; then the top-right 2 x 2 block becomes red, the bottom-left
+    // pixel green.
+    std::vector<uint8_t> black(4 * 4 * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    auto tex = Texture::FromPixels(4, 4, black);
+    tex->filterMode = FilterMode::Point;
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(4.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto mat = Material::Create("Unlit");
+    mat->SetMainTexture(tex);
+    r->SetSharedMaterial(mat);
+    Frame();
+    const uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const uint8_t green[4] = {0, 255, 0, 255};
+    tex->WriteRegion(2, 0, 2, 2, red);
+    tex->WriteRegion(0, 3, 1, 1, green);
+    tex->WriteRegion(3, 3, 2, 2, red);  // reaches outside: refused
+    Frame();
+    EXPECT_COLOR_NEAR(At({1.5f, 1.5f, 0}), Color::Red(), 2);
+    EXPECT_COLOR_NEAR(At({0.5f, 0.5f, 0}), Color::Red(), 2);
+    EXPECT_COLOR_NEAR(At({-0.5f, 0.5f, 0}), Color::Black(), 2);
+    EXPECT_COLOR_NEAR(At({-1.5f, -1.5f, 0}), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At({1.5f, -1.5f, 0}), Color::Black(), 2);
+}
+
 TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
     static int run = 0;
     const std::string path = "/nowhere/no-such-texture-" + std::to_string(run++) + ".png";

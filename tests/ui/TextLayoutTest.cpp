@@ -193,3 +193,41 @@ TEST_F(TextComponentTest, GlyphsFollowTheCanvasScaleAndTheRectangle) {
 }
 
 }  // namespace
+
+// The glyph atlas starts small and doubles as glyphs need room; at its largest it starts over.
+// Either way the generation changes, so texts lay out again.
+TEST(GlyphAtlas, GrowsWhenFullUpToItsLargestSizeThenClears) {
+    GlyphAtlas atlas(256, 64);
+    EXPECT_EQ(atlas.size(), 64);
+    glm::ivec2 origin;
+    int placed = 0;
+    while (atlas.Allocate(20, 20, origin)) ++placed;
+    EXPECT_EQ(placed, 9);  // 3 x 3 cells of 21 pixels
+    const uint64_t g = atlas.generation();
+    ASSERT_TRUE(atlas.Grow());
+    EXPECT_EQ(atlas.size(), 128);
+    EXPECT_GT(atlas.generation(), g);
+    EXPECT_TRUE(atlas.Allocate(100, 100, origin));
+    ASSERT_TRUE(atlas.Grow());
+    EXPECT_EQ(atlas.size(), 256);
+    EXPECT_FALSE(atlas.Grow());
+    EXPECT_EQ(atlas.size(), 256);
+    EXPECT_FALSE(atlas.Allocate(300, 10, origin));
+}
+
+TEST(GlyphAtlas, AFontFillingItsAtlasKeepsEveryGlyphInsideIt) {
+    // The collection's second face: a font no other test has filled.
+    auto font = Font::Load(Font::kDefaultPath, 1);
+    ASSERT_FALSE(font->isPlaceholder());
+    const int start = font->atlas().size();
+    EXPECT_LE(start, 512);
+    // Large Chinese glyphs overflow the first atlas; the latest one still maps inside it.
+    GlyphInfo last;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 400; ++cp) last = font->Glyph(cp, 96);
+    EXPECT_GT(font->atlas().size(), start);
+    for (float v : {last.uv.x, last.uv.y, last.uv.z, last.uv.w}) {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    EXPECT_GT(last.uv.z, last.uv.x);
+}
