@@ -1,5 +1,6 @@
-// One frame of play with the bot playing, through the real loop, and the heap allocations it
-// makes. The level is played from its start; when it ends the bot starts the next one.
+// One frame of play with the bot playing, through the real loop, from levels 1, 30, 100 and 400,
+// and the heap allocations it makes. The level is played from its start; when it ends the bot
+// starts the next one.
 #include <benchmark/benchmark.h>
 
 #include <execinfo.h>
@@ -9,21 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <optional>
 
 #include "app/autoplay/Autoplay.h"
-#include "engine/core/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/io/Files.h"
-#include "engine/render/Camera.h"
-#include "game/character/RiderWiring.h"
-#include "game/core/FrameLoop.h"
-#include "game/core/GameController.h"
-#include "game/core/GameScene.h"
+#include "bench/game/PlaySession.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -91,32 +81,17 @@ void operator delete(void* p, std::size_t) noexcept {
 
 using namespace vorlin;
 
+// state.range(0): the saved level the bot plays from.
 static void BM_PlayFrameWithBot(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "vorlin-play-bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DataFolder::SetPath(dir.string());
-    Log::SetEnabled(false);
-    Application& app = Application::Instance();
-    app.Reset();
-    app.headless = true;
-    // The bot's finger goes through the input like a person's.
-    Input::Reset();
-    InputSystem input;
-    input.SetWorldToScreen([](const glm::vec3& world) -> std::optional<glm::vec2> {
-        Camera* cam = Camera::main();
-        if (!cam) return std::nullopt;
-        return glm::vec2(cam->WorldToScreenPoint(world));
-    });
-    app.AddSystem(&input, -900);
-    RegisterGameScenes(app.scene());
-    app.scene().LoadScene(0);
-    app.RunFrame(1.0f / 60.0f);
-    if (GameController::Instance && !FrameLoop::Instance)
-        InstallRiderSystems(GameController::Instance->gameObject());
-    InstallAutoplay();
-    for (int i = 0; i < 600; ++i) app.RunFrame(1.0f / 60.0f);  // start-up, the first level under way
+    PlaySession session(int(state.range(0)));
+    if (!session.StartGame()) {
+        state.SkipWithError("the game scene did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) session.Frame();  // start-up, the first level under way
 
+    // Each run counts its own sites.
+    g_siteCount = 0;
     const bool sites = std::getenv("PLAY_BENCH_ALLOC_SITES") != nullptr;
     if (sites) {
         void* warm[4];
@@ -125,13 +100,13 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     long long frames = 0, playing = 0, playingAllocations = 0;
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        const bool wasPlaying = GameController::Instance && GameController::Instance->IsLevelPlaying;
+        const bool wasPlaying = session.LevelPlaying();
         const long long frameStart = g_allocations.load();
         g_recordSites = sites && wasPlaying;
-        app.RunFrame(1.0f / 60.0f);
+        session.Frame();
         g_recordSites = false;
         ++frames;
-        if (wasPlaying && GameController::Instance && GameController::Instance->IsLevelPlaying) {
+        if (wasPlaying && session.LevelPlaying()) {
             ++playing;
             playingAllocations += g_allocations.load() - frameStart;
         }
@@ -144,12 +119,15 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     state.counters["playing_ratio"] = frames ? double(playing) / double(frames) : 0.0;
     state.counters["end_lines"] = AutoplayStatistics().endLinesReached;
     state.counters["levels_completed"] = AutoplayStatistics().levelsCompleted;
-    RemoveAutoplay();
-    app.Reset();
-    app.RemoveSystem(&input);
-    Log::SetEnabled(true);
-    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PlayFrameWithBot)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameWithBot)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(400)
+    ->Iterations(3000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
