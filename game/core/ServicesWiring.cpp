@@ -9,7 +9,6 @@
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
-#include "game/ending/EndingHooks.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AudioSetup.h"
 #include "game/services/Haptics.h"
@@ -115,9 +114,6 @@ void WireFrameLoopServices(FrameLoopHooks& loop) {
     };
     loop.PlayDrawSound = [] {
         if (AudioSource* s = Sound("DrawSound"); s && !s->isPlaying()) s->Play();
-    };
-    EndingHooks::StopDrawSound = [] {
-        if (AudioSource* s = Sound("DrawSound")) s->FadeVolume(0.0f, 0.2f, AudioClock::Real, true);
     };
 }
 

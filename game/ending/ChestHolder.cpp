@@ -2,7 +2,6 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "game/ending/EndingHooks.h"
 
 namespace vorlin {
 
@@ -19,12 +18,11 @@ void ChestHolder::Init(const Color& colour, int step) {
 }
 
 void ChestHolder::ResetChest() {
-    EndingHooks::ResetChest(*this);
+    RewardsGiven = 0;
 }
 
 void ChestHolder::GetReward() {
     ++RewardsGiven;
-    EndingHooks::GiveChestReward(*this);
 }
 
 }  // namespace vorlin

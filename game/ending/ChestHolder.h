@@ -1,7 +1,7 @@
 #pragma once
 // The stand of a chest on a score panel above 40: where the rider appears, hops to and opens the
-// chest from. The chest itself and its reward belong to the chest room; the stand asks for them
-// through EndingHooks.
+// chest from. The chest itself and its reward belong to the chest room (not built yet); the
+// stand counts the rewards given on it since it was last reset.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -185,7 +185,7 @@ void EndWidget::CheckEndValue(bool failed) {
     const EndGrade grade = Grade(angle, IsEasy(), failed);
     lastState_ = grade.state;
     ShowFeedbackMessage(grade.state);
-    EndingHooks::PlaySound(grade.sound, 0.25f, 1.0f);
+    hooks.PlaySound(grade.sound, 0.25f, 1.0f);
     FeedBackQTE(angle, FeedBackQTEDuration);
     GameController* gc = GameController::Instance;
     if (gc && !gc->_validateEndScore) {
@@ -218,7 +218,7 @@ void EndWidget::ShowFeedbackMessage(EndState state) {
             EndText->color = PerfectColor;
             break;
     }
-    EndText->SetText(EndingHooks::Localize(key));
+    EndText->SetText(hooks.Localize(key));
     RectTransform& rt = EndText->rectTransform();
     textMove_.Kill();
     textScale_.Kill();

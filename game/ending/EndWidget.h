@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Tween.h"
+#include "game/ending/EndingHooks.h"
 
 namespace vorlin {
 
@@ -34,6 +35,9 @@ struct EndGrade {
 class EndWidget : public Component {
 public:
     static inline EndWidget* Instance = nullptr;
+
+    // Its sounds and texts; InstallEnding fills them.
+    EndWidgetHooks hooks;
 
     void Awake() override;
     void OnDestroy() override;

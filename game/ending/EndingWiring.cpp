@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/core/PowerUps.h"
 #include "game/core/Revive.h"
 #include "game/core/StateDump.h"
 #include "game/ending/EndWidget.h"
@@ -26,6 +28,7 @@
 #include "game/ending/EndingPhotobooth.h"
 #include "game/ending/FinishSequence.h"
 #include "game/items/ItemHooks.h"
+#include "game/services/AudioSetup.h"
 #include "game/services/KxAudioManager.h"
 #include "game/services/SimpleSoundManager.h"
 #include "game/ui/CustomButton.h"
@@ -55,46 +58,56 @@ T* Ensure(GameObject& o) {
     return c ? c : o.AddComponent<T>();
 }
 
-void InstallServices() {
-    EndingHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+void InstallServices(GameObject& controllerObject, EndingHooks& ending, EndWidget* widget) {
+    ending.PlaySound = [](const std::string& name, float volume, float pitch) {
         SimpleSoundManager::Play(name, false, volume, pitch);
     };
-    EndingHooks::StopAllAudio = [] {
+    ending.StopAllAudio = [] {
         if (KxAudioManager::instance) KxAudioManager::instance->StopAllAudio();
     };
-    EndingHooks::PlayEndMusic = [](const std::string& name, float volume) {
+    ending.PlayEndMusic = [](const std::string& name, float volume) {
         SimpleSoundManager::Play(name, false, volume, 1.0f);
     };
-    EndingHooks::Localize = [](const std::string& key) { return UiHooks::Localize(key); };
+    Scene& scene = controllerObject.scene();
+    ending.StopDrawSound = [&scene] {
+        if (AudioSource* s = SceneSound(scene, "DrawSound"))
+            s->FadeVolume(0.0f, 0.2f, AudioClock::Real, true);
+    };
+    if (widget) {
+        widget->hooks.PlaySound = [](const std::string& name, float volume, float pitch) {
+            SimpleSoundManager::Play(name, false, volume, pitch);
+        };
+        widget->hooks.Localize = [](const std::string& key) { return UiHooks::Localize(key); };
+    }
     ReviveController::PlaySound = [](const std::string& name, float volume, float pitch) {
         SimpleSoundManager::Play(name, false, volume, pitch);
     };
 }
 
-void InstallScreens() {
-    EndingHooks::SetPauseButtonVisible = [](bool visible) {
+void InstallScreens(EndingHooks& ending) {
+    ending.SetPauseButtonVisible = [](bool visible) {
         if (UIController* ui = Ui(); ui && ui->refs().PauseButton)
             ui->refs().PauseButton->gameObject().SetActive(visible);
     };
-    EndingHooks::HidePowerUpIndicators = [] {
+    ending.HidePowerUpIndicators = [] {
         if (UIController* ui = Ui()) {
             ui->ToggleBoostVisual(false, true);
             ui->ToggleMagnetVisual(false);
         }
     };
-    EndingHooks::ShowFinalPrompts = [] {
+    ending.ShowFinalPrompts = [] {
         if (UIController* ui = Ui()) {
             ui->SetFinalTxtImg(true);
             ui->ShowFinalHand(true);
         }
     };
-    EndingHooks::ShowEndOfRunFace = [] {
+    ending.ShowEndOfRunFace = [] {
         if (UIController* ui = Ui()) ui->SpawnWowFace();
     };
-    EndingHooks::ShowFinalTutorialHint = [](const glm::vec3& start) {
+    ending.ShowFinalTutorialHint = [](const glm::vec3& start) {
         if (TutorialManager* m = TutorialManager::Instance) m->ShowFinalTuto(start);
     };
-    EndingHooks::TutorialZoneCount = [] {
+    ending.TutorialZoneCount = [] {
         return TutorialManager::Instance ? int(TutorialManager::Instance->TutoZones.size()) : 0;
     };
     ReviveController::CloseRevivePrompt = [] {
@@ -180,10 +193,13 @@ void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop) {
     EnsurePhotobooth(controllerObject.scene());
     if (WorldBuilder* wb = WorldBuilder::Instance; wb && !IsEndingFinishTemplate(wb->EndingTemplate))
         wb->EndingTemplate = &FinishTemplateOver(wb->EndingTemplate);
-    if (UIController* ui = Ui(); ui && ui->refs().GameScreen && !EndWidget::Instance)
-        BuildEndWidget(RectTransform::Of(*ui->refs().GameScreen));
-    InstallServices();
-    InstallScreens();
+    EndWidget* widget = EndWidget::Instance;
+    if (UIController* ui = Ui(); ui && ui->refs().GameScreen && !widget)
+        widget = &BuildEndWidget(RectTransform::Of(*ui->refs().GameScreen));
+    InstallServices(controllerObject, finish->hooks, widget);
+    InstallScreens(finish->hooks);
+    if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
+        finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };
     InstallGameHooks(loop);
     RegisterCommands(*finish);
 }

@@ -26,7 +26,7 @@ void FinishSequence::OnPlayerAtTheEnd() {
         if (rig->EndSpeedFX) rig->EndSpeedFX->Stop();
     }
     PrepareJump();
-    EndingHooks::StopAllAudio();
+    hooks.StopAllAudio();
 }
 
 void FinishSequence::PrepareJump() {

@@ -118,7 +118,7 @@ float FinishSequence::EndingJumpForce() const {
 }
 
 bool FinishSequence::BoostForFinish() const {
-    return boostAtLine_ || EndingHooks::IsBoostActive();
+    return boostAtLine_ || hooks.IsBoostActive();
 }
 
 // A rider stuck on its own final stroke never flies for a second; after a while it jumps anyway.
@@ -143,8 +143,8 @@ void FinishSequence::OnPlayerCrossTheLine() {
     CharacterController* rider = Rider();
     if (!gc || !rider) return;
     // The boost ends at the crossing; the finish still rewards a rider that arrived in boost.
-    boostAtLine_ = EndingHooks::IsBoostActive();
-    EndingHooks::SetPauseButtonVisible(false);
+    boostAtLine_ = hooks.IsBoostActive();
+    hooks.SetPauseButtonVisible(false);
     const float y = rider->transform().Position().y;
     TrackingManager::LogAppEvent("PlayerCrossTheLine", std::nullopt,
                                  {{"Capacity", CapacityOf(rider)}, {"Height", y}});
@@ -164,7 +164,7 @@ void FinishSequence::StartFinishAnim() {
     RiderHooks::StopSource(RiderSource::Walk);
     if (gc->IsTutoLevel())
         TrackingManager::LogAppEvent("tutoPassed", std::nullopt,
-                                     {{"TutoIndex", EndingHooks::TutorialZoneCount() - 1}});
+                                     {{"TutoIndex", hooks.TutorialZoneCount() - 1}});
     // A stroke the player was still drawing ends at the line.
     if (drawer && drawer->CurrentRamp) {
         drawer->CompleteRamp(false);
@@ -174,7 +174,7 @@ void FinishSequence::StartFinishAnim() {
     rider->InAnim = true;
     rider->LaserFXEnabled = true;
     Tweens::Rotate(rider->transform(), {0.0f, 0.0f, 45.0f}, 0.2f);
-    EndingHooks::HidePowerUpIndicators();
+    hooks.HidePowerUpIndicators();
     rider->ToggleBoostVisuals(false);
 
     const int capacity = CapacityOf(rider);
@@ -210,7 +210,7 @@ void FinishSequence::StartFinishAnim() {
 
     risePitch_ = (duration + 0.3f) * 0.8f / 3.2f;
     Log::Info("Final pitch : {}", risePitch_);
-    if (risePitch_ > 0.25f) EndingHooks::PlaySound("Rise", 0.3f, risePitch_);
+    if (risePitch_ > 0.25f) hooks.PlaySound("Rise", 0.3f, risePitch_);
 
     EndRunAnimTween =
         Tweens::Move(rider->transform(), target, duration + 0.3f).SetEase(Ease::Linear).OnComplete([this] {
@@ -280,8 +280,8 @@ void FinishSequence::AllowFinalStroke() {
         rider->LaserFXEnabled = true;
         if (rider->FX_Fire) rider->FX_Fire->SetActive(true);
     }
-    EndingHooks::ShowFinalTutorialHint(Drawer() ? Drawer()->lastRamp : _drawPosFinish);
-    EndingHooks::ShowFinalPrompts();
+    hooks.ShowFinalTutorialHint(Drawer() ? Drawer()->lastRamp : _drawPosFinish);
+    hooks.ShowFinalPrompts();
 }
 
 void FinishSequence::MaybeShowEndWidget(int capacity) {
@@ -382,7 +382,7 @@ void FinishSequence::StopEndRampBuilding() {
     if (gc) gc->_isDrawingReady = false;
     if (CharacterController* rider = Rider()) rider->IsDrawingPlatform = false;
     if (RampDrawer* drawer = Drawer(); drawer && drawer->CurrentRamp) drawer->CompleteRamp(false);
-    EndingHooks::StopDrawSound();
+    hooks.StopDrawSound();
 }
 
 }  // namespace vorlin

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/ending/EndingHooks.h"
 
 namespace vorlin {
 
@@ -22,6 +23,9 @@ class Template;
 class FinishSequence : public Component {
 public:
     static inline FinishSequence* Instance = nullptr;
+
+    // What the finish calls in other subsystems; InstallEnding fills it.
+    EndingHooks hooks;
 
     int ExecutionOrder() const override { return -975; }  // with the controller's managers
     void Awake() override;

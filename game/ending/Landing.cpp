@@ -45,7 +45,7 @@ void FinishSequence::OnPlayerEnteredScorePanel(EndingPanel* panel) {
     if (!panel || !gc) return;
     gc->LevelComplete(float(panel->Value()));
     gc->ClearRamps();
-    EndingHooks::ShowEndOfRunFace();
+    hooks.ShowEndOfRunFace();
     const double seconds = gc->StopLevelTimer();
     if (seconds != 0.0) {
         Log::Info("Tracking Event : Level duration : {}", seconds);
@@ -66,7 +66,7 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
     Ref<ChestHolder> holderRef(holder);
     CharacterController* r = rider;
     chestCall_ =
-        Tweens::DelayedCall(0.5f, [r, holderRef] {
+        Tweens::DelayedCall(0.5f, [r, holderRef, self = Ref<FinishSequence>(this)] {
             ChestHolder* h = holderRef.Get();
             if (!h) return;
             Transform& t = r->transform();
@@ -77,16 +77,17 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
             if (r->FX_Fire) r->FX_Fire->SetActive(false);
             Tweens::Jump(t, h->PlayerHopSpot->Position(), 5.0f, 1, 1.0f)
                 .SetEase(Ease::InQuad)
-                .OnComplete([r, holderRef] {
+                .OnComplete([r, holderRef, self] {
                     ChestHolder* hh = holderRef.Get();
                     if (!hh) return;
                     r->SetState(CharacterState::Recovering);
                     if (r->FX_Landing) r->FX_Landing->Play();
                     Tweens::Move(r->transform(), hh->ChestOpenerPos->Position(), 0.5f)
-                        .OnComplete([r, holderRef] {
+                        .OnComplete([r, holderRef, self] {
                             ChestHolder* chest = holderRef.Get();
                             if (!chest) return;
-                            EndingHooks::PlayEndMusic("FinishMusic", 0.5f);
+                            if (FinishSequence* finish = self.Get())
+                                finish->hooks.PlayEndMusic("FinishMusic", 0.5f);
                             if (r->VisualRoot)
                                 Tweens::LocalRotate(r->VisualRoot->transform(), {0.0f, 200.0f, 0.0f}, 0.2f);
                             r->SetState(CharacterState::Idle);
@@ -124,7 +125,7 @@ void FinishSequence::StartWave(const glm::vec3& pos) {
     }
     verticalCheck_.Kill();
     verticalFx_.Kill();
-    EndingHooks::PlaySound("Wave", 0.15f, 1.0f);
+    hooks.PlaySound("Wave", 0.15f, 1.0f);
     const float a = pos.y / 100.0f;
     SpawnEndingFX(pos, std::min(a, 1.0f));
     Shader::SetGlobalVector("_ImpactPoint", glm::vec4(pos, 1.0f));

@@ -3,8 +3,8 @@
 // "_ImpactPoint", "_WaveIntensity", "_WavePhase", "_WaveRadius", "_WaveContrast" and
 // "_WaveFrequency"; any shader that declares them and calls vorlin_LandingWave(worldPos) sees the
 // ripple spread from the impact: rings that travel outwards inside a front of _WaveRadius * 150
-// world units, lifting the surface by up to _WaveIntensity * 0.35 units (along world up) and shading crests and
-// troughs by _WaveContrast.
+// world units, lifting the surface by up to _WaveIntensity * 0.35 units (along world up) and shading crests
+// and troughs by _WaveContrast.
 #include <memory>
 
 namespace vorlin {

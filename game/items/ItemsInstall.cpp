@@ -11,7 +11,6 @@
 #include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
 #include "game/core/StateDump.h"
-#include "game/ending/EndingHooks.h"
 #include "game/items/Collectible.h"
 #include "game/items/CollectibleArt.h"
 #include "game/items/CollectiblePool.h"
@@ -79,7 +78,6 @@ void InstallPowerUpHooks(FrameLoopHooks& loop) {
     };
     loop.IsBoostActive = [] { return PowerUps::InBoost(); };
     RampHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
-    EndingHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
     loop.IsMagnetActive = [] { return PowerUps::InMagnet(); };
     loop.MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
     loop.TriggerMagnet = [] {

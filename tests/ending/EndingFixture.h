@@ -27,7 +27,7 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
-#include "game/ending/EndingHooks.h"
+#include "game/ending/EndWidget.h"
 #include "game/ending/FinishSequence.h"
 #include "game/items/IceCube.h"
 #include "game/publisher/DesktopKxPlatform.h"
@@ -64,7 +64,6 @@ protected:
         Application::Instance().AddSystem(&input, -900);
         Desk().Update(100.0f);  // an ad left open by an earlier test ends, and every placement is loaded
         Desk().ClearCalls();
-        savedSound = EndingHooks::PlaySound;
         Log::SetEcho(false);
     }
     void TearDown() override {
@@ -73,7 +72,6 @@ protected:
         Tweens::Reset();
         Input::Reset();
         Time::SetTimeScale(1.0f);
-        EndingHooks::PlaySound = savedSound;
         Log::SetEcho(true);
         Settings::DeleteAll();
         std::filesystem::remove_all(dir);
@@ -85,9 +83,10 @@ protected:
         Frame(2);
         ASSERT_NE(GameController::Instance, nullptr);
         ASSERT_NE(FinishSequence::Instance, nullptr);
-        EndingHooks::PlaySound = [this](const std::string& n, float v, float p) {
-            sounds.push_back({n, v, p});
-        };
+        auto record = [this](const std::string& n, float v, float p) { sounds.push_back({n, v, p}); };
+        FinishSequence::Instance->hooks.PlaySound = record;
+        if (auto* widget = Application::Instance().scene().FindComponent<EndWidget>())
+            widget->hooks.PlaySound = record;
     }
     // Level `level` generated and started from the start screen's path.
     void PlayLevel(int level) {
@@ -167,7 +166,6 @@ protected:
     std::filesystem::path dir;
     InputSystem input;
     std::vector<PlayedSound> sounds;
-    std::function<void(const std::string&, float, float)> savedSound;
 };
 
 }  // namespace vorlin::testing
