@@ -49,8 +49,12 @@ int AnimatorController::BoneIndex(std::string_view bone) const {
         if (bones[i] == bone) return int(i);
     return -1;
 }
-int AnimatorController::ClipIndex(std::string_view clip) const { return IndexByName(clips, clip); }
-int AnimatorController::ParameterIndex(std::string_view p) const { return IndexByName(parameters, p); }
+int AnimatorController::ClipIndex(std::string_view clip) const {
+    return IndexByName(clips, clip);
+}
+int AnimatorController::ParameterIndex(std::string_view p) const {
+    return IndexByName(parameters, p);
+}
 int AnimatorController::StateIndex(int layer, std::string_view state) const {
     if (layer < 0 || layer >= int(layers.size())) return -1;
     return IndexByName(layers[size_t(layer)].states, state);
@@ -77,7 +81,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     posePosition_.assign(bones_.size(), glm::vec3(0.0f));
     poseRotation_.assign(bones_.size(), glm::quat(1, 0, 0, 0));
     layers_.resize(controller_->layers.size());
-    for (size_t i = 0; i < layers_.size(); ++i) layers_[i].current.state = controller_->layers[i].defaultState;
+    for (size_t i = 0; i < layers_.size(); ++i)
+        layers_[i].current.state = controller_->layers[i].defaultState;
     for (const AnimParamDef& p : controller_->parameters) params_.push_back(p.defaultValue);
 }
 
@@ -126,15 +131,24 @@ float Animator::GetFloat(std::string_view name) const {
     const int i = controller_->ParameterIndex(name);
     return i >= 0 ? params_[size_t(i)] : 0.0f;
 }
-void Animator::SetInteger(std::string_view name, int value) { SetFloat(name, float(value)); }
-int Animator::GetInteger(std::string_view name) const { return int(std::lround(GetFloat(name))); }
-void Animator::SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
+void Animator::SetInteger(std::string_view name, int value) {
+    SetFloat(name, float(value));
+}
+int Animator::GetInteger(std::string_view name) const {
+    return int(std::lround(GetFloat(name)));
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    SetFloat(name, value ? 1.0f : 0.0f);
+}
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0.0f;
+}
 
 std::string_view Animator::CurrentStateName(int layer) const {
     if (!controller_ || layer < 0 || layer >= int(layers_.size())) return {};
     const int s = layers_[size_t(layer)].current.state;
-    return s < 0 ? std::string_view() : std::string_view(controller_->layers[size_t(layer)].states[size_t(s)].name);
+    return s < 0 ? std::string_view()
+                 : std::string_view(controller_->layers[size_t(layer)].states[size_t(s)].name);
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -159,7 +173,8 @@ std::optional<float> Animator::ClipLength(std::string_view clip) const {
 
 float Animator::StateSpeed(const AnimStateDef& s) const {
     float speed = s.speed;
-    if (s.speedParameter >= 0 && s.speedParameter < int(params_.size())) speed *= params_[size_t(s.speedParameter)];
+    if (s.speedParameter >= 0 && s.speedParameter < int(params_.size()))
+        speed *= params_[size_t(s.speedParameter)];
     return speed;
 }
 
@@ -210,7 +225,8 @@ void Animator::Sample(const AnimStateDef& state, float time, int layerIndex, flo
             const glm::quat q = glm::quat(glm::radians(SampleKeys(track.rotation, t)));
             poseRotation_[b] = glm::slerp(poseRotation_[b], q, w);
         }
-        if (!track.position.empty()) posePosition_[b] += (SampleKeys(track.position, t) - posePosition_[b]) * w;
+        if (!track.position.empty())
+            posePosition_[b] += (SampleKeys(track.position, t) - posePosition_[b]) * w;
     }
 }
 
@@ -273,6 +289,8 @@ void Animator::ApplyLeftHandGoal() {
     arm.SetLocalRotation(glm::slerp(arm.LocalRotation(), aim, std::clamp(leftHandGoalWeight, 0.0f, 1.0f)));
 }
 
-void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
+void Animator::LateUpdate() {
+    Evaluate(Time::deltaTime());
+}
 
 }  // namespace vorlin

@@ -108,7 +108,8 @@ public:
     // and leaves the current one running; any other value jumps there. Unknown names do nothing.
     void Play(std::string_view state, int layer = 0, float normalizedTime = kKeepTime);
     // Blends to a state over normalizedDuration of its clip's length.
-    void CrossFade(std::string_view state, float normalizedDuration, int layer = 0, float normalizedTime = 0.0f);
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = 0,
+                   float normalizedTime = 0.0f);
 
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;

@@ -3,10 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics3d/Rigidbody3D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/character/Animator.h"
 #include "game/character/CharacterController.h"
+#include "game/character/Ragdoll.h"
 
 namespace vorlin {
 
@@ -20,7 +22,9 @@ void CharacterAnimController::Start() {
     pointingTween = Tween();
 }
 
-void CharacterAnimController::OnDestroy() { pointingTween.Kill(); }
+void CharacterAnimController::OnDestroy() {
+    pointingTween.Kill();
+}
 
 void CharacterAnimController::LateUpdate() {
     if (!Anim || ragdolled) return;
@@ -37,14 +41,15 @@ void CharacterAnimController::TogglePointing(bool state) {
     if (state == _isPointing) return;
     _isPointing = state;
     pointingTween.Kill();
-    pointingTween = Tweens::To([this] { return IkOverrideStrength; }, [this](float v) { IkOverrideStrength = v; },
-                               state ? 1.0f : 0.0f, 0.3f)
+    pointingTween = Tweens::To([this] { return IkOverrideStrength; },
+                               [this](float v) { IkOverrideStrength = v; }, state ? 1.0f : 0.0f, 0.3f)
                         .SetLink(*this);
 }
 
 void CharacterAnimController::ToggleIceAxes(bool state) {
     Transform* axes[2] = {IceAxeLeft, IceAxeRight};
-    Transform* places[2] = {state ? IceAxeLeftPos : IceAxeLeftRecoverPos, state ? IceAxeRightPos : IceAxeRightRecoverPos};
+    Transform* places[2] = {state ? IceAxeLeftPos : IceAxeLeftRecoverPos,
+                            state ? IceAxeRightPos : IceAxeRightRecoverPos};
     for (int i = 0; i < 2; ++i) {
         if (!axes[i]) continue;
         axes[i]->gameObject().SetActive(true);
@@ -54,11 +59,20 @@ void CharacterAnimController::ToggleIceAxes(bool state) {
     }
 }
 
-void CharacterAnimController::ActiveRagdoll(bool /*withForce*/) {
-    // The physical ragdoll comes with the skins; until then the body stops animating and falls
-    // limp where it died.
+void CharacterAnimController::ActiveRagdoll(bool withForce) {
+    if (ragdolled) return;
     ragdolled = true;
     if (Anim) Anim->SetEnabled(false);
+    RagdollController* ragdoll = gameObject().GetComponent<RagdollController>();
+    if (!ragdoll) return;
+    ragdoll->EnableRagdoll(glm::vec3(0.0f));
+    for (Rigidbody3D* body : ragdoll->Rigidbodies) {
+        Rigids.push_back(body);
+        if (!withForce) continue;
+        body->AddForce(ExplosionDirection * ExplosionForce, ForceMode3D::Impulse);
+        body->SetAngularVelocity(glm::vec3(0.0f, 0.0f, -6.0f));
+    }
+    if (Rider) Rider->RestWings();
 }
 
 void CharacterAnimController::Run() {

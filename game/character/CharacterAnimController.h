@@ -13,6 +13,7 @@
 namespace vorlin {
 
 class Animator;
+class Rigidbody3D;
 class CharacterController;
 class Transform;
 class Template;
@@ -47,6 +48,8 @@ public:
     float IkOverrideStrength = 0.0f;
     glm::vec3 ExplosionDirection{1.0f, 1.0f, 0.0f};
     float ExplosionForce = 6.0f;
+    // The ragdoll's bodies once it is free (filled at death).
+    std::vector<Rigidbody3D*> Rigids;
     Tween pointingTween;
     bool ragdolled = false;
 };

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -20,9 +21,8 @@
 #include "game/character/CharacterAnimController.h"
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
-#include "game/core/GameHooks.h"
-#include "engine/core/Log.h"
 #include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
 #include "game/services/TrackingManager.h"
 #include "game/world/Chunk.h"
 
@@ -33,11 +33,21 @@ namespace {
 constexpr int kBodyLayer = 1;
 constexpr int kArmsLayer = 2;
 
-GameController* Controller() { return GameController::Instance; }
-bool LevelPlaying() { return Controller() && Controller()->IsLevelPlaying; }
-bool DrawFinished() { return Controller() && Controller()->_isDrawFinish; }
-bool EndReached() { return FrameLoop::Instance && FrameLoop::Instance->EndReached; }
-float PlayerScale() { return Controller() ? Controller()->PlayerScale : 1.0f; }
+GameController* Controller() {
+    return GameController::Instance;
+}
+bool LevelPlaying() {
+    return Controller() && Controller()->IsLevelPlaying;
+}
+bool DrawFinished() {
+    return Controller() && Controller()->_isDrawFinish;
+}
+bool EndReached() {
+    return FrameLoop::Instance && FrameLoop::Instance->EndReached;
+}
+float PlayerScale() {
+    return Controller() ? Controller()->PlayerScale : 1.0f;
+}
 
 std::optional<RampFacts> RampOf(GameObject& object) {
     if (RiderHooks::GetRamp) return RiderHooks::GetRamp(object);
@@ -67,7 +77,9 @@ float DeltaAngle(float from, float to) {
 CharacterController::CharacterController() = default;
 CharacterController::~CharacterController() = default;
 
-glm::vec3 CharacterController::Up() const { return transform().Up(); }
+glm::vec3 CharacterController::Up() const {
+    return transform().Up();
+}
 
 void CharacterController::Awake() {
     if (!IceBucketRoot && IceBucket) IceBucketRoot = IceBucket->transform().Parent();
@@ -76,8 +88,10 @@ void CharacterController::Awake() {
     if (Anim) {
         Anim->OnAnimationEvent = [this](std::string_view function) {
             if (function == "Run") {
-                if (AnimController) AnimController->Run();
-                else Run();
+                if (AnimController)
+                    AnimController->Run();
+                else
+                    Run();
             } else if (function == "SpawnFX_Dig" && AnimController) {
                 AnimController->SpawnFX_Dig();
             }
@@ -86,8 +100,8 @@ void CharacterController::Awake() {
 }
 
 void CharacterController::OnDestroy() {
-    for (Tween* t : {&wingTweenL_, &wingTweenR_, &jumpTween_, &jumpRotateTween_, &flipRotateTween_, &backflipTween_,
-                     &trailTween_, &beltTween_, &musicTimer_, &trailDelay_, &backflipDelay_})
+    for (Tween* t : {&wingTweenL_, &wingTweenR_, &jumpTween_, &jumpRotateTween_, &flipRotateTween_,
+                     &backflipTween_, &trailTween_, &beltTween_, &musicTimer_, &trailDelay_, &backflipDelay_})
         t->Kill();
 }
 
@@ -106,7 +120,9 @@ void CharacterController::Init(bool isSkin) {
     finalFlyTime = 0.0f;
 }
 
-void CharacterController::Run() { SetState(CharacterState::Walking); }
+void CharacterController::Run() {
+    SetState(CharacterState::Walking);
+}
 
 void CharacterController::OnEnteredChunk(Chunk* chunk) {
     ++ChunkIndex;
@@ -260,7 +276,8 @@ void CharacterController::RefreshSprinklesBelow() {
     const glm::vec3 up = Up();
     const glm::vec3 c = transform().Position() + 0.7f * up;
     RiderHit hit;
-    if (RiderQueries::CircleCast(c, 0.25f, -glm::vec2(up), 100.0f, RiderQueries::kFloorAndRamp, Band(), hit) &&
+    if (RiderQueries::CircleCast(c, 0.25f, -glm::vec2(up), 100.0f, RiderQueries::kFloorAndRamp, Band(),
+                                 hit) &&
         hit.onRampLayer && hit.object)
         RiderHooks::RefreshSprinkles(*hit.object, 3.0f);
 }
@@ -292,10 +309,11 @@ void CharacterController::UpdateLocomotion() {
     glm::vec3 pos = transform().Position();
 
     RiderHit hit;
-    if (RiderQueries::BoxCast(glm::vec2(pos + up), {1.0f, 0.5f}, {1.0f, 0.0f}, 0.5f, RiderQueries::kFloor, Band(),
-                              hit)) {
+    if (RiderQueries::BoxCast(glm::vec2(pos + up), {1.0f, 0.5f}, {1.0f, 0.0f}, 0.5f, RiderQueries::kFloor,
+                              Band(), hit)) {
         _stuckInFront = true;
-        if (_currentState == CharacterState::Walking || _currentState == CharacterState::Sliding) Vault(pos.y + 1.0f);
+        if (_currentState == CharacterState::Walking || _currentState == CharacterState::Sliding)
+            Vault(pos.y + 1.0f);
         return;
     }
     _stuckInFront = false;
@@ -303,14 +321,21 @@ void CharacterController::UpdateLocomotion() {
     const bool finalStroke = DrawFinished();
     float speed = _previousHorizontalSpeed;
     switch (_currentState) {
-        case CharacterState::Idle: speed = 0.0f; break;
+        case CharacterState::Idle:
+            speed = 0.0f;
+            break;
         case CharacterState::Walking:
-        case CharacterState::Recovering: speed = RunningSpeed * (finalStroke ? 2.0f : 1.0f); break;
-        case CharacterState::Digging: speed = DiggingSpeed * (finalStroke ? 2.0f : 1.0f); break;
+        case CharacterState::Recovering:
+            speed = RunningSpeed * (finalStroke ? 2.0f : 1.0f);
+            break;
+        case CharacterState::Digging:
+            speed = DiggingSpeed * (finalStroke ? 2.0f : 1.0f);
+            break;
         case CharacterState::Sliding:
             speed = std::min(speed + 3.0f * dt, SlidingSpeed * (finalStroke ? 15.0f : 5.0f));
             break;
-        case CharacterState::Falling: break;
+        case CharacterState::Falling:
+            break;
     }
     _previousHorizontalSpeed = speed;
 
@@ -352,8 +377,8 @@ void CharacterController::UpdateBlockingRamp() {
     _destructionRadius = stuck ? _destructionRadius + 2.0f * dt : 0.0f;
     if (_destructionRadius <= 0.0f) return;
     GameObject* found[16];
-    const int n = RiderQueries::OverlapBox(glm::vec2(probe), glm::vec2(_destructionRadius), RiderQueries::kRamp,
-                                           Band(), found);
+    const int n = RiderQueries::OverlapBox(glm::vec2(probe), glm::vec2(_destructionRadius),
+                                           RiderQueries::kRamp, Band(), found);
     if (n <= 0) return;
     RiderHooks::PlaySoundOnce("IceBreak", 0.2f, Random::Range(0.7f, 0.9f), 0.5f);
     for (int i = 0; i < n; ++i) {
@@ -381,7 +406,8 @@ void CharacterController::UpdateGrounded() {
     const glm::vec3 ceilingDir = glm::normalize(up + glm::vec3(0, 1, 0));
     // Only a surface facing down is a ceiling: a wall the rider is pressed against also touches the
     // cast at its start, and taking it for a ceiling pushed the rider down through the floor.
-    if (!RiderQueries::CircleCast(c, radius, glm::vec2(ceilingDir), 10.0f, RiderQueries::kFloor, Band(), hit) ||
+    if (!RiderQueries::CircleCast(c, radius, glm::vec2(ceilingDir), 10.0f, RiderQueries::kFloor, Band(),
+                                  hit) ||
         glm::dot(hit.normal, glm::vec2(ceilingDir)) > -0.5f) {
         _stuckToCeilling = false;
     } else {
@@ -398,7 +424,8 @@ void CharacterController::UpdateGrounded() {
     float distance = 100.0f;
     targetAngle_ = 0.0f;
     onRamp_ = false;
-    if (!RiderQueries::CircleCast(c, radius, -glm::vec2(up), 100.0f, RiderQueries::kFloorAndRamp, Band(), hit)) {
+    if (!RiderQueries::CircleCast(c, radius, -glm::vec2(up), 100.0f, RiderQueries::kFloorAndRamp, Band(),
+                                  hit)) {
         _floorNormal = glm::vec3(0, 1, 0);
     } else {
         distance = hit.fraction * 100.0f;
@@ -446,7 +473,8 @@ void CharacterController::UpdateGrounded() {
             slideMixerLowered_ = lowered;
             RiderHooks::FadeMixerFloat("SlideFXVolume", lowered ? -10.0f : 0.0f, 0.25f);
         }
-        RiderHooks::SetSourcePitch(RiderSource::Slide, (0.8f + std::fabs(GroundSteepiness) * 0.5f) * Time::timeScale());
+        RiderHooks::SetSourcePitch(RiderSource::Slide,
+                                   (0.8f + std::fabs(GroundSteepiness) * 0.5f) * Time::timeScale());
     }
 
     if (wasGrounded && !_grounded) {
@@ -471,7 +499,9 @@ void CharacterController::RotateTowards(float targetAngle) {
 
 // ---------------------------------------------------------------- late update
 
-void CharacterController::LateUpdate() { LateUpdateRider(); }
+void CharacterController::LateUpdate() {
+    LateUpdateRider();
+}
 
 void CharacterController::LateUpdateRider() {
     if (_isSkin) return;
@@ -549,12 +579,12 @@ void CharacterController::ToggleBoostVisuals(bool boost) {
             GameHooks::PlayAmbience(false);
             musicTimer_.Kill();
             musicTimer_ = Tweens::DelayedCall(10.0f, [this] {
-                _musicPlaying = false;
-                if (LevelPlaying()) {
-                    GameHooks::PlayAmbience(true);
-                    RiderHooks::PlayMusic("bgm", 0.75f);
-                }
-            }).SetLink(*this);
+                              _musicPlaying = false;
+                              if (LevelPlaying()) {
+                                  GameHooks::PlayAmbience(true);
+                                  RiderHooks::PlayMusic("bgm", 0.75f);
+                              }
+                          }).SetLink(*this);
         }
         SetLaserVisible(FXLaserBasic, false);
         SetEffectPlaying(FXSlideBasic, false);
@@ -576,7 +606,8 @@ void CharacterController::ToggleBoostVisuals(bool boost) {
         SetEffectPlaying(FX_Fever, false);
         if (IceCubeBelt) {
             GameObject* belt = IceCubeBelt;
-            beltTween_ = Tweens::Scale(belt->transform(), 0.1f, 0.2f).OnComplete([belt] { belt->SetActive(false); });
+            beltTween_ =
+                Tweens::Scale(belt->transform(), 0.1f, 0.2f).OnComplete([belt] { belt->SetActive(false); });
         }
         if (rig && rig->BoostFX) rig->BoostFX->Stop();
     }
@@ -638,7 +669,8 @@ void CharacterController::OnRevive() {
     Tweens::Kill(&IceCubeBelt->transform());
     IceCubeBelt->transform().SetLocalScale(glm::vec3(0.1f));
     IceCubeBelt->SetActive(true);
-    if (IceCubeBelt->transform().ChildCount() > 0) IceCubeBelt->transform().GetChild(0)->gameObject().SetActive(true);
+    if (IceCubeBelt->transform().ChildCount() > 0)
+        IceCubeBelt->transform().GetChild(0)->gameObject().SetActive(true);
     beltTween_ = Tweens::Scale(IceCubeBelt->transform(), 1.0f, 0.2f).OnComplete([] {
         RiderHooks::StopReviveBlink();
         RiderHooks::StartInvincibility(RiderHooks::ReviveInvincibleTime());
@@ -662,22 +694,23 @@ void CharacterController::Jump(float duration, const glm::vec3& endPos, float ju
     RiderHooks::SetSoundPitch("FluteLoop", 0.3f);
     trailDelay_.Kill();
     trailDelay_ = Tweens::DelayedCall(0.25f, [this] {
-        if (Controller() && Controller()->JumpForceAdderRatio > 0.8f) ActiveJumpTrail();
-    }).SetLink(*this);
+                      if (Controller() && Controller()->JumpForceAdderRatio > 0.8f) ActiveJumpTrail();
+                  }).SetLink(*this);
     SetEffectPlaying(_currentFX_Slide, false);
     jumpRotateTween_.Kill();
-    jumpRotateTween_ = Tweens::Rotate(transform(), {0, 0, -200}, duration, RotateMode::LocalAxisAdd)
-                           .SetEase(Ease::OutCubic);
+    jumpRotateTween_ =
+        Tweens::Rotate(transform(), {0, 0, -200}, duration, RotateMode::LocalAxisAdd).SetEase(Ease::OutCubic);
     const float startY = transform().Position().y;
     const float top = startY + jumpForce - endPos.y;
     jumpTween_.Kill();
-    jumpTween_ = Tweens::Jump(transform(), endPos, jumpForce, 1, duration)
-                     .OnUpdate([this, endPos, top] {
-                         const float t = top != 0.0f ? (transform().Position().y - endPos.y) / top : 0.0f;
-                         RiderHooks::SetSoundPitch("FluteLoop", 0.01f + (3.0f - 0.01f) * std::clamp(t, 0.0f, 1.0f));
-                         RiderHooks::SetSoundVolume("FluteLoop", 0.2f + (1.0f - std::clamp(t, 0.0f, 1.0f)) * 0.5f);
-                     })
-                     .OnComplete([this] { UnactiveJumpTrail(); });
+    jumpTween_ =
+        Tweens::Jump(transform(), endPos, jumpForce, 1, duration)
+            .OnUpdate([this, endPos, top] {
+                const float t = top != 0.0f ? (transform().Position().y - endPos.y) / top : 0.0f;
+                RiderHooks::SetSoundPitch("FluteLoop", 0.01f + (3.0f - 0.01f) * std::clamp(t, 0.0f, 1.0f));
+                RiderHooks::SetSoundVolume("FluteLoop", 0.2f + (1.0f - std::clamp(t, 0.0f, 1.0f)) * 0.5f);
+            })
+            .OnComplete([this] { UnactiveJumpTrail(); });
 }
 
 void CharacterController::FrontFlip(float duration, const glm::vec3& endPos, float jumpForce) {
@@ -685,14 +718,15 @@ void CharacterController::FrontFlip(float duration, const glm::vec3& endPos, flo
     flipRotateTween_.Kill();
     flipRotateTween_ = Tweens::LocalRotate(transform(), {0, 0, 0}, duration * 0.33f);
     jumpTween_.Kill();
-    jumpTween_ = Tweens::Jump(transform(), endPos, jumpForce, 1, duration).SetEase(Ease::Linear).OnComplete([this] {
-        if (CameraRig* rig = CameraRig::Instance()) {
-            rig->EndSpeedFXTween.Kill();
-            if (rig->VerticalSpeedFX) rig->VerticalSpeedFX->Stop();
-        }
-        RiderHooks::Haptic("ImpactHeavy");
-        SetEffectPlaying(_currentFX_Slide, false);
-    });
+    jumpTween_ =
+        Tweens::Jump(transform(), endPos, jumpForce, 1, duration).SetEase(Ease::Linear).OnComplete([this] {
+            if (CameraRig* rig = CameraRig::Instance()) {
+                rig->EndSpeedFXTween.Kill();
+                if (rig->VerticalSpeedFX) rig->VerticalSpeedFX->Stop();
+            }
+            RiderHooks::Haptic("ImpactHeavy");
+            SetEffectPlaying(_currentFX_Slide, false);
+        });
     float c = 0.7f;
     if (Anim)
         if (std::optional<float> len = Anim->ClipLength("Backflip")) c = *len * 0.7f;
@@ -703,10 +737,11 @@ void CharacterController::FrontFlip(float duration, const glm::vec3& endPos, flo
     }
     backflipDelay_.Kill();
     backflipDelay_ = Tweens::DelayedCall(duration, [this, mult] {
-        if (!Anim) return;
-        backflipTween_ = Tweens::Value(mult, 1.0f, 0.2f, [this](float v) { Anim->SetFloat("BackflipMult", v); })
-                             .SetLink(*this);
-    }).SetLink(*this);
+                         if (!Anim) return;
+                         backflipTween_ = Tweens::Value(mult, 1.0f, 0.2f, [this](float v) {
+                                              Anim->SetFloat("BackflipMult", v);
+                                          }).SetLink(*this);
+                     }).SetLink(*this);
 }
 
 void CharacterController::ActiveJumpTrail() {
@@ -717,8 +752,9 @@ void CharacterController::ActiveJumpTrail() {
     trail->emitting = true;
     trail->widthMultiplier = 0.0f;
     trailTween_.Kill();
-    trailTween_ = Tweens::Value(0.0f, PlayerScale() * 1.5f, 0.5f, [trail](float w) { trail->widthMultiplier = w; })
-                      .SetLink(*this);
+    trailTween_ = Tweens::Value(0.0f, PlayerScale() * 1.5f, 0.5f, [trail](float w) {
+                      trail->widthMultiplier = w;
+                  }).SetLink(*this);
 }
 
 void CharacterController::UnactiveJumpTrail() {

@@ -71,6 +71,8 @@ public:
     bool StuckInFront() const { return _stuckInFront; }
     bool StuckToCeiling() const { return _stuckToCeilling; }
     bool IsSkin() const { return _isSkin; }
+    // The wings back at rest (the ragdoll at death).
+    void RestWings();
     bool PassedTheEnd() const { return _passedTheEnd; }
     DepthBand Band() const { return {_minDepth, _maxDepth}; }
     float LastVaultTime() const { return _lastVaultTime; }
@@ -152,7 +154,6 @@ private:
     void UpdateFinalFlight();
     void RotateTowards(float targetAngle);
     void FlapWings();
-    void RestWings();
     void ShowLaser(bool on);
     void CheckColourColumn();
     void SetEffectPlaying(ParticleSystem* fx, bool playing);

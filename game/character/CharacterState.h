@@ -8,12 +8,18 @@ enum class CharacterState { Idle = 0, Walking = 1, Digging = 2, Falling = 3, Sli
 
 constexpr std::string_view CharacterStateName(CharacterState s) {
     switch (s) {
-        case CharacterState::Idle: return "Idle";
-        case CharacterState::Walking: return "Walking";
-        case CharacterState::Digging: return "Digging";
-        case CharacterState::Falling: return "Falling";
-        case CharacterState::Sliding: return "Sliding";
-        case CharacterState::Recovering: return "Recovering";
+        case CharacterState::Idle:
+            return "Idle";
+        case CharacterState::Walking:
+            return "Walking";
+        case CharacterState::Digging:
+            return "Digging";
+        case CharacterState::Falling:
+            return "Falling";
+        case CharacterState::Sliding:
+            return "Sliding";
+        case CharacterState::Recovering:
+            return "Recovering";
     }
     return "Unknown";
 }

@@ -27,13 +27,15 @@ struct RampFacts {
 
 struct RiderHooks {
     // ---- sounds by name (volume, pitch)
-    static inline std::function<void(const std::string&, float, float)> PlaySound =
-        [](const std::string&, float, float) {};
+    static inline std::function<void(const std::string&, float, float)> PlaySound = [](const std::string&,
+                                                                                       float, float) {};
     static inline std::function<void(const std::string&, float, float, float)> PlaySoundOnce =
         [](const std::string&, float, float, float) {};
     static inline std::function<void(const std::string&)> StopSound = [](const std::string&) {};
-    static inline std::function<void(const std::string&, float)> SetSoundPitch = [](const std::string&, float) {};
-    static inline std::function<void(const std::string&, float)> SetSoundVolume = [](const std::string&, float) {};
+    static inline std::function<void(const std::string&, float)> SetSoundPitch = [](const std::string&,
+                                                                                    float) {};
+    static inline std::function<void(const std::string&, float)> SetSoundVolume = [](const std::string&,
+                                                                                     float) {};
 
     // ---- the controller's looping sources; fades run on real time and replace running ones
     static inline std::function<void(RiderSource, float volume, float seconds)> FadeSource =
@@ -52,7 +54,8 @@ struct RiderHooks {
     static inline std::function<bool()> BoostMusicPlaying = [] { return false; };
     static inline std::function<void(float seconds)> FadeOutBoostMusic = [](float) {};
     static inline std::function<void()> StopPublisherAudio = [] {};
-    static inline std::function<void(const std::string&, float volume)> PlayMusic = [](const std::string&, float) {};
+    static inline std::function<void(const std::string&, float volume)> PlayMusic = [](const std::string&,
+                                                                                       float) {};
 
     // ---- haptics by feedback kind ("ImpactLight", "ImpactMedium", "ImpactHeavy", ...)
     static inline std::function<void(const std::string&)> Haptic = [](const std::string&) {};

@@ -17,6 +17,7 @@
 #include "game/character/CharacterAnimController.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterSkinModifier.h"
+#include "game/character/Ragdoll.h"
 #include "game/items/IceCube.h"
 
 namespace vorlin {
@@ -349,6 +350,7 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
 
     // Ice axes: in the hands while digging, crossed on the back otherwise.
     auto* anim = body.AddComponent<Animator>();
+    body.AddComponent<RagdollController>();
     auto* animController = body.AddComponent<CharacterAnimController>();
     auto axe = [&](const char* name, GameObject& parent) {
         GameObject* a = Node(parent, name, {0, 0, 0});

@@ -18,7 +18,9 @@ uint32_t Mask(uint32_t surfaces) {
     return mask;
 }
 
-QueryFilter2D Filter(uint32_t surfaces, const DepthBand& band) { return {Mask(surfaces), band.min, band.max, false}; }
+QueryFilter2D Filter(uint32_t surfaces, const DepthBand& band) {
+    return {Mask(surfaces), band.min, band.max, false};
+}
 
 bool Fill(const RaycastHit2D& h, RiderHit& hit) {
     if (!h) return false;
@@ -32,7 +34,9 @@ bool Fill(const RaycastHit2D& h, RiderHit& hit) {
 
 }  // namespace
 
-float GravityY() { return Physics2D::gravity().y; }
+float GravityY() {
+    return Physics2D::gravity().y;
+}
 
 bool CircleCast(const glm::vec2& origin, float radius, const glm::vec2& direction, float distance,
                 uint32_t surfaces, const DepthBand& band, RiderHit& hit) {

@@ -10,9 +10,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManagers.h"
-#include "engine/tween/Tweens.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin {
@@ -119,10 +119,16 @@ int GameController::RampSkinCost() const {
     return RampSkinCosts[size_t(i)];
 }
 
-void GameController::SetCharacterPricesFromString(const std::string& p) { CharacterSkinCosts = StringToIntegerArray(p); }
-void GameController::SetRampPricesFromString(const std::string& p) { RampSkinCosts = StringToIntegerArray(p); }
+void GameController::SetCharacterPricesFromString(const std::string& p) {
+    CharacterSkinCosts = StringToIntegerArray(p);
+}
+void GameController::SetRampPricesFromString(const std::string& p) {
+    RampSkinCosts = StringToIntegerArray(p);
+}
 
-bool GameController::IsTutoLevel() const { return GameSave() && GameSave()->LevelIdx == 0; }
+bool GameController::IsTutoLevel() const {
+    return GameSave() && GameSave()->LevelIdx == 0;
+}
 
 // ---------------------------------------------------------------- level lifecycle
 
@@ -164,8 +170,10 @@ void GameController::StartLevel(bool revived) {
 
 void GameController::LevelComplete(float score) {
     VorlinSave& s = Save();
-    const DimensionValue level = s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
-    TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx), {{"Level", level}, {"Attempts", _currentLevelAttempts}});
+    const DimensionValue level =
+        s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
+    TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx),
+                                 {{"Level", level}, {"Attempts", _currentLevelAttempts}});
     GameHooks::IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
     // Scores become coins and high scores as integers: keep them where that conversion is defined.
     const float maxScore = float(SaveLimits::kMaxCurrency);
@@ -279,10 +287,16 @@ void GameController::ClearRamps() {
     _ramps.clear();
 }
 
-void GameController::HideCollectiblesInLevel() { GameHooks::HideCollectibles(); }
+void GameController::HideCollectiblesInLevel() {
+    GameHooks::HideCollectibles();
+}
 
-void GameController::StartLevelTimer() { _startCurrentChunk = DateTime::Now(); }
-void GameController::StartLevelTimerSegment() { _startCurrentChunk = DateTime::Now(); }
+void GameController::StartLevelTimer() {
+    _startCurrentChunk = DateTime::Now();
+}
+void GameController::StartLevelTimerSegment() {
+    _startCurrentChunk = DateTime::Now();
+}
 
 double GameController::StopLevelTimer() {
     if (_startCurrentChunk.IsMin()) return 0.0;
@@ -301,6 +315,12 @@ void GameController::RegisterDebugCommands() {
         PlayerScale = std::max(0.5f, scale);
         GameHooks::ApplyRiderScale(PlayerScale);
     });
+    // The rider dies where it is (the level fails as on a lethal contact).
+    reg.Add(this, "KillRider", [this] {
+        if (!playerReference || !IsLevelPlaying) return;
+        GameHooks::KillRider();
+        LevelFailed();
+    });
     reg.Add(this, "SetGiftRatio", [this](int ratio) {
         if (ratio < 0 || ratio > SaveLimits::kMaxGiftRatio)
             Log::Warning("SetGiftRatio: {} is outside 0..{}; nothing changed", ratio, SaveLimits::kMaxGiftRatio);
@@ -309,7 +329,8 @@ void GameController::RegisterDebugCommands() {
     });
     reg.Add(this, "ResetNoIAP", [this] { GetSave()->ShowAds = true; });
     reg.Add(this, "CheckPermission", [] {
-        Log::Info("{}", GameHooks::HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted" : "Permission Not Granted");
+        Log::Info("{}", GameHooks::HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted"
+                                                                          : "Permission Not Granted");
     });
 }
 

@@ -350,15 +350,15 @@ NewSkinPopUp& BuildNewSkinPopup(RectTransform& root) {
         Panel(frame, "Content", kCenter, glm::vec2(0, 40), glm::vec2(880, 1180), st.Panel, 56, true);
     panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
     RectTransform& content = RT(panel);
-    Image& sun = IconImage(content, "Sun", Icon::Star, kCenter, glm::vec2(0, 120), 760);
+    Image& sun = IconImage(content, "Sun", Icon::Star, kCenter, glm::vec2(0, 190), 760);
     sun.color = Color(1.0f, 0.85f, 0.35f, 0.35f);
     sun.raycastTarget = false;
     popup->JapaneseSunRoot = &RT(sun);
-    Image& bg = Panel(content, "SkinBG", kCenter, glm::vec2(0, 120), glm::vec2(600, 600),
+    Image& bg = Panel(content, "SkinBG", kCenter, glm::vec2(0, 190), glm::vec2(580, 580),
                       Color::FromBytes(220, 235, 255), 300.0f);
     bg.raycastTarget = false;
     popup->SkinBG = &bg;
-    Image& picture = *Node(content, "Skin3D", kCenter, glm::vec2(0, 120), glm::vec2(640))
+    Image& picture = *Node(content, "Skin3D", kCenter, glm::vec2(0, 190), glm::vec2(620))
                           .gameObject()
                           .AddComponent<Image>();
     picture.raycastTarget = false;
@@ -367,18 +367,18 @@ NewSkinPopUp& BuildNewSkinPopup(RectTransform& root) {
                         glm::vec2(820, 140), Headline(96, st.Gold));
     popup->TitleText = &title;
     Text& name =
-        Label(content, "Name", "", kCenter, glm::vec2(0, -250), glm::vec2(800, 100), Plain(70, st.TextDark));
+        Label(content, "Name", "", kCenter, glm::vec2(0, -150), glm::vec2(800, 100), Plain(70, st.TextDark));
     popup->NameText = &name;
     Image& rarity =
-        Panel(content, "RarityBox", kCenter, glm::vec2(0, -340), glm::vec2(360, 80), st.Neutral, 40);
+        Panel(content, "RarityBox", kCenter, glm::vec2(0, -240), glm::vec2(360, 80), st.Neutral, 40);
     rarity.raycastTarget = false;
     popup->RarityBox = &rarity;
     popup->RarityText =
         &Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
-    CustomButton& yes = Button(content, "YesButton", kBottom, glm::vec2(0, 190), glm::vec2(560, 160),
+    CustomButton& yes = Button(content, "YesButton", kBottom, glm::vec2(0, 175), glm::vec2(560, 150),
                                Style(st.Play, st.PlayShade, 60));
     ButtonLabel(RectTransform::Of(yes.gameObject()), UiText::Get("Equip"), 68, Icon::Tick, true);
-    CustomButton& no = Button(content, "NoButton", kBottom, glm::vec2(0, 60), glm::vec2(420, 90),
+    CustomButton& no = Button(content, "NoButton", kBottom, glm::vec2(0, 55), glm::vec2(420, 86),
                               Style(Color::FromBytes(170, 182, 205), Color::FromBytes(120, 132, 160), 45));
     ButtonLabel(RectTransform::Of(no.gameObject()), UiText::Get("NoThanks"), 46, Icon::Cross, false);
     popup->YesButton = &yes;

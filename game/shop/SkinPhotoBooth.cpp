@@ -82,7 +82,7 @@ void SkinPhotoBooth::Build(const SkinObject& skin, Skin3DDiplayMode mode) {
             rider->Init(true);
             rider->SetState(CharacterState::Idle, true);
             if (rider->IceBucket) rider->IceBucket->SetActive(false);
-            if (rider->Anim) rider->Anim->Play("Idle", 1, Random::value() > 0.5f ? 0.0f : 0.5f);
+            if (rider->Anim) rider->Anim->Play("Idle", 1, poseRng_.Value() > 0.5f ? 0.0f : 0.5f);
         }
         if (mode == Skin3DDiplayMode::Fiesta) _rotate = true;
         BoothCamera->transform().SetLocalPosition(
@@ -182,7 +182,7 @@ SkinPhotoBooth& EnsureSkinPhotoBooth(Scene& scene) {
     root->transform().SetPosition(kBoothPosition);
     GameObject* camObject = scene.CreateGameObject("BoothCamera", &root->transform());
     auto* cam = camObject->AddComponent<Camera>();
-    cam->fieldOfView = 30.0f;
+    cam->fieldOfView = 34.0f;
     cam->nearClipPlane = 0.1f;
     cam->farClipPlane = 60.0f;
     cam->clearFlags = CameraClearFlags::SolidColor;

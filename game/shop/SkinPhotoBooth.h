@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Color.h"
 
@@ -75,6 +76,7 @@ private:
     int framesSinceRender_ = 0;
     int renders_ = 0;
     std::vector<SkinObject*> pictureQueue_;
+    Rng poseRng_{0xb007};
 };
 
 // Builds the booth far from the level (once per scene) and returns it.

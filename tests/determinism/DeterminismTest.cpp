@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DeterminismTest,
                          ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0xd72b90c38908db6eull},
                                            Replay{"level1", 1, 3600, 60, 0xdfcf6d0688db618eull},
                                            Replay{"level5", 5, 3600, 60, 0x4a7684b98b7892c6ull},
-                                           Replay{"level30", 30, 3600, 60, 0x966d4b8fca0c19afull}),
+                                           Replay{"level30", 30, 3600, 60, 0x6088973689efbc9eull}),
                          [](const ::testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 
 }  // namespace
