@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/debug/CommandRegistry.h"
+#include "engine/debug/DebugPanels.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -118,8 +119,9 @@ bool DebugConsole::HandleEvent(const void* event) {
             SetOpen(false);
             return true;  // closing the console is not the game's back key
         }
+        if (!open_ && e.key.keysym.sym == SDLK_ESCAPE && DebugPanels::CloseVisible()) return true;
     }
-    if (!open_) return false;
+    if (!open_ && !DebugPanels::AnyVisible()) return false;
     // The toggle key's character never lands in the input line.
     if (e.type == SDL_TEXTINPUT && std::strcmp(e.text.text, "`") == 0) return true;
     ContextScope scope(imgui_);
@@ -179,13 +181,24 @@ int DebugConsole::InputCallback(void* raw) {
 }
 
 void DebugConsole::OnRender() {
-    if (!available_ || !open_) return;
+    if (!available_ || (!open_ && !DebugPanels::AnyVisible())) return;
     ContextScope scope(imgui_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.FontGlobalScale = std::clamp(float(Screen::width()) / 540.0f, 1.0f, 3.0f);
     ImGui::NewFrame();
+    DebugPanels::DrawVisible();
+    if (open_) DrawConsoleWindow();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The backend probes a few desktop-only states; those errors are not the game's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void DebugConsole::DrawConsoleWindow() {
+    const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 size = io.DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y * 0.45f));
@@ -234,11 +247,6 @@ void DebugConsole::OnRender() {
         focusInput_ = false;
     }
     ImGui::End();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // The backend probes a few desktop-only states; those errors are not the game's.
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 }  // namespace vorlin

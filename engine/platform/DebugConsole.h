@@ -3,6 +3,8 @@
 // frame in window mode. Backquote opens and closes it, Esc closes it; Enter runs the line, Up and
 // Down walk the history, Tab completes a command name. While it is closed nothing is drawn, so
 // screenshots never show it unless it was opened. It shows the log lines written while it exists.
+// Tool panels (engine/debug/DebugPanels.h) are drawn by the same overlay while they show; Esc
+// closes them.
 #include <deque>
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ public:
 
 private:
     bool HandleEvent(const void* sdlEvent);
+    void DrawConsoleWindow();
     void AddLine(LogLevel level, std::string text);
     static int InputCallback(void* data);
 

@@ -24,6 +24,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/SoundCatalogue.h"
 #include "game/shop/ShopWiring.h"
+#include "game/tools/ColorToolPanel.h"
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UserInterface.h"
 
@@ -102,7 +103,9 @@ void BuildGameScene(Scene& scene) {
     InstallRampDrawer(*controller, loop.hooks);
     InstallItems(*controller, loop.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    InstallMaps(BuildUserInterface(scene), loop.hooks);
+    UIController& ui = BuildUserInterface(scene);
+    InstallMaps(ui, loop.hooks);
+    InstallColorTool(scene, ui);
     InstallShop(scene);
     InstallTutorial(scene, loop.hooks);
     InstallEnding(*controller, loop.hooks);

@@ -17,11 +17,11 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& spec);
 
 // The looks of the loaded data, built on first use (and again after the data changed).
 struct BuiltEnvironments {
-    std::vector<const Environment*> Sets;
-    const Environment* Bonus = nullptr;
+    std::vector<Environment*> Sets;
+    Environment* Bonus = nullptr;
     // The look the scene's templates carry: the platform blocks' materials and the ground plane's
     // and backdrop's default materials.
-    const Environment* Reference = nullptr;
+    Environment* Reference = nullptr;
     std::vector<std::shared_ptr<Material>> MoreCubeTops, MoreCubeSides;
     const Template* GroundPlane = nullptr;
     const Template* DefaultDecor = nullptr;

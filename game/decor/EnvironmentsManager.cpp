@@ -31,12 +31,12 @@ int EnvironmentsManager::AppliedIndex() const {
 }
 
 void EnvironmentsManager::SetEnvironmentForLevel(int worldIndex, bool bonusLevel) {
-    const Environment* over = OverrideENV ? OverrideENV : (bonusLevel ? BonusSet : nullptr);
+    Environment* over = OverrideENV ? OverrideENV : (bonusLevel ? BonusSet : nullptr);
     SetEnvironment(worldIndex, over);
     OverrideENV = nullptr;
 }
 
-void EnvironmentsManager::SetEnvironment(int idx, const Environment* overrideEnv) {
+void EnvironmentsManager::SetEnvironment(int idx, Environment* overrideEnv) {
     if (overrideEnv) {
         SetEnvironment(*overrideEnv);
         return;
@@ -50,10 +50,10 @@ void EnvironmentsManager::SetEnvironment(int idx, const Environment* overrideEnv
         Settings::SetInt(kEnvironmentIdKey, idx);
     if (idx == -1 || Sets.empty()) return;
     CurrentIndex = idx % int(Sets.size());
-    if (const Environment* set = Sets[size_t(CurrentIndex)]) SetEnvironment(*set);
+    if (Environment* set = Sets[size_t(CurrentIndex)]) SetEnvironment(*set);
 }
 
-void EnvironmentsManager::SetEnvironment(const Environment& set) {
+void EnvironmentsManager::SetEnvironment(Environment& set) {
     applied_ = &set;
     _selectedSetDictionary.clear();
     if (ReferenceSet) {

@@ -20,16 +20,16 @@ public:
     static constexpr const char* kEnvironmentIdKey = "EnvironmentID";
 
     int CurrentIndex = 0;
-    const Environment* ReferenceSet = nullptr;
-    const Environment* BonusSet = nullptr;
-    std::vector<const Environment*> Sets;  // must not be empty
+    Environment* ReferenceSet = nullptr;
+    Environment* BonusSet = nullptr;
+    std::vector<Environment*> Sets;  // must not be empty (the colour tool edits them in place)
     // More materials the scene's templates carry for the platform tops and sides (the ground
     // floor's blocks): they take the look's CubeTop and CubeSide too.
     std::vector<std::shared_ptr<Material>> MoreCubeTops, MoreCubeSides;
     std::unordered_map<const Material*, std::shared_ptr<Material>> _selectedSetDictionary;
 
     // The look shown since the last application, and whether it was the bonus set.
-    const Environment* Applied() const { return applied_; }
+    Environment* Applied() const { return applied_; }
     bool AppliedBonus() const { return applied_ && applied_ == BonusSet; }
     int AppliedIndex() const;
 
@@ -39,15 +39,15 @@ public:
     // The level generation's call: the override when one is set, the bonus set on a bonus level,
     // otherwise the set of the mini world; the override is used once.
     void SetEnvironmentForLevel(int worldIndex, bool bonusLevel);
-    void SetEnvironment(int idx, const Environment* overrideEnv);
-    void SetEnvironment(const Environment& set);
+    void SetEnvironment(int idx, Environment* overrideEnv);
+    void SetEnvironment(Environment& set);
     // Debug: shows Sets[idx] on a regeneration of the current level.
     void SetEnvironementTest(int idx);
 
-    const Environment* OverrideENV = nullptr;
+    Environment* OverrideENV = nullptr;
 
 private:
-    const Environment* applied_ = nullptr;
+    Environment* applied_ = nullptr;
 };
 
 }  // namespace vorlin

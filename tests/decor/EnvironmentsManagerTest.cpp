@@ -86,7 +86,7 @@ TEST_F(EnvironmentsManagerTest, SwapsReferenceMaterialsOfActiveRenderers) {
 }
 
 TEST_F(EnvironmentsManagerTest, SkyObjectOnlyForLooksThatHaveOne) {
-    const Environment& withSky = *env->Sets[0];
+    Environment& withSky = *env->Sets[0];
     ASSERT_NE(withSky.SkyTemplate, nullptr);
     Environment plain;
     plain.Name = "plain";
