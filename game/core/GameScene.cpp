@@ -17,6 +17,7 @@
 #include "game/decor/DecorInstall.h"
 #include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
+#include "game/publisher/CDKManager.h"
 #include "game/publisher/KxFurniture.h"
 #include "game/publisher/KxLoadingScene.h"
 #include "game/publisher/KxManager.h"
@@ -107,6 +108,7 @@ void BuildGameScene(Scene& scene) {
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
     InstallShop(scene);
+    InstallCodes(scene);
     InstallTutorial(scene, loop.hooks);
     InstallEnding(*controller, loop.hooks);
     if (KxManager::Instance) {

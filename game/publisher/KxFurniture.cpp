@@ -119,7 +119,7 @@ KxManager& CreateKxManager(Scene& scene) {
         bs.lip = 10;
         CustomButton& tile = Button(root, "Tile", kTop, glm::vec2(0, -80), glm::vec2(160, 160), bs);
         RectTransform& face = RectTransform::Of(tile.gameObject());
-        IconImage(face, "Icon", Icon::Star, kCenter, glm::vec2(0, 6), 110);
+        IconImage(face, "Icon", Icon::Snowflake, kCenter, glm::vec2(0, 6), 110);
         Image& badge = Panel(face, "Hot", kTopRight, glm::vec2(-6, -6), glm::vec2(84, 46), st.Danger, 23);
         badge.raycastTarget = false;
         LabelStyle b;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/GameController.h"
+#include "game/publisher/CDKManager.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/CollectButton.h"
@@ -44,6 +45,8 @@ void UIController::HandleBackButton() {
     };
     if (step(UiHooks::OfflineEarningPopup, "Try To Close Offline Earning")) return;
     if (step(UiHooks::NewSkinPopup, "Try To Close New Skin")) return;
+    // The code views sit under the new-skin popup their codes open.
+    if (CDKManager::Instance && CDKManager::Instance->HandleBack()) return;
     if (step(UiHooks::Shop, "Try To Close Shop")) return;
     if (DarkBG::Instance && DarkBG::Instance->OnBackButtonClicked()) return;
     if (UiHooks::DailyButtons.shown()) {
