@@ -224,6 +224,10 @@ void ParticleSystem::SampleShape(glm::vec3& position, glm::vec3& direction) {
 
 void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
     if (int(particles_.size()) >= main.maxParticles) return;
+    // Grows in large steps, never past the limit: a burst or a steady stream settles after one
+    // or two allocations instead of one per doubling.
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(size_t(std::min(main.maxParticles, std::max(64, int(particles_.capacity()) * 2))));
     glm::vec3 pos, dir;
     SampleShape(pos, dir);
     Particle p;

@@ -21,6 +21,19 @@ constexpr float kChangeDuration = 0.2f;
 constexpr float kFlashAlpha = 0.8f;
 constexpr float kPieceLifetime = 5.0f;
 constexpr int kUnitsPerPiece = 5;
+
+// The pieces alive, oldest at `next` once the ring has gone round.
+struct LivePieces {
+    Ref<GameObject> slots[IceCube::kMaxLivePieces];
+    int next = 0;
+    void Add(GameObject& piece) {
+        Ref<GameObject>& slot = slots[next];
+        if (GameObject* old = slot.Get()) old->scene().Destroy(old);
+        slot = Ref<GameObject>(&piece);
+        next = (next + 1) % IceCube::kMaxLivePieces;
+    }
+};
+LivePieces g_livePieces;
 constexpr float kPieceImpulse = 5.0f;
 constexpr float kCeilingMargin = 0.2f;
 }  // namespace
@@ -220,6 +233,7 @@ void IceCube::Shatter(int nbToShatter, bool selfDestruct) {
         const glm::vec3 at = glm::mix(top0, top1, float(k) / float(nbToShatter));
         GameObject* piece = scene().Instantiate(*IcePieceTemplate, at, transform().Rotation(), parent);
         IcePhysics::PushEachRandomly(*piece, kPieceImpulse);
+        g_livePieces.Add(*piece);
         ++lastShatterPieces_;
         if (selfDestruct) {
             Ref<GameObject> handle(piece);

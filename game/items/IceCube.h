@@ -57,6 +57,9 @@ public:
     Transform* Ice = nullptr;
     MeshRenderer* IceRenderer = nullptr;
     const Template* IcePieceTemplate = nullptr;
+    // Pieces of broken ice alive at once, over every bucket; a new piece past it takes the place
+    // of the oldest, so many breaks in a row never pile up rigid bodies.
+    static constexpr int kMaxLivePieces = 32;
     const Template* AddIceFX = nullptr;
     Color BoostIceColor{1.0f, 0.65f, 0.25f, 1.0f};
     float PlatformHeight = 0.007f;

@@ -90,6 +90,16 @@ TEST_F(Bucket, ShatterBreaksOnePiecePerFiveUnits) {
     EXPECT_EQ(Pieces(), 0);
 }
 
+TEST_F(Bucket, BreaksInARowKeepAtMostTheCapOfPiecesAlive) {
+    for (int round = 0; round < 3; ++round) {
+        bucket->Init(200.0f, 0.0f);
+        bucket->ShatterAll(true);  // 40 pieces each time
+        EXPECT_EQ(bucket->LastShatterPieces(), 40);
+        Frame();
+        EXPECT_EQ(Pieces(), IceCube::kMaxLivePieces) << round;
+    }
+}
+
 TEST_F(Bucket, ShatterAllEmptiesTheStackAndDropsTheBoostColour) {
     bucket->Init(10.0f, 0.0f);
     bucket->RefreshVisual(true, false);
