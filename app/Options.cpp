@@ -2,21 +2,93 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <string_view>
+
+#include "engine/io/Files.h"
 
 namespace vorlin {
+namespace {
+
+// The bad input as an error line shows it: at most 200 characters.
+std::string Quoted(std::string_view s) {
+    constexpr size_t kShown = 200;
+    std::string out = "\"" + std::string(s.substr(0, kShown)) + "\"";
+    if (s.size() > kShown) out += " (" + std::to_string(s.size()) + " characters)";
+    return out;
+}
+
+bool Refuse(int& exitCode, const std::string& line) {
+    std::fprintf(stderr, "vorlin: %s\n", line.c_str());
+    exitCode = 2;
+    return false;
+}
+
+// A whole number in lo..hi, or nothing.
+std::optional<int> WholeNumber(std::string_view s, int lo, int hi) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+bool IsDigits(std::string_view s) {
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool ReadFrames(const std::string& text, AppOptions& o, int& exitCode) {
+    if (text.empty()) return true;
+    const auto v = WholeNumber(text, 0, INT_MAX);
+    if (!v)
+        return Refuse(exitCode, "--frames: " + Quoted(text) +
+                                    (IsDigits(text) ? " is out of range" : " is not a number") +
+                                    "; give a whole number of frames from 0 to " + std::to_string(INT_MAX));
+    o.frames = *v;
+    return true;
+}
+
+bool ReadScreen(const std::string& text, AppOptions& o, int& exitCode) {
+    if (text.empty()) return true;
+    constexpr int kMin = 64, kMax = 16384;
+    const size_t x = text.find_first_of("xX");
+    const auto w =
+        x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x), kMin, kMax);
+    const auto h =
+        x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1), kMin, kMax);
+    if (!w || !h)
+        return Refuse(exitCode, "--screen must be WxH with whole numbers from " + std::to_string(kMin) +
+                                    " to " + std::to_string(kMax) + ", got " + Quoted(text));
+    o.screenWidth = *w;
+    o.screenHeight = *h;
+    return true;
+}
+
+bool CheckPath(const char* option, const std::string& path, bool mustExist, int& exitCode) {
+    if (path.find('\0') != std::string::npos)
+        return Refuse(exitCode, std::string(option) + " may not hold a NUL character");
+    if (path.size() > 4096 || (mustExist && !FileExists(path)))
+        return Refuse(exitCode, std::string(option) + ": no readable file " + Quoted(path));
+    return true;
+}
+
+}  // namespace
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
     AppOptions o;
-    std::string screen;
+    std::string screen, frames;
+    bool dataDirGiven = false;
     CLI::App app{"Vorlin: draw ice ramps for a snowboarding rider."};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
-    app.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/vorlin)");
-    app.add_option("--frames", o.frames, "Quit through the normal quit path after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "Persistent data folder (default $XDG_DATA_HOME/vorlin)")
+        ->each([&](const std::string&) { dataDirGiven = true; });
+    app.add_option("--frames", frames, "Quit through the normal quit path after N frames (0 to 2147483647)");
     app.add_option("--exec", o.exec, "Debug-console command run after start-up (repeatable)")->take_all();
-    app.add_option("--input", o.inputFile, "Scripted pointer and key events by frame")->check(CLI::ExistingFile);
+    app.add_option("--input", o.inputFile, "Scripted pointer and key events by frame");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
-    app.add_option("--screen", screen, "Window or screenshot size WxH (default 540x960)");
+    app.add_option("--screen", screen, "Window or screenshot size WxH, 64 to 16384 each (default 540x960)");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write a PNG of the last frame");
     try {
         app.parse(argc, argv);
@@ -24,22 +96,21 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
         exitCode = app.exit(e);
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "vorlin: %s\n", e.what());
-        exitCode = 2;
+        // Its message may quote an argument; keep the line short.
+        std::string what = e.what();
+        if (what.size() > 300) what = what.substr(0, 300) + "...";
+        Refuse(exitCode, what);
         return std::nullopt;
     }
-    if (!screen.empty()) {
-        int w = 0, h = 0;
-        char x = 0, extra = 0;
-        if (std::sscanf(screen.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 8192 || h > 8192) {
-            std::fprintf(stderr, "vorlin: --screen must be WxH with sizes from 64 to 8192, got \"%s\"\n", screen.c_str());
-            exitCode = 2;
-            return std::nullopt;
-        }
-        o.screenWidth = w;
-        o.screenHeight = h;
+    if (dataDirGiven && o.dataDir.empty()) {
+        Refuse(exitCode, "--data-dir needs a folder; an empty name is refused");
+        return std::nullopt;
     }
+    if (!ReadFrames(frames, o, exitCode) || !ReadScreen(screen, o, exitCode) ||
+        (dataDirGiven && !CheckPath("--data-dir", o.dataDir, false, exitCode)) ||
+        (!o.inputFile.empty() && !CheckPath("--input", o.inputFile, true, exitCode)) ||
+        (!o.screenshot.empty() && !CheckPath("--screenshot", o.screenshot, false, exitCode)))
+        return std::nullopt;
     return o;
 }
 

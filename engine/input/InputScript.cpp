@@ -54,9 +54,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     InputScript script;
     int lineNo = 0;
     auto fail = [&](std::string what) -> std::optional<InputScript> {
+        // The message quotes the file; a huge bad word must not make a huge line.
+        if (what.size() > 240) what = what.substr(0, 240) + "...";
         if (error) *error = fmt::format("{} line {}: {}", sourceName, lineNo, what);
         return std::nullopt;
     };
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // editors may start UTF-8 files with a BOM
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);

@@ -19,7 +19,9 @@ using vorlin::testing::GameFixture;
 namespace {
 using Ranges = GameFixture;
 
-bool Exec(const std::string& line) { return CommandRegistry::Instance().Execute(line); }
+bool Exec(const std::string& line) {
+    return CommandRegistry::Instance().Execute(line);
+}
 }  // namespace
 
 TEST_F(Ranges, CommandsRefuseNumbersOutsideTheSavesRanges) {
@@ -29,10 +31,10 @@ TEST_F(Ranges, CommandsRefuseNumbersOutsideTheSavesRanges) {
     save().LevelIdx = 7;
     save().KeyAmount = 1;
     save().GiftRatio = 2;
-    for (const char* line : {"SetSaveLevel 2147483647", "SetSaveLevel -1", "SetSaveLevel 100000", "GainKey 2147483647",
-                             "GainKey -1", "SetGiftRatio -2147483648", "SetGiftRatio 100",
-                             "SetSaveLevel 18446744073709551615", "SetCharacterScale nan",
-                             "TeleportPlayerToEnd inf 3 10 false"}) {
+    for (const char* line :
+         {"SetSaveLevel 2147483647", "SetSaveLevel -1", "SetSaveLevel 100000", "GainKey 2147483647",
+          "GainKey -1", "SetGiftRatio -2147483648", "SetGiftRatio 100", "SetSaveLevel 18446744073709551615",
+          "SetCharacterScale nan", "TeleportPlayerToEnd inf 3 10 false"}) {
         SCOPED_TRACE(line);
         logs.clear();
         Exec(line);

@@ -1,0 +1,197 @@
+// The game as the system treats it: started with bad arguments, stopped by signals, killed in the
+// middle of its saves, held to a file size limit. Each run has its own data folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/Files.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kGame = VORLIN_BINARY_DIR "/app/vorlin";
+
+class GameProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vorlin-process-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Starts the game with args; stderr goes to dir/err.log. fileLimit > 0 sets RLIMIT_FSIZE.
+    pid_t Start(std::vector<std::string> args, long fileLimit = 0) {
+        args.insert(args.begin(), kGame);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string err = (dir / "err.log").string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            if (fileLimit > 0) {
+                const rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::execve(argv[0], argv.data(), environ);
+            ::_exit(127);
+        }
+        return pid;
+    }
+    // Waits for the process; its exit status, or 128 + the signal that ended it.
+    static int Wait(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int Run(std::vector<std::string> args, long fileLimit = 0) {
+        return Wait(Start(std::move(args), fileLimit));
+    }
+    std::vector<std::string> ErrorLines() const {
+        std::ifstream in(dir / "err.log");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string Data() const { return (dir / "data").string(); }
+    nlohmann::json SavedGame() const {
+        std::ifstream in(dir / "data" / "save.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    int Count(std::string_view part) const {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(dir / "data"))
+            n += e.path().filename().string().find(part) != std::string::npos;
+        return n;
+    }
+    // Waits until the game has written its save since `after` (the game scene runs), up to 10 s.
+    bool WaitForSave(fs::file_time_type after) const {
+        const fs::path save = dir / "data" / "save.json";
+        for (int i = 0; i < 500; ++i) {
+            std::error_code ec;
+            if (fs::exists(save, ec) && fs::last_write_time(save, ec) > after) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    static fs::file_time_type Now() { return fs::file_time_type::clock::now(); }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(GameProcess, BadArgumentsGiveOneShortLineAndStatusTwo) {
+    const std::string longName(5000, 'a');
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--frames", "abc"}, "\"abc\" is not a number; give a whole number of frames from 0 to 2147483647"},
+        {{"--frames", "99999999999"}, "is out of range"},
+        {{"--frames", "-1"}, "is out of range"},
+        {{"--screen", "4294967360x100"}, "--screen must be WxH with whole numbers from 64 to 16384"},
+        {{"--screen", "16385x100"}, "from 64 to 16384"},
+        {{"--screen", "100"}, "from 64 to 16384"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--input", longName}, "--input: no readable file"},
+        {{"--input", (dir / "missing.input").string()}, "--input: no readable file"},
+        {{"--no-such-option"}, "no-such-option"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 40) : ""));
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 2);
+        const auto lines = ErrorLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_LE(lines[0].size(), 320u);
+    }
+}
+
+TEST_F(GameProcess, AnInputScriptMayStartWithAByteOrderMark) {
+    std::ofstream(dir / "bom.input") << "\xEF\xBB\xBF# a comment\n5 exec GainKey 1\n";
+    EXPECT_EQ(
+        Run({"--headless", "--data-dir", Data(), "--frames", "400", "--input", (dir / "bom.input").string()}),
+        0);
+    EXPECT_EQ(SavedGame()["GameSave"]["KeyAmount"], 1);
+}
+
+TEST_F(GameProcess, TermHupAndIntRunTheQuitPath) {
+    int session = 0;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const auto started = Now();
+        const pid_t pid = Start({"--headless", "--data-dir", Data(), "--exec", "GainKey 0"});
+        ASSERT_TRUE(WaitForSave(started));
+        std::this_thread::sleep_for(100ms);
+        ::kill(pid, sig);
+        EXPECT_EQ(Wait(pid), 0);
+        EXPECT_EQ(SavedGame()["GameSave"]["SessionNumber"], ++session);
+    }
+}
+
+TEST_F(GameProcess, KillsDuringSavesLeaveAReadableSaveAndNoTemporaryFiles) {
+    // Every frame saves (GainKey 0 writes the record), so most kills land inside a write.
+    {
+        std::ofstream script(dir / "saves.input");
+        for (int f = 1; f < 20000; ++f) script << f << " exec GainKey 0\n";
+    }
+    const char* env = std::getenv("VORLIN_KILL_RESTARTS");
+    const int restarts = env ? std::max(1, std::atoi(env)) : 20;
+    std::mt19937 rng(24);
+    int leftovers = 0;
+    for (int i = 0; i < restarts; ++i) {
+        const auto started = Now();
+        const pid_t pid =
+            Start({"--headless", "--data-dir", Data(), "--input", (dir / "saves.input").string()});
+        if (i == 0) {
+            ASSERT_TRUE(WaitForSave(started));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + rng() % 400));
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(Wait(pid), 128 + SIGKILL);
+        leftovers += Count(".tmp-");
+        const nlohmann::json saved = SavedGame();
+        ASSERT_FALSE(saved.is_discarded()) << "after kill " << i;
+        ASSERT_TRUE(saved["GameSave"].is_object()) << "after kill " << i;
+    }
+    EXPECT_EQ(Run({"--headless", "--data-dir", Data(), "--frames", "5"}), 0);
+    EXPECT_EQ(Count(".tmp-"), 0);
+    EXPECT_EQ(Count(".corrupt-"), 0);  // no save was ever unreadable
+    RecordProperty("temporary files left by kills", leftovers);
+}
+
+TEST_F(GameProcess, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
+    // 1 KB: less than one save record, so every save hits the limit.
+    EXPECT_EQ(Run({"--headless", "--data-dir", Data(), "--frames", "400", "--exec", "GainKey 0"}, 1024), 0);
+    bool reported = false;
+    for (const auto& l : ErrorLines()) reported |= l.find("File too large") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
