@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,7 +186,8 @@ TEST_F(GameProcess, KillsDuringSavesLeaveAReadableSaveAndNoTemporaryFiles) {
     EXPECT_EQ(Run({"--headless", "--data-dir", Data(), "--frames", "5"}), 0);
     EXPECT_EQ(Count(".tmp-"), 0);
     EXPECT_EQ(Count(".corrupt-"), 0);  // no save was ever unreadable
-    RecordProperty("temporary files left by kills", leftovers);
+    // How often a kill landed inside a write (the next start cleaned up after it).
+    std::printf("%d kills, %d left a temporary file\n", restarts, leftovers);
 }
 
 TEST_F(GameProcess, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
