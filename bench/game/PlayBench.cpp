@@ -14,6 +14,7 @@
 
 #include "app/autoplay/Autoplay.h"
 #include "bench/game/PlaySession.h"
+#include "engine/debug/CommandRegistry.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -88,6 +89,9 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
         state.SkipWithError("the game scene did not start");
         return;
     }
+    // PLAY_BENCH_RAMP_SKIN=Galaxy rides with a skin's decorations.
+    if (const char* skin = std::getenv("PLAY_BENCH_RAMP_SKIN"))
+        CommandRegistry::Instance().Execute(std::string("SetRampSkin ") + skin);
     for (int i = 0; i < 600; ++i) session.Frame();  // start-up, the first level under way
 
     // Each run counts its own sites.

@@ -57,6 +57,11 @@ void InstallRampWiring() {
         if (f.Angle > 180.0f) f.Angle -= 360.0f;
         return f;
     };
+    RiderHooks::RefreshSprinkles = [](GameObject& object, float radius) {
+        Ramp* ramp = object.GetComponent<Ramp>();
+        CharacterController* r = Rider();
+        if (ramp && r) ramp->RefreshSprinkles(r->transform().Position().x, radius);
+    };
     RiderHooks::ChainExplode = [](GameObject& object) {
         if (Ramp* ramp = object.GetComponent<Ramp>())
             ramp->ChainExplode();

@@ -175,6 +175,7 @@ void Ramp::Destroy() {
 void Ramp::Explode() {
     if (Unbreakable) return;
     Destroyed = true;
+    DropSprinkles();
     gameObject().SetActive(false);
     if (RampDrawer::Instance) RampDrawer::Instance->SpawnFX_Plateform(*this);
 }
@@ -216,6 +217,7 @@ void Ramp::SetRendererFloat(int propertyId, float value) {
 
 void Ramp::OnDestroy() {
     growTween_.Kill();
+    ReleaseSprinkles();
 }
 
 }  // namespace vorlin

@@ -2,6 +2,7 @@
 // One straight segment of ice: a drawn stroke's piece, an ice platform of a chunk, or a preview
 // in the shop. Its object sits at the world origin, so mesh and collider are in world units.
 // Segments of one stroke are chained so that joints, normals and the texture run on smoothly.
+#include <array>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,7 @@ namespace vorlin {
 class Mesh;
 class MeshRenderer;
 class PolygonCollider2D;
+class RampSprinkle;
 struct RampSkin;
 
 class Ramp : public Component {
@@ -78,7 +80,20 @@ public:
 
     void OnDestroy() override;
 
+    // ---- decorations of the skin (RampSprinkles.cpp)
+    // Scatters the skin's decorations along this finished segment.
+    void SpawnSprinkles();
+    // Drops the decorations whose x lies in (riderX - radius, riderX).
+    void RefreshSprinkles(float riderX, float radius);
+    // Drops every decoration (the segment breaks), or gives them back at once (it goes away).
+    void DropSprinkles();
+    void ReleaseSprinkles();
+    static constexpr int kMaxSprinkles = 40;
+    std::array<RampSprinkle*, kMaxSprinkles> _sprinkles{};
+    int _sprinkleCount = 0;
+
 private:
+    void AddSprinkle(const glm::vec3& position, float zAngle, bool backSide);
     std::shared_ptr<Mesh> mesh_;
     MaterialPropertyBlock block_;
     glm::vec4 links_{-1.0f};

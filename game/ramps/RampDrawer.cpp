@@ -25,6 +25,7 @@
 #include "game/ramps/RampEffects.h"
 #include "game/ramps/RampHooks.h"
 #include "game/ramps/RampSkin.h"
+#include "game/ramps/RampSprinkle.h"
 #include "game/world/WorldBuilder.h"
 
 namespace vorlin {
@@ -62,6 +63,7 @@ RampDrawer::~RampDrawer() = default;
 RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop) {
     auto* drawer = controllerObject.GetComponent<RampDrawer>();
     if (!drawer) drawer = controllerObject.AddComponent<RampDrawer>();
+    EnsureSprinklePool(controllerObject.scene());
     loop.HasCurrentRamp = [drawer] { return bool(drawer->CurrentRamp); };
     loop.UpdateRamps = [drawer] { drawer->UpdateRamps(); };
     loop.ForceCompleteRamp = [drawer](bool useCapacity) { drawer->ForceCompleteRamp(useCapacity); };
@@ -331,6 +333,7 @@ void RampDrawer::CompleteRamp(bool chain) {
         CurrentRamp = nullptr;
     }
     // Decorations along finished segments come with the skins that have them.
+    if (current && !finalStroke) current->SpawnSprinkles();
 }
 
 void RampDrawer::ForceCompleteRamp(bool useCapacity) {

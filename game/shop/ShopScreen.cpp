@@ -322,6 +322,7 @@ public:
         ramp->Init(skin->Skin, 0, false, true, false, true, false);
         ramp->ThicknessScale = 0.6f;
         ramp->Refresh();
+        ramp->SpawnSprinkles();
         float riderY = 0.0f;
         if (GameController* gc = GameController::Instance)
             if (GameObject* rider = gc->playerReference.Get()) riderY = rider->transform().Position().y;
