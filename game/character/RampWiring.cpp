@@ -25,24 +25,26 @@ CharacterController* Rider() {
 
 }  // namespace
 
-void InstallRampWiring() {
-    RampHooks::CameraToFinishMode = [] {
+void WireDrawingToRider(RampHooks& ramps) {
+    ramps.CameraToFinishMode = [] {
         if (CameraRig* rig = CameraRig::Instance()) rig->GoToFinishMode();
     };
-    RampHooks::RiderToWalking = [] {
+    ramps.RiderToWalking = [] {
         if (CharacterController* r = Rider()) r->SetState(CharacterState::Walking);
     };
-    RampHooks::SetRiderDrawing = [](bool drawing) {
+    ramps.SetRiderDrawing = [](bool drawing) {
         if (CharacterController* r = Rider()) r->IsDrawingPlatform = drawing;
     };
-    RampHooks::SetRiderCursor = [](const glm::vec3& p) {
+    ramps.SetRiderCursor = [](const glm::vec3& p) {
         if (CharacterController* r = Rider()) r->CursorPos = p;
     };
-    RampHooks::SetRiderTarget = [](const glm::vec3& p) {
+    ramps.SetRiderTarget = [](const glm::vec3& p) {
         if (CharacterController* r = Rider(); r && r->AnimController && r->AnimController->TargetPos)
             r->AnimController->TargetPos->SetPosition(p);
     };
+}
 
+void InstallRampWiring() {
     RiderHooks::GetRamp = [](GameObject& object) -> std::optional<RampFacts> {
         RampFacts f;
         if (const Ramp* ramp = object.GetComponent<Ramp>()) {

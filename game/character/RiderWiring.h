@@ -7,6 +7,7 @@ namespace vorlin {
 class CharacterController;
 class FrameLoop;
 class GameObject;
+struct RampHooks;
 class Template;
 struct RiderLook;
 
@@ -18,5 +19,7 @@ const Template& DefaultRiderTemplate();
 FrameLoop& InstallRiderSystems(GameObject& controllerObject);
 // The drawing's side of the rider (called by InstallRiderSystems).
 void InstallRampWiring();
+// The drawer's calls into the camera and the rider.
+void WireDrawingToRider(RampHooks& ramps);
 
 }  // namespace vorlin

@@ -27,6 +27,7 @@
 #include "game/shop/ShopWiring.h"
 #include "game/tools/ColorToolPanel.h"
 #include "game/ui/TutorialInstall.h"
+#include "game/ui/UiWiring.h"
 #include "game/ui/UserInterface.h"
 
 namespace vorlin {
@@ -101,15 +102,17 @@ void BuildGameScene(Scene& scene) {
     InstallDecor(scene);
     FrameLoop& loop = InstallRiderSystems(*controller);
     WireFrameLoopServices(loop.hooks);
-    InstallRampDrawer(*controller, loop.hooks);
-    InstallItems(*controller, loop.hooks);
+    RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
+    WireDrawingToRider(drawer.hooks);
+    InstallItems(*controller, loop.hooks, &drawer.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     UIController& ui = BuildUserInterface(scene);
+    WireDrawingToScreens(drawer.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
     InstallShop(scene);
     InstallCodes(scene);
-    InstallTutorial(scene, loop.hooks);
+    InstallTutorial(scene, loop.hooks, drawer.hooks);
     InstallEnding(*controller, loop.hooks);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/debug/CommandRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
@@ -21,7 +21,6 @@
 #include "game/items/IceCube.h"
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampDrawer.h"
-#include "game/ramps/RampHooks.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin {
@@ -316,7 +315,7 @@ void FinishSequence::DrawFinishRamps() {
     if (!drawer->CurrentRamp) {
         const glm::vec3 start = _drawPosFinish + diagonal * gc->_finishRampOffsetMult;
         drawer->_drawStartPos = drawer->_drawEndPos = start;
-        drawer->CurrentRamp = drawer->CreateRamp(RampHooks::UseBoost() && BoostForFinish(), 0);
+        drawer->CurrentRamp = drawer->CreateRamp(drawer->hooks.UseBoost() && BoostForFinish(), 0);
     } else {
         const glm::vec3 wanted =
             _drawPosFinish + diagonal * (gc->_finishRampPosMultiplicator + gc->_finishRampOffsetMult);
@@ -340,7 +339,7 @@ void FinishSequence::DrawFinishRamps() {
             tip->EndPos = drawer->_drawEndPos;
             tip->Refresh();
         }
-        RampHooks::SetRiderTarget(drawer->_drawEndPos);
+        drawer->hooks.SetRiderTarget(drawer->_drawEndPos);
     }
     rider->CursorPos = drawer->_drawEndPos;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
@@ -11,8 +12,8 @@
 #include "game/core/GameController.h"
 #include "game/items/IcePhysics.h"
 #include "game/ramps/RampDrawer.h"
-#include "game/ramps/RampHooks.h"
 #include "game/ramps/RampSkin.h"
+#include "game/services/SimpleSoundManager.h"
 
 namespace vorlin {
 
@@ -221,7 +222,7 @@ void IceCube::RefreshVisual(bool isBoost, bool force) {
 void IceCube::Shatter(int nbToShatter, bool selfDestruct) {
     lastShatterPieces_ = 0;
     if (nbToShatter < 1 || nbToShatter > _plateformCapacity) return;
-    RampHooks::PlayOnce("BreakStack", 0.1f, 0.8f, 1.0f, 0.1f);
+    SimpleSoundManager::PlayOnce("BreakStack", false, 0.1f, Random::Range(0.8f, 1.0f), 0.1f);
     const glm::vec3 top0 = MaxIceCubePos ? MaxIceCubePos->Position() : transform().Position();
     _plateformCapacity -= nbToShatter;
     UpdateStackSize(0.0f, false);

@@ -69,7 +69,7 @@ void WrapLevelGeneration() {
     GameHooks::GenerateLevel = ItemsAroundGeneration{GameHooks::GenerateLevel};
 }
 
-void InstallPowerUpHooks(FrameLoopHooks& loop) {
+void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps) {
     GameHooks::ResetItemState = [] {
         if (PowerUps* p = PowerUps::Instance) p->ResetItemState();
     };
@@ -77,13 +77,15 @@ void InstallPowerUpHooks(FrameLoopHooks& loop) {
         if (PowerUps* p = PowerUps::Instance) p->UpdateBoost();
     };
     loop.IsBoostActive = [] { return PowerUps::InBoost(); };
-    RampHooks::IsBoostActive = [] { return PowerUps::InBoost(); };
     loop.IsMagnetActive = [] { return PowerUps::InMagnet(); };
     loop.MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
     loop.TriggerMagnet = [] {
         if (PowerUps* p = PowerUps::Instance) p->TriggerMagnet();
     };
-    RampHooks::UseBoost = [] { return PowerUps::Instance && PowerUps::Instance->UseBoost; };
+    if (ramps) {
+        ramps->IsBoostActive = [] { return PowerUps::InBoost(); };
+        ramps->UseBoost = [] { return PowerUps::Instance && PowerUps::Instance->UseBoost; };
+    }
     UiHooks::InBoost = [] { return PowerUps::InBoost(); };
     UiHooks::BoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->BoostRatio : 0.0f; };
     UiHooks::LastBoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->lastBoostRatio : 0.0f; };
@@ -143,7 +145,7 @@ void InstallPoolHooks(FrameLoopHooks& loop) {
 
 }  // namespace
 
-void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop) {
+void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks* ramps) {
     auto* powerUps = controllerObject.GetComponent<PowerUps>();
     if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
     auto* spawning = controllerObject.GetComponent<ItemSpawning>();
@@ -154,7 +156,7 @@ void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop) {
         // The screen controller sets the growth limit for the device; until then, the phone's.
         pool->PoolMaxSize = pool->BasePoolSize;
     }
-    InstallPowerUpHooks(loop);
+    InstallPowerUpHooks(loop, ramps);
     InstallSpawningHooks(loop);
     InstallPoolHooks(loop);
     WrapLevelGeneration();

@@ -6,7 +6,9 @@ namespace vorlin {
 
 class GameObject;
 struct FrameLoopHooks;
+struct RampHooks;
 
-void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop);
+// `ramps` is the drawer's, null when the scene has no drawer.
+void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks* ramps);
 
 }  // namespace vorlin

@@ -47,10 +47,6 @@ float EndLineX() {
                                   : std::numeric_limits<float>::infinity();
 }
 
-bool TutoZoneActive() {
-    return RampHooks::IsTutoZoneActive();
-}
-
 bool EndReached() {
     return FrameLoop::Instance && FrameLoop::Instance->EndReached;
 }
@@ -68,6 +64,7 @@ RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop
     loop.UpdateRamps = [drawer] { drawer->UpdateRamps(); };
     loop.ForceCompleteRamp = [drawer](bool useCapacity) { drawer->ForceCompleteRamp(useCapacity); };
     loop.RampsFixedStep = [drawer] { drawer->FixedStep(); };
+    WireRampServices(drawer->hooks);
     return drawer;
 }
 
@@ -107,7 +104,6 @@ void RampDrawer::InstallHooks() {
         if (auto skin = RampSkins::Find(name)) Instance->Skin = std::move(skin);
     };
     InstallIceBucketHooks();
-    InstallRampServiceHooks();
 }
 
 IceCube* RampDrawer::Bucket() const {
@@ -115,11 +111,11 @@ IceCube* RampDrawer::Bucket() const {
 }
 
 bool RampDrawer::BoostActive() const {
-    return RampHooks::IsBoostActive();
+    return hooks.IsBoostActive();
 }
 
 bool RampDrawer::UseBoostNow() const {
-    return RampHooks::UseBoost() && BoostActive();
+    return hooks.UseBoost() && BoostActive();
 }
 
 bool RampDrawer::FinalStrokeInProgress() const {
@@ -165,10 +161,10 @@ void RampDrawer::UpdateRamps() {
         if (const EventSystem* events = EventSystem::current();
             events && events->RaycastTop(Input::PointerPosition()))
             return;
-        const bool allowed = !gc->IsTutoLevel() || TutoZoneActive() || RampHooks::IsTutorialFinished();
+        const bool allowed = !gc->IsTutoLevel() || hooks.IsTutoZoneActive() || hooks.IsTutorialFinished();
         if (!allowed) return;
         if (!(capacity > 0 || BoostActive() || gc->_isDrawingReady)) {
-            RampHooks::ShowNoMoreIceText();
+            hooks.ShowNoMoreIceText();
             return;
         }
         // A finger that misses the plane starts nothing this frame.
@@ -180,16 +176,16 @@ void RampDrawer::UpdateRamps() {
         }
         _drawStartPos = _drawEndPos = hit;
         if (hit.x > endX && !gc->_isDrawing) return;
-        if (gc->IsTutoLevel() && TutoZoneActive()) {
-            RampHooks::SnapStrokeStart(_drawStartPos);
+        if (gc->IsTutoLevel() && hooks.IsTutoZoneActive()) {
+            hooks.SnapStrokeStart(_drawStartPos);
             _drawEndPos = _drawStartPos;
         }
         Ramp::ZOffset = std::fmod(Ramp::ZOffset + 0.001f, 0.01f);
         _rampHapticsCpt = 0;
         CurrentRamp = CreateRamp(UseBoostNow(), 0);
         if (!finalFirstRamp && gc->_isDrawing) finalFirstRamp = CurrentRamp;
-        RampHooks::SetRiderCursor(_drawEndPos);
-        RampHooks::SetRiderDrawing(true);
+        hooks.SetRiderCursor(_drawEndPos);
+        hooks.SetRiderDrawing(true);
         StartTrail(_drawStartPos);
         return;
     }
@@ -197,7 +193,7 @@ void RampDrawer::UpdateRamps() {
     if (Input::GetPointer() && CurrentRamp) {
         glm::vec3 hit;
         if (FingerOnPlane(_drawingPlane.point, hit)) {
-            if (gc->IsTutoLevel() && TutoZoneActive() && RampHooks::IsLeftOfTutorialLine(hit)) return;
+            if (gc->IsTutoLevel() && hooks.IsTutoZoneActive() && hooks.IsLeftOfTutorialLine(hit)) return;
             _drawEndPos = hit;
             if (_drawEndPos.x > endX && !gc->_isDrawing) {
                 // The stroke stops at the end line, at the height it had there.
@@ -227,40 +223,41 @@ void RampDrawer::UpdateRamps() {
                     CompleteRamp(true);
                 } else {
                     CompleteRamp(false);
-                    RampHooks::SetRiderDrawing(false);
+                    hooks.SetRiderDrawing(false);
                     _drawStartPos = _drawEndPos;
-                    RampHooks::ShowNoMoreIceText();
+                    hooks.ShowNoMoreIceText();
                     StopTrailEmission();
                 }
             }
-            RampHooks::SetRiderTarget(_drawEndPos);
+            hooks.SetRiderTarget(_drawEndPos);
         }
         glm::vec3 trailPoint;
         if (TrailRenderer* trail = _currentTrail.Get())
             if (FingerOnPlane(glm::vec3(0.0f, 0.0f, kTrailPlaneZ), trailPoint))
                 trail->transform().SetPosition(trailPoint);
-        RampHooks::SetRiderCursor(_drawEndPos);
+        hooks.SetRiderCursor(_drawEndPos);
         return;
     }
 
     if (!Input::GetPointer() && CurrentRamp) {
         CompleteRamp(false);
-        RampHooks::SetRiderDrawing(false);
+        hooks.SetRiderDrawing(false);
         StopTrailEmission();
         if (gc->_isDrawing) {
             gc->_isDrawingReady = false;
             gc->_isDrawing = false;
             gc->_isDrawFinish = true;
-            RampHooks::CameraToFinishMode();
-            RampHooks::RiderToWalking();
+            hooks.CameraToFinishMode();
+            hooks.RiderToWalking();
             ResetFinalRamp();
-            RampHooks::HideFinalPrompts();
+            hooks.HideFinalPrompts();
+            hooks.HideFinalTutorial();
             gc->CurrentTimeScale = 1.0f;
         }
         return;
     }
 
-    if (Input::GetPointerUp()) RampHooks::HideNoMoreIceText();
+    if (Input::GetPointerUp()) hooks.HideNoMoreIceText();
 }
 
 // ---------------------------------------------------------------- segments
@@ -270,7 +267,7 @@ Ramp* RampDrawer::CreateRamp(bool isBoost, int rampLineIndex) {
     const int line = std::clamp(rampLineIndex, 0, int(GameController::s_RampCounters.size()) - 1);
     const bool crossed = gc && gc->PlayerCrossTheLine;
     const bool bonus = gc && gc->IsBonusLevel;
-    if (line == 0 && !TutoZoneActive() && (!BoostActive() || crossed) && !bonus) ConsumeIce();
+    if (line == 0 && !hooks.IsTutoZoneActive() && (!BoostActive() || crossed) && !bonus) ConsumeIce();
 
     GameObject* object = scene().CreateGameObject("Ramp");
     object->transform().SetPosition(glm::vec3(0.0f, 0.0f, GetRampLineZPosition(line)));
@@ -310,7 +307,7 @@ Ramp* RampDrawer::AppendSegment(Ramp& previous, bool isBoost) {
 
 void RampDrawer::CompleteRamp(bool chain) {
     const int c = _rampHapticsCpt++;
-    if (c % kHapticEvery == 0) RampHooks::TriggerHaptics("SelectionChange");
+    if (c % kHapticEvery == 0) hooks.TriggerHaptics("SelectionChange");
     const bool finalStroke = FinalStrokeInProgress();
     if (!finalStroke) lastRamp = _drawEndPos;
 
@@ -329,7 +326,7 @@ void RampDrawer::CompleteRamp(bool chain) {
     if (chain && current) {
         _drawStartPos = _drawEndPos;
         AppendSegment(*current, UseBoostNow() || current->IsBoostRamp);
-    } else if (!TutoZoneActive()) {
+    } else if (!hooks.IsTutoZoneActive()) {
         CurrentRamp = nullptr;
     }
     // Decorations along finished segments come with the skins that have them.
@@ -359,7 +356,7 @@ void RampDrawer::ForceCompleteRamp(bool useCapacity) {
         p += (e - p) / remaining * std::min(PlateformLength, remaining);
         if (useCapacity && !BoostActive() && !(gc && gc->IsBonusLevel)) ConsumeIce();
     }
-    RampHooks::SetRiderDrawing(false);
+    hooks.SetRiderDrawing(false);
 }
 
 void RampDrawer::StartTrail(const glm::vec3& pos) {
@@ -475,7 +472,7 @@ void RampDrawer::UpdateDrawVolume() {
     float v = dt * (moved / width) * 5000.0f - 17.0f - _drawVolume;
     v = std::clamp(v, -30.0f * dt, 150.0f * dt);
     _drawVolume = std::min(_drawVolume + v, 0.0f);
-    RampHooks::SetMixerFloat("DrawFXVolume", _drawVolume);
+    hooks.SetMixerFloat("DrawFXVolume", _drawVolume);
 }
 
 }  // namespace vorlin

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ramps/RampHooks.h"
 
 namespace vorlin {
 
@@ -32,6 +33,9 @@ struct DrawingPlane {
 class RampDrawer : public Component {
 public:
     static inline RampDrawer* Instance = nullptr;
+
+    // What drawing calls in other subsystems; the game scene's installers fill it.
+    RampHooks hooks;
 
     RampDrawer();
     ~RampDrawer() override;
@@ -95,7 +99,7 @@ private:
 
 // Adds the drawer to the controller's object and wires the hooks it serves.
 RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop);
-// The no-more-ice notice, haptics, sounds and the draw-sound mixer level.
-void InstallRampServiceHooks();
+// Haptics and the draw-sound mixer level (called by InstallRampDrawer).
+void WireRampServices(RampHooks& ramps);
 
 }  // namespace vorlin

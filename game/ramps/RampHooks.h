@@ -1,53 +1,49 @@
 #pragma once
-// Where drawing and the ice bucket reach subsystems they do not own: the tutorial, the screens'
-// notices and final prompts, the camera's finish mode, the rider, the boost switch, haptics,
-// sounds and the audio mixer. Each hook is neutral until its owner installs it, so drawing runs
-// on its own in tests.
-#include <functional>
+// Where drawing reaches subsystems it does not own: the tutorial, the screens' notices and final
+// prompts, the camera's finish mode, the rider, the boost, haptics, sounds and the audio mixer.
+// One struct per drawer (`RampDrawer::hooks`), filled by the installers the game scene hands it
+// to (named on each group); unfilled seams log once and stay neutral.
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "game/core/Seam.h"
+
 namespace vorlin {
 
 struct RampHooks {
-    // ---- tutorial (zones and their stroke rules)
-    static inline std::function<bool()> IsTutoZoneActive = [] { return false; };
-    static inline std::function<bool()> IsTutorialFinished = [] { return true; };
+    // ---- tutorial: zones and their stroke rules (TutoRampCheck::Wire, InstallTutorialHooks)
+    Seam<bool()> IsTutoZoneActive{"RampHooks.IsTutoZoneActive", false};
+    Seam<bool()> IsTutorialFinished{"RampHooks.IsTutorialFinished", true};
     // Moves a stroke's first point onto the active zone's ramp line.
-    static inline std::function<void(glm::vec3& point)> SnapStrokeStart = [](glm::vec3&) {};
+    Seam<void(glm::vec3& point)> SnapStrokeStart{"RampHooks.SnapStrokeStart"};
     // Whether a point lies left of the active zone's first ramp-line point (the stroke waits).
-    static inline std::function<bool(const glm::vec3& point)> IsLeftOfTutorialLine = [](const glm::vec3&) {
-        return false;
-    };
+    Seam<bool(const glm::vec3& point)> IsLeftOfTutorialLine{"RampHooks.IsLeftOfTutorialLine", false};
+    // The final tutorial's hint, hidden once the final stroke is drawn.
+    Seam<void()> HideFinalTutorial{"RampHooks.HideFinalTutorial"};
 
-    // ---- screens
-    static inline std::function<void()> ShowNoMoreIceText = [] {};
-    static inline std::function<void()> HideNoMoreIceText = [] {};
-    // The final text, the final hand and the final tutorial, hidden once the final stroke is drawn.
-    static inline std::function<void()> HideFinalPrompts = [] {};
+    // ---- screens (WireDrawingToScreens)
+    Seam<void()> ShowNoMoreIceText{"RampHooks.ShowNoMoreIceText"};
+    Seam<void()> HideNoMoreIceText{"RampHooks.HideNoMoreIceText"};
+    // The final text and the final hand, hidden once the final stroke is drawn.
+    Seam<void()> HideFinalPrompts{"RampHooks.HideFinalPrompts"};
 
-    // ---- camera and rider
-    static inline std::function<void()> CameraToFinishMode = [] {};
-    static inline std::function<void()> RiderToWalking = [] {};
+    // ---- camera and rider (WireDrawingToRider)
+    Seam<void()> CameraToFinishMode{"RampHooks.CameraToFinishMode"};
+    Seam<void()> RiderToWalking{"RampHooks.RiderToWalking"};
     // The rider's drawing flags: drawing on or off, the cursor, and its animation's target point.
-    static inline std::function<void(bool drawing)> SetRiderDrawing = [](bool) {};
-    static inline std::function<void(const glm::vec3&)> SetRiderCursor = [](const glm::vec3&) {};
-    static inline std::function<void(const glm::vec3&)> SetRiderTarget = [](const glm::vec3&) {};
+    Seam<void(bool drawing)> SetRiderDrawing{"RampHooks.SetRiderDrawing"};
+    Seam<void(const glm::vec3&)> SetRiderCursor{"RampHooks.SetRiderCursor"};
+    Seam<void(const glm::vec3&)> SetRiderTarget{"RampHooks.SetRiderTarget"};
 
-    // ---- boost: whether the boost exists in this game (the scene's switch)
-    static inline std::function<bool()> UseBoost = [] { return true; };
-    static inline std::function<bool()> IsBoostActive = [] { return false; };
+    // ---- boost: whether the boost exists in this game (the scene's switch), whether it runs
+    // (InstallItems)
+    Seam<bool()> UseBoost{"RampHooks.UseBoost", true};
+    Seam<bool()> IsBoostActive{"RampHooks.IsBoostActive", false};
 
-    // ---- services
-    static inline std::function<void(const std::string& feedbackKind)> TriggerHaptics =
-        [](const std::string&) {};
-    static inline std::function<void(const std::string& name, float value)> SetMixerFloat =
-        [](const std::string&, float) {};
-    // A sound that plays at most once per minDelay seconds (volume, pitch range, minimum delay).
-    static inline std::function<void(const std::string& name, float volume, float pitchMin, float pitchMax,
-                                     float minDelay)>
-        PlayOnce = [](const std::string&, float, float, float, float) {};
+    // ---- services (WireRampServices)
+    Seam<void(const std::string& feedbackKind)> TriggerHaptics{"RampHooks.TriggerHaptics"};
+    Seam<void(const std::string& name, float value)> SetMixerFloat{"RampHooks.SetMixerFloat"};
 };
 
 }  // namespace vorlin

@@ -165,14 +165,14 @@ void TutoRampCheck::CheckRamp() {
     TutoZones::CurrentTutoZone = nullptr;
 }
 
-void TutoRampCheck::Wire(FrameLoopHooks& loop) {
+void TutoRampCheck::Wire(FrameLoopHooks& loop, RampHooks& ramps) {
     loop.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
     loop.CheckTutorialRamp = [] { CheckRamp(); };
-    RampHooks::IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    RampHooks::SnapStrokeStart = [](glm::vec3& point) {
+    ramps.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
+    ramps.SnapStrokeStart = [](glm::vec3& point) {
         if (TutoZone* zone = TutoZones::CurrentTutoZone.Get()) SnapStrokeStart(*zone, point);
     };
-    RampHooks::IsLeftOfTutorialLine = [](const glm::vec3& point) {
+    ramps.IsLeftOfTutorialLine = [](const glm::vec3& point) {
         TutoZone* zone = TutoZones::CurrentTutoZone.Get();
         return zone && IsLeftOfLine(*zone, point);
     };

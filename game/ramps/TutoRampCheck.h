@@ -10,6 +10,7 @@
 namespace vorlin {
 
 struct FrameLoopHooks;
+struct RampHooks;
 
 class Ramp;
 class TutoZone;
@@ -45,7 +46,7 @@ struct TutoRampCheck {
     static void DestroyChainRamp(Ramp* endRamp);
 
     // Wires the drawing and frame-loop hooks to the rules above.
-    static void Wire(FrameLoopHooks& loop);
+    static void Wire(FrameLoopHooks& loop, RampHooks& ramps);
 };
 
 }  // namespace vorlin

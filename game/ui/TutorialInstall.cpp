@@ -363,16 +363,15 @@ bool LoadTutorialLayout(std::string& error) {
     return LoadTutorialLayoutFromText(*text, error);
 }
 
-void InstallTutorialHooks(FrameLoopHooks& loop) {
-    TutoRampCheck::Wire(loop);
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps) {
+    TutoRampCheck::Wire(loop, ramps);
     loop.IsTutoVideoPopupActive = [] {
         TutoPopUp* p = Popup();
         return p && p->IsActive;
     };
-    RampHooks::IsTutorialFinished = [] { return !Manager() || Manager()->TutoFinished; };
-    RampHooks::HideFinalPrompts = [] {
+    ramps.IsTutorialFinished = [] { return !Manager() || Manager()->TutoFinished; };
+    ramps.HideFinalTutorial = [] {
         if (Manager()) Manager()->HideFinalTuto();
-        if (UIController* ui = UIController::Instance) ui->ShowFinalHand(false);
     };
     RiderHooks::IsTutoZoneActive = [] { return TutoZones::IsActive(); };
     ItemHooks::ResetPreviousTutoZone = [] {
@@ -445,7 +444,7 @@ void InstallTutorialHooks(FrameLoopHooks& loop) {
     };
 }
 
-TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop) {
+TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop, RampHooks& ramps) {
     if (!CurrentLayout()) {
         std::string error;
         if (!LoadTutorialLayout(error)) Log::Error("{}", error);
@@ -465,7 +464,7 @@ TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop) {
     manager->Popup = BuildPopup();
     if (manager->Popup && CurrentLayout())
         manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
-    InstallTutorialHooks(loop);
+    InstallTutorialHooks(loop, ramps);
     return manager;
 }
 

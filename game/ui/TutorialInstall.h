@@ -9,6 +9,7 @@
 namespace vorlin {
 
 struct FrameLoopHooks;
+struct RampHooks;
 class Scene;
 class TutorialManager;
 
@@ -19,7 +20,7 @@ bool LoadTutorialLayout(std::string& error);
 
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
-TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop);
-void InstallTutorialHooks(FrameLoopHooks& loop);
+TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop, RampHooks& ramps);
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps);
 
 }  // namespace vorlin

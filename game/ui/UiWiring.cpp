@@ -36,19 +36,23 @@ void InstallUiHooks(UIController& /*controller*/) {
     GameHooks::StartReviveSequence = [] {
         if (UIController::Instance) UIController::Instance->StartReviveSequence();
     };
-    // The drawing hides the final prompts once the final stroke is drawn (the final tutorial's
-    // own prompt is the tutorial's).
-    RampHooks::HideFinalPrompts = [] {
-        if (!UIController::Instance) return;
-        UIController::Instance->SetFinalTxtImg(false);
-        UIController::Instance->ShowFinalHand(false);
-    };
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
             return UIController::Instance &&
                    UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
         };
     }
+}
+
+void WireDrawingToScreens(RampHooks& ramps, UIController& ui) {
+    ramps.ShowNoMoreIceText = [&ui] { ui.ShowNoMoreIceText(); };
+    ramps.HideNoMoreIceText = [&ui] { ui.HideNoMoreIceText(); };
+    // The drawing hides the final prompts once the final stroke is drawn (the final tutorial's
+    // own hint is the tutorial's).
+    ramps.HideFinalPrompts = [&ui] {
+        ui.SetFinalTxtImg(false);
+        ui.ShowFinalHand(false);
+    };
 }
 
 }  // namespace vorlin

@@ -4,9 +4,12 @@
 // controller answers.
 namespace vorlin {
 
+struct RampHooks;
 class UIController;
 
 void InstallUiServices();
 void InstallUiHooks(UIController& controller);
+// The drawer's notices and final prompts on the screens.
+void WireDrawingToScreens(RampHooks& ramps, UIController& ui);
 
 }  // namespace vorlin

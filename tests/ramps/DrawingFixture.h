@@ -43,7 +43,6 @@ protected:
         Tweens::Reset();
         Input::Reset();
         app.AddSystem(&input, -100);
-        SaveHooks();
 
         GameController::s_RampCounters = {0, 0};
         Ramp::ZOffset = 0.0f;
@@ -69,13 +68,13 @@ protected:
         GameObject* rider = s.CreateGameObject("RiderStandIn");
         bucket = BuildIceBucket(*rider);
 
-        RampHooks::TriggerHaptics = [this](const std::string& kind) { haptics.push_back(kind); };
-        RampHooks::ShowNoMoreIceText = [this] { ++noMoreIceShown; };
-        RampHooks::HideNoMoreIceText = [this] { ++noMoreIceHidden; };
+        drawer->hooks.TriggerHaptics = [this](const std::string& kind) { haptics.push_back(kind); };
+        drawer->hooks.ShowNoMoreIceText = [this] { ++noMoreIceShown; };
+        drawer->hooks.HideNoMoreIceText = [this] { ++noMoreIceHidden; };
         loop->hooks.IsBoostActive = [this] { return boost; };
         loop->hooks.IsTutoZoneActive = [this] { return tutoZone; };
-        RampHooks::IsBoostActive = [this] { return boost; };
-        RampHooks::IsTutoZoneActive = [this] { return tutoZone; };
+        drawer->hooks.IsBoostActive = [this] { return boost; };
+        drawer->hooks.IsTutoZoneActive = [this] { return tutoZone; };
 
         Frame();  // awake and start everything
         gc->IsLevelPlaying = true;
@@ -88,7 +87,6 @@ protected:
         app.RemoveSystem(&input);
         Tweens::Reset();
         Input::Reset();
-        RestoreHooks();
         Log::SetEcho(true);
         std::filesystem::remove_all(dir);
     }
@@ -138,18 +136,6 @@ protected:
         return out;
     }
 
-    void SaveHooks() {
-        saved = {RampHooks::TriggerHaptics, RampHooks::ShowNoMoreIceText, RampHooks::HideNoMoreIceText,
-                 RampHooks::IsBoostActive, RampHooks::IsTutoZoneActive};
-    }
-    void RestoreHooks() {
-        RampHooks::TriggerHaptics = saved.haptics;
-        RampHooks::ShowNoMoreIceText = saved.show;
-        RampHooks::HideNoMoreIceText = saved.hide;
-        RampHooks::IsBoostActive = saved.boost;
-        RampHooks::IsTutoZoneActive = saved.tuto;
-    }
-
     static constexpr float kEndLineX = 50.0f;
     std::filesystem::path dir;
     InputSystem input;
@@ -162,13 +148,6 @@ protected:
     std::vector<std::string> haptics;
     int noMoreIceShown = 0, noMoreIceHidden = 0;
     bool boost = false, tutoZone = false;
-
-private:
-    struct {
-        std::function<void(const std::string&)> haptics;
-        std::function<void()> show, hide;
-        std::function<bool()> boost, tuto;
-    } saved;
 };
 
 }  // namespace vorlin::testing
