@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
 
 namespace vorlin {
 
@@ -18,7 +19,7 @@ constexpr size_t kMaxCodes = 64;
 
 bool PublisherContent::Parse(std::string_view text, PublisherContent& out, std::string& error) {
     using nlohmann::json;
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = ParseJson(text);
     if (!doc.is_object()) {
         error = "publisher.json: not a JSON object";
         return false;
