@@ -15,6 +15,7 @@ namespace vorlin {
 void ColorPickerScript::Awake() {
     Instance = this;
     RegisterCommands();
+    DataFolder::ReserveName(kColorPresetsFile);  // the dump commands may not write over it
     _dataPath = DataFolder::Path() + "/" + kColorPresetsFile;
     Load();
 }

@@ -248,8 +248,9 @@ TEST_F(SaveRecord, DumpsNeverReplaceTheGamesOwnFiles) {
     save().LevelIdx = 5;
     gc().SaveGame();
     const std::string before = *ReadFile(SavePath());
-    for (const char* owned : {"save.json", "settings.json", "analytics.jsonl", "publisher.jsonl",
-                              "save.json.tmp-1", "analytics.jsonl.1", "save.json.corrupt-2026"}) {
+    for (const char* owned :
+         {"save.json", "settings.json", "analytics.jsonl", "publisher.jsonl", "ColorPickerPresets.json",
+          "save.json.tmp-1", "analytics.jsonl.1", "save.json.corrupt-2026"}) {
         SCOPED_TRACE(owned);
         for (const char* command : {"DumpSave", "DumpLevel", "DumpRamps", "DumpState", "DumpEnding"}) {
             logs.clear();
