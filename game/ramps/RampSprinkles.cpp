@@ -43,7 +43,9 @@ void Ramp::SpawnSprinkles() {
     const float t = std::abs(d.x);
     const float q = t > 0.25f ? std::pow((t - 0.25f) / 0.75f, 1.5f) : 0.0f;
     const float base = PreviousRamp && NextRamp ? 0.0f : 3.0f;
-    const float n = std::floor(rng.Range(base, std::max(base, 5.0f * q)));
+    // A value between the two bounds, whichever is larger (a steep end segment: 0 to 2).
+    const float top = 5.0f * q;
+    const float n = std::min(std::floor(rng.Range(std::min(base, top), std::max(base, top))), 4.0f);
     const float amount = Skin->SprinklesAmount * n;
     const float h = Width() * 0.5f;
     const float edge = amount * 3.0f;

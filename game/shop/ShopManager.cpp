@@ -20,7 +20,7 @@
 namespace vorlin {
 
 namespace {
-constexpr int kEarnXCoins = 2, kUnlockXSkins = 4;  // daily mission goals
+constexpr int kEarnXCoins = 2, kUnlockXSkins = 4;    // daily mission goals
 constexpr int kMaxCoins = SaveLimits::kMaxCurrency;  // the save refuses more
 constexpr int kMaxCommandCoins = 100'000'000;
 }  // namespace

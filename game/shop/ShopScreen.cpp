@@ -16,6 +16,7 @@
 #include "game/core/Save.h"
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampDrawer.h"
+#include "game/ramps/RampSkin.h"
 #include "game/services/AdsManager.h"
 #include "game/shop/NewSkinPopUp.h"
 #include "game/shop/ShopManager.h"
@@ -327,7 +328,8 @@ public:
         if (GameController* gc = GameController::Instance)
             if (GameObject* rider = gc->playerReference.Get()) riderY = rider->transform().Position().y;
         go->transform().SetPosition(glm::vec3(-8.0f, riderY - 0.8f, 0.0f));
-        ramp->SetRendererColor(Ramp::ColorProperty(), Color::White());
+        ramp->SetRendererColor(Ramp::ColorProperty(),
+                               skin->Skin ? skin->Skin->CompleteColor : Color::White());
         ramp->SetRendererColor(Ramp::AddColorProperty(), Color::Black());
         previewRamp_ = go;
     }
@@ -421,7 +423,7 @@ UnlockSkinPopUp& BuildEndLevelPopup(RectTransform& root) {
         Node(frame, "RVButtonWiggleRoot", kBottom, glm::vec2(0, 520), glm::vec2(640, 190));
     CustomButton& take = Button(wiggle, "TakeItButton", kCenter, glm::vec2(0), glm::vec2(640, 190),
                                 Style(st.Video, st.VideoShade, 64));
-    ButtonLabel(RectTransform::Of(take.gameObject()), "免费获得", 70, Icon::VideoCamera, true);
+    ButtonLabel(RectTransform::Of(take.gameObject()), UiText::Get("Free"), 70, Icon::VideoCamera, true);
     CustomButton& no = Button(frame, "NoThanksButton", kBottom, glm::vec2(0, 330), glm::vec2(460, 110),
                               Style(Color::FromBytes(170, 182, 205), Color::FromBytes(120, 132, 160), 50));
     ButtonLabel(RectTransform::Of(no.gameObject()), UiText::Get("NoThanks"), 50, Icon::Cross, false);

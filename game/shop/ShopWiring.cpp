@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
 #include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
 #include "game/core/FrameLoop.h"
@@ -244,6 +245,9 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup) {
         popup.Show();
     };
     UiHooks::HideEndLevelSkinPopup = [&popup] { popup.Hide(); };
+    // Development aid: the offer as the end screen shows it.
+    CommandRegistry::Instance().Add(&popup, "OfferSkin",
+                                    [](std::string name) { UiHooks::ShowEndLevelSkinPopup(name); });
     UiHooks::EndLevelSkinPopupSkin = [&popup] { return popup.UnlockableSkin(); };
     UiHooks::EndLevelSkinPopup.shown = [&popup] { return popup.IsShown(); };
     UiHooks::EndLevelSkinPopup.close = [] {

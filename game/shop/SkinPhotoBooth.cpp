@@ -20,6 +20,7 @@
 #include "game/character/CharacterController.h"
 #include "game/items/IceCube.h"
 #include "game/ramps/Ramp.h"
+#include "game/ramps/RampSkin.h"
 #include "game/shop/SkinCatalogue.h"
 
 namespace vorlin {
@@ -96,7 +97,8 @@ void SkinPhotoBooth::Build(const SkinObject& skin, Skin3DDiplayMode mode) {
         r->EndPos = RampPoints[1];
         r->OverridedWidth = 3.5f;
         r->Init(ramp->Skin, 0, false, true, false, true, true);
-        r->SetRendererColor(Ramp::ColorProperty(), Color::White());
+        // The colour a finished segment of this skin takes.
+        r->SetRendererColor(Ramp::ColorProperty(), ramp->Skin ? ramp->Skin->CompleteColor : Color::White());
         r->SetRendererColor(Ramp::AddColorProperty(), Color::Black());
         if (mode == Skin3DDiplayMode::Fill) go->transform().SetLocalEulerAngles({0, -135, 0});
         SetLayerRecursively(*go, kBoothLayer);

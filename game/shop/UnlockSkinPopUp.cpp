@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@ void UnlockSkinPopUp::Awake() {
 }
 
 void UnlockSkinPopUp::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
     noThanks_.Kill();
     wiggle_.Kill();
     if (Instance == this) Instance = nullptr;
