@@ -1,6 +1,7 @@
 #pragma once
 // The Android side: every operation is a call of the SDK's Java method of the same name, made
-// through a bridge that the Android build installs (JNI). Without a bridge nothing is sent.
+// through a bridge that the Android build installs (JNI, game/publisher/android). Without a
+// bridge nothing is sent.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +16,14 @@ using JavaBridge = std::function<std::string(const std::string& javaClass, const
 
 class AndroidKxPlatform : public KxPlatform {
 public:
-    explicit AndroidKxPlatform(JavaBridge bridge);
+    // pump runs the SDK's queued answers each frame; buildChannel is the channel the build was
+    // made for, used when the SDK names none.
+    explicit AndroidKxPlatform(JavaBridge bridge, std::function<void()> pump = nullptr,
+                               std::string buildChannel = {});
     const char* Name() const override { return "ANDROID"; }
+    void Update(float /*realDelta*/) override {
+        if (pump_) pump_();
+    }
 
     bool isAdReady(const std::string& adName) override;
     void openAd(const std::string& adName, AdCallback callback) override;
@@ -37,6 +44,8 @@ private:
     std::string Call(const char* manager, const char* method, std::vector<std::string> args = {},
                      AdCallback callback = nullptr);
     JavaBridge bridge_;
+    std::function<void()> pump_;
+    std::string buildChannel_;
 };
 
 }  // namespace vorlin::Kx
