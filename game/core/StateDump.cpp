@@ -15,6 +15,7 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/decor/DecorDump.h"
+#include "game/publisher/PublisherDump.h"
 #include "game/ui/TutorialDump.h"
 #include "game/world/WorldBuilder.h"
 
@@ -90,6 +91,10 @@ std::string StateDump::Json() {
         if (!items.is_discarded()) j["items"] = std::move(items);
     }
     j["tutorial"] = TutorialDump::Json();
+    {
+        nlohmann::json publisher = nlohmann::json::parse(PublisherStateJson(), nullptr, false);
+        if (!publisher.is_discarded()) j["publisher"] = std::move(publisher);
+    }
     if (EndingJson) {
         nlohmann::json ending = nlohmann::json::parse(EndingJson(), nullptr, false);
         if (!ending.is_discarded()) j["ending"] = std::move(ending);
