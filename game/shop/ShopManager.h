@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
+#include "game/core/Seam.h"
 #include "game/shop/SkinCatalogue.h"
 
 namespace vorlin {
@@ -21,29 +22,27 @@ class ShopView;
 struct RampSkin;
 class VorlinSave;
 
-// What the shop reaches outside itself, handed in when the game scene is built (neutral by
-// default, so the shop runs alone in tests).
+// What the shop reaches outside itself, filled by InstallShop (game/shop/ShopWiring.cpp) when the
+// game scene is built; unfilled seams answer their neutral value, so the shop runs alone in tests.
 struct ShopServices {
-    std::function<void(const std::string& name, float volume, float pitch)> PlaySound = [](const std::string&,
-                                                                                           float, float) {};
-    std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
-    std::function<void(const std::string& text)> FloatText = [](const std::string&) {};
+    Seam<void(const std::string& name, float volume, float pitch)> PlaySound{"ShopServices.PlaySound"};
+    Seam<void(const std::string& kind)> Haptic{"ShopServices.Haptic"};
+    Seam<void(const std::string& text)> FloatText{"ShopServices.FloatText"};
     // The coin counter counts from one amount to another over seconds.
-    std::function<void(float from, float to, float seconds)> CountCoins = [](float, float, float) {};
-    std::function<void(int goal, int amount)> DailyMission = [](int, int) {};
-    std::function<void(const std::string& name, const std::string& value)> PublisherEvent =
-        [](const std::string&, const std::string&) {};
+    Seam<void(float from, float to, float seconds)> CountCoins{"ShopServices.CountCoins"};
+    Seam<void(int goal, int amount)> DailyMission{"ShopServices.DailyMission"};
+    Seam<void(const std::string& name, const std::string& value)> PublisherEvent{
+        "ShopServices.PublisherEvent"};
     // Opening and closing: the rest of the menu hides or comes back, the camera moves.
-    std::function<void()> OnOpened = [] {};
-    std::function<void()> OnClosed = [] {};
-    std::function<bool()> IsPad = [] { return false; };
+    Seam<void()> OnOpened{"ShopServices.OnOpened"};
+    Seam<void()> OnClosed{"ShopServices.OnClosed"};
+    Seam<bool()> IsPad{"ShopServices.IsPad", false};
     // The rider comes back where it stands, in menu posture, with the current template.
-    std::function<void()> RespawnRider = [] {};
+    Seam<void()> RespawnRider{"ShopServices.RespawnRider"};
     // New ramps, the ramps of the level, the collectibles and the bucket take the skin.
-    std::function<void(const std::shared_ptr<RampSkin>&)> ApplyRampSkin =
-        [](const std::shared_ptr<RampSkin>&) {};
+    Seam<void(const std::shared_ptr<RampSkin>&)> ApplyRampSkin{"ShopServices.ApplyRampSkin"};
     // Whether the redemption codes give out the rarest skins (the shop's text for them).
-    std::function<bool()> CodesOn = [] { return true; };
+    Seam<bool()> CodesOn{"ShopServices.CodesOn", true};
 };
 
 class ShopManager : public Component {

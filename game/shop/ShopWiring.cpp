@@ -99,6 +99,7 @@ void WireServices(ShopManager& shop) {
     s.IsPad = [] { return UIController::Instance && UIController::Instance->deviceType == DeviceType::iPad; };
     s.RespawnRider = RespawnInPlace;
     s.ApplyRampSkin = ApplyRampSkinEverywhere;
+    s.CodesOn = [] { return true; };  // the redemption codes are on in this game
     s.OnOpened = [] {
         if (CameraRig* rig = CameraRig::Instance()) rig->GoToShopMode(0.5f);
         if (FrameLoop::Instance) FrameLoop::Instance->OnShopOpened();
