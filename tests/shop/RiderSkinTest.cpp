@@ -103,5 +103,21 @@ TEST_F(RiderSkinTest, DeathTurnsTheRiderIntoABodyThatFallsAndSettles) {
     EXPECT_LT(std::abs(body->transform().Up().y), 0.7f) << "lying down, not standing";
 }
 
+TEST_F(RiderSkinTest, PointingOnAndOffEndsAtTheLastRequestWithinItsTween) {
+    StartGame();
+    auto* anim = gc().playerReference.Get()->GetComponentInChildren<CharacterAnimController>(true);
+    ASSERT_NE(anim, nullptr);
+    for (const std::vector<bool>& requests :
+         {std::vector<bool>{true, false}, std::vector<bool>{true, false, true},
+          std::vector<bool>{true, true, false, false}}) {
+        for (bool r : requests) {
+            anim->TogglePointing(r);
+            Frame(3);
+        }
+        Seconds(0.31f);
+        EXPECT_FLOAT_EQ(anim->IkOverrideStrength, requests.back() ? 1.0f : 0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace vorlin::testing
