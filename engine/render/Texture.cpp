@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -233,6 +234,27 @@ void Texture::Bind(int unit) {
 
 // --- RenderTexture ---
 
+// One depth and stencil buffer per size and context, alive while a render texture uses it.
+struct SharedDepthBuffer {
+    GLuint id = 0;
+    uint64_t generation = 0;
+    ~SharedDepthBuffer() {
+        if (id && LiveIn(generation)) glDeleteRenderbuffers(1, &id);
+    }
+    static std::shared_ptr<SharedDepthBuffer> For(int width, int height) {
+        static std::map<std::pair<int, int>, std::weak_ptr<SharedDepthBuffer>> buffers;
+        std::weak_ptr<SharedDepthBuffer>& slot = buffers[{width, height}];
+        if (auto b = slot.lock(); b && LiveIn(b->generation)) return b;
+        auto b = std::make_shared<SharedDepthBuffer>();
+        glGenRenderbuffers(1, &b->id);
+        b->generation = GraphicsContext::Generation();
+        glBindRenderbuffer(GL_RENDERBUFFER, b->id);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        slot = b;
+        return b;
+    }
+};
+
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, std::string name) {
     auto t = std::shared_ptr<RenderTexture>(new RenderTexture());
     t->name_ = std::move(name);
@@ -247,10 +269,6 @@ RenderTexture::~RenderTexture() {
         if (fbo_) {
             GLuint f = fbo_;
             glDeleteFramebuffers(1, &f);
-        }
-        if (depth_) {
-            GLuint d = depth_;
-            glDeleteRenderbuffers(1, &d);
         }
     }
 }
@@ -267,7 +285,8 @@ void RenderTexture::Resize(int width, int height) {
 void RenderTexture::EnsureGpu() {
     if (!GraphicsContext::Available()) return;
     if (id_ && !LiveIn(generation_)) {
-        id_ = fbo_ = depth_ = 0;
+        id_ = fbo_ = 0;
+        depth_.reset();
         dirty_ = true;
     }
     if (id_ && !dirty_) {
@@ -277,13 +296,11 @@ void RenderTexture::EnsureGpu() {
         }
         return;
     }
-    GLuint ids[3] = {id_, fbo_, depth_};
+    GLuint ids[2] = {id_, fbo_};
     if (!ids[0]) glGenTextures(1, &ids[0]);
     if (!ids[1]) glGenFramebuffers(1, &ids[1]);
-    if (!ids[2]) glGenRenderbuffers(1, &ids[2]);
     id_ = ids[0];
     fbo_ = ids[1];
-    depth_ = ids[2];
     generation_ = GraphicsContext::Generation();
     GLint previousFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
@@ -291,11 +308,10 @@ void RenderTexture::EnsureGpu() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     samplingApplied_ = false;
     ApplySampling();
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    depth_ = SharedDepthBuffer::For(width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_->id);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("Render texture {} ({}x{}) is incomplete (0x{:x})", name_, width_, height_, status);

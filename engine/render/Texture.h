@@ -76,7 +76,11 @@ protected:
     bool samplingApplied_ = false;
 };
 
-// A texture a camera renders into, with a depth buffer.
+struct SharedDepthBuffer;
+
+// A texture a camera renders into, with a depth buffer. Render textures of one size share one
+// depth buffer: a camera clears depth before it draws, so what another texture left there does
+// not matter, and a picture painted once keeps only its colour.
 class RenderTexture : public Texture {
 public:
     static std::shared_ptr<RenderTexture> Create(int width, int height, std::string name = "render texture");
@@ -94,7 +98,7 @@ private:
     RenderTexture() = default;
     void EnsureGpu();
     unsigned fbo_ = 0;
-    unsigned depth_ = 0;
+    std::shared_ptr<SharedDepthBuffer> depth_;
 };
 
 }  // namespace vorlin

@@ -176,6 +176,36 @@ TEST_F(SceneRender, CullingMaskAndViewportRect) {
     EXPECT_COLOR_NEAR(Pixel(Width() / 2, Height() - 5), Color::Black(), 2);
 }
 
+TEST_F(SceneRender, RenderTexturesOfOneSizeEachSeeTheirOwnDepth) {
+    // Two booths draw into textures of the same size: the first a quad close to its camera, the
+    // second a quad far from its own. What the first left in depth must not hide the second's.
+    auto booth = [&](float x, float distance, int layer, const Color& color) {
+        GameObject* camObj = scene().CreateGameObject("Booth camera");
+        camObj->transform().SetPosition({x, 0, -distance});
+        Camera* cam = camObj->AddComponent<Camera>();
+        cam->cullingMask = 1u << layer;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::Blue();
+        cam->targetTexture = RenderTexture::Create(32, 32, "booth");
+        auto mat = Material::Create("Unlit");
+        mat->SetColor(color);
+        MakeMesh("Model", Mesh::Quad(), mat, {x, 0, 0}, glm::vec3(distance), layer);
+        return cam;
+    };
+    Camera* near = booth(100, 1.0f, 16, Color::Yellow());
+    near->depth = -2;
+    Camera* far = booth(200, 40.0f, 17, Color::Red());
+    far->depth = -1;
+    Frame();
+    for (Camera* cam : {near, far}) {
+        const std::vector<uint8_t> px = cam->targetTexture->ReadPixels();
+        ASSERT_EQ(px.size(), 32u * 32u * 4u);
+        const uint8_t* p = &px[size_t(16 * 32 + 16) * 4];
+        EXPECT_COLOR_NEAR(Color::FromBytes(p[0], p[1], p[2]), cam == near ? Color::Yellow() : Color::Red(),
+                          2);
+    }
+}
+
 TEST_F(SceneRender, RenderTextureShowsItsCamerasView) {
     // A stage on layer 16 seen only by a camera that draws into a texture.
     GameObject* stageCamObj = scene().CreateGameObject("Booth camera");
