@@ -47,6 +47,7 @@ PlaySession::PlaySession(int level, int width, int height) : level_(level) {
     Screen::SetSize(app.headless ? 1080 : width, app.headless ? 1920 : height);
     if (!app.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         WindowOptions wo;
         wo.width = width;
         wo.height = height;
