@@ -25,6 +25,7 @@
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
+#include "game/publisher/PublisherContent.h"
 #include "game/decor/EnvironmentContent.h"
 #include "game/shop/SkinCatalogue.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     // Scene data is validated before anything starts; a broken file names itself and stops us.
     {
         std::string error;
-        if (!LoadWorldContent(error) || !LoadEnvironments(error) || !LoadShopItems(error)) {
+        if (!LoadWorldContent(error) || !LoadEnvironments(error) || !LoadShopItems(error) ||
+            !PublisherContent::Load(error)) {
             std::fprintf(stderr, "vorlin: %s\n", error.c_str());
             return 2;
         }

@@ -27,7 +27,7 @@ char g_appId[64] = {};
 struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_installed = false;
-alignas(16) char g_altStack[64 * 1024];
+[[maybe_unused]] alignas(16) char g_altStack[64 * 1024];
 // Set by the first report; a later signal (the abort after terminate, a fault in the handler)
 // writes nothing more.
 std::atomic<bool> g_reported{false};
@@ -119,7 +119,7 @@ void WriteReport(const char* cause, const char* detail) {
     WriteText(STDERR_FILENO, "\n");
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
+[[maybe_unused]] void OnFatalSignal(int sig, siginfo_t* info, void*) {
     // SA_RESETHAND already put the default action back: a fault from here on ends the process.
     Line detail;
     if (info && (sig == SIGSEGV || sig == SIGBUS)) {
@@ -135,7 +135,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     ::raise(sig);
 }
 
-void OnTerminate() {
+[[maybe_unused]] void OnTerminate() {
     const char* what = "";
     // Reading the exception is not signal-context work: terminate runs on the normal stack.
     if (std::exception_ptr e = std::current_exception()) {

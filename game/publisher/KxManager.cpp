@@ -29,6 +29,7 @@ void KxManager::Awake() {
     });
     CommandRegistry::Instance().Add(this, "ShowVivoFeedback", [this] { ShowVivoFeedback(); });
     CommandRegistry::Instance().Add(this, "ShowQuit", [this] { ShowQuit(); });
+    CommandRegistry::Instance().Add(this, "ShowFloatText", [this](std::string text) { ShowFloatText(text); });
     OpenEgg = true;
     ShowPushItem(false);
     load_msgActive = false;

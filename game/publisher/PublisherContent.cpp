@@ -63,19 +63,31 @@ bool PublisherContent::Parse(std::string_view text, PublisherContent& out, std::
     return true;
 }
 
-const PublisherContent& PublisherContent::Game() {
-    static const PublisherContent content = [] {
-        PublisherContent c;
-        const std::string path = AssetsPath() + "/data/publisher.json";
-        std::string error;
-        const std::optional<std::string> text = ReadFile(path);
-        if (!text)
-            Log::Error("Publisher data: cannot read {}", path);
-        else if (!Parse(*text, c, error))
-            Log::Error("{}", error);
-        return c;
-    }();
+namespace {
+PublisherContent& Loaded() {
+    static PublisherContent content;
     return content;
+}
+bool g_loaded = false;
+}  // namespace
+
+bool PublisherContent::Load(std::string& error) {
+    g_loaded = true;
+    const std::string path = AssetsPath() + "/data/publisher.json";
+    const std::optional<std::string> text = ReadFile(path);
+    if (!text) {
+        error = "publisher.json: cannot read " + path;
+        return false;
+    }
+    return Parse(*text, Loaded(), error);
+}
+
+const PublisherContent& PublisherContent::Game() {
+    if (!g_loaded) {
+        std::string error;
+        if (!Load(error)) Log::Error("{}", error);
+    }
+    return Loaded();
 }
 
 }  // namespace vorlin

@@ -18,6 +18,8 @@ struct PublisherContent {
 
     // Nothing is kept and error names the entry when the text is not a valid file.
     static bool Parse(std::string_view text, PublisherContent& out, std::string& error);
+    // Reads the shipped file (start-up checks it with the other data files).
+    static bool Load(std::string& error);
     // The shipped file, read once; empty (with one log line) when it is broken.
     static const PublisherContent& Game();
 };
