@@ -442,6 +442,8 @@ UnlockSkinPopUp& BuildEndLevelPopup(RectTransform& root) {
     popup->NoThanksButton = &no;
     popup->InternetNeeded = &internet.gameObject();
     popup->RVButtonWiggleRoot = &wiggle;
+    take.OnButtonClicked.Subscribe(*popup, [popup] { popup->OnTakeItPressed(); });
+    no.OnButtonClicked.Subscribe(*popup, [popup] { popup->OnRefuse(); });
     return *popup;
 }
 

@@ -180,6 +180,15 @@ void WireGame(ShopManager& shop) {
 
     UiHooks::ShopInit = [] {
         if (Shop()) Shop()->Init();
+        // The end screen's gift gauge leads to this skin; none is chosen anywhere else.
+        VorlinSave* save = GameController::GameSave();
+        if (Shop() && save && !save->nextProgressionGift)
+            if (Rng pick(uint32_t(save->SessionNumber) * 2654435761u + 17u);
+                SkinObject* next = skins::GetLockedItemInRarityRange(CurrentShopItems(), *save, 1, 2, "",
+                                                                     {true, false, true}, pick)) {
+                save->nextProgressionGift = next->Name;
+                GameController::Instance->SaveGame();
+            }
         if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
             std::vector<SkinObject*> all;
             for (const auto& c : CurrentShopItems().CharacterSkins) all.push_back(c.get());

@@ -17,12 +17,11 @@ namespace vorlin {
 
 void UnlockSkinPopUp::Awake() {
     Instance = this;
-    if (TakeItButton)
-        TakeItButton->OnButtonClicked.Subscribe(*this, [this] {
-            UIUtility::OnButtonClicked(&TakeItButton->transform(), true);
-            WatchVideo("dj_kvrn", [this] { OnTakeIt(); });
-        });
-    if (NoThanksButton) NoThanksButton->OnButtonClicked.Subscribe(*this, [this] { OnRefuse(); });
+}
+
+void UnlockSkinPopUp::OnTakeItPressed() {
+    if (TakeItButton) UIUtility::OnButtonClicked(&TakeItButton->transform(), true);
+    WatchVideo("dj_kvrn", [this] { OnTakeIt(); });
 }
 
 void UnlockSkinPopUp::OnDestroy() {

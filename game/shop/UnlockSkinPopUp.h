@@ -28,6 +28,8 @@ public:
     void Init(const SkinObject& skin);
     void Show();
     void Hide();
+    // The take-it button: a video, then the end screen's unlock.
+    void OnTakeItPressed();
     bool IsShown() const { return gameObject().activeSelf(); }
     const std::string& UnlockableSkin() const { return unlockableSkin_; }
 

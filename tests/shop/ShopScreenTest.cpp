@@ -17,6 +17,7 @@
 #include "game/shop/NewSkinPopUp.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinRules.h"
+#include "game/shop/UnlockSkinPopUp.h"
 #include "tests/ui_game/ScreensFixture.h"
 
 namespace vorlin::testing {
@@ -115,6 +116,39 @@ TEST_F(ShopScreenTest, TapsBuySkinsAtThePanelsPriceAndTheSaveListsThem) {
     PressBack();
     EXPECT_FALSE(shop().IsOpened());
     EXPECT_TRUE(Shown(refs().StartScreen));
+}
+
+TEST_F(ShopScreenTest, TheEndLevelOfferGivesItsSkinForAVideo) {
+    StartGame();
+    ASSERT_TRUE(save().nextProgressionGift) << "the gift gauge has a skin to lead to";
+    const std::string gift = *save().nextProgressionGift;
+    EXPECT_GE(shop().GetSkinWithName(gift)->Rarity, 1);
+    save().LevelIdx = 3;
+    save().GiftRatio = -1;  // the reveal's gift step brings it to 0: the new-skin offer
+    ui().OnStartScreenClicked(false);
+    ui().OnSuperPowerClose();
+    gc().LevelComplete(20.0f);
+    Seconds(7.0f);  // the reveal, then the collect goes straight to the offer
+    ASSERT_EQ(ui().LastRoute, "NewSkinOffer");
+    UnlockSkinPopUp& offer = *UnlockSkinPopUp::Instance;
+    ASSERT_TRUE(offer.IsShown());
+    EXPECT_EQ(offer.UnlockableSkin(), gift);
+    EXPECT_FALSE(Shown(&Named("NoThanksButton")));
+    Seconds(2.1f);
+    EXPECT_TRUE(Shown(&Named("NoThanksButton"))) << "the refusal shows two seconds after the offer";
+
+    TapNamed("TakeItButton");
+    Seconds(1.0f);  // the video
+    if (Desk().CurrentOverlay()) Desk().SkipOrClose();
+    Seconds(0.5f);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().ShownSkin(), gift);
+    TapNamed("YesButton");
+    Seconds(0.5f);
+    EXPECT_EQ(save().SelectedCharacterSkin == gift || save().SelectedRampSkin == gift, true);
+    EXPECT_FALSE(save().nextProgressionGift);
+    EXPECT_EQ(ui().CurrentScreen(), ScreenType::StartScreen);
+    EXPECT_FALSE(offer.IsShown());
 }
 
 TEST_F(ShopScreenTest, TooFewCoinsOnlyShowsTheRefusal) {
