@@ -186,8 +186,7 @@ void WireGame(ShopManager& shop) {
             if (Rng pick(uint32_t(save->SessionNumber) * 2654435761u + 17u);
                 SkinObject* next = skins::GetLockedItemInRarityRange(CurrentShopItems(), *save, 1, 2, "",
                                                                      {true, false, true}, pick)) {
-                save->nextProgressionGift = next->Name;
-                GameController::Instance->SaveGame();
+                save->nextProgressionGift = next->Name;  // written at the next save point
             }
         if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
             std::vector<SkinObject*> all;
