@@ -205,6 +205,9 @@ CDKManager& InstallCodes(Scene& scene) {
                !ui->IsPopupOpened() && !shopOpen;
     };
     m.SetCodes(PublisherContent::Game().codes);
+    // The shop tells where its rarest skins come from.
+    if (ShopManager* shop = ShopManager::Instance)
+        shop->Services.CodesOn = [] { return KxManager::Instance && KxManager::Instance->OpenEgg; };
 
     BuildRevealView(m, root);
     BuildKeypad(m, root);
