@@ -3,7 +3,7 @@
 #include "engine/core/Scene.h"
 #include "game/content/WorldContent.h"
 #include "game/content/WorldContentData.h"
-#include "game/core/GameHooks.h"
+#include "game/core/GameController.h"
 #include "game/items/CollectiblePool.h"
 #include "game/services/SimpleSoundManager.h"
 #include "game/world/WorldBuilder.h"
@@ -11,7 +11,7 @@
 
 namespace vorlin {
 
-GameObject* InstallWorld(Scene& scene) {
+GameObject* InstallWorld(Scene& scene, GameController& controller) {
     // The executable loads the content before the scenes (and stops on bad data); tools and tests
     // that build the game scene directly get it here.
     if (!WorldContentLoaded()) {
@@ -38,9 +38,7 @@ GameObject* InstallWorld(Scene& scene) {
     WorldHooks::PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
         SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
     };
-    GameHooks::GenerateLevel = [](int level) {
-        if (WorldBuilder::Instance) WorldBuilder::Instance->GenerateNextLevel(level);
-    };
+    controller.LevelGenerationBuilds.Subscribe(*wb, [wb](int level) { wb->GenerateNextLevel(level); });
     return worldObject;
 }
 

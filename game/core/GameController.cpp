@@ -239,8 +239,18 @@ void GameController::OnEndScreenClicked(ScreenType screen) {
     GenerateCurrentLevel();
 }
 
+void GameController::GenerateLevel(int level) {
+    if (LevelGenerationBuilds.Count() == 0 && !warnedNoWorld_) {
+        warnedNoWorld_ = true;
+        Log::Warning("GameController: no world builds level {}", level);
+    }
+    LevelGenerationStarts.Invoke(level);
+    LevelGenerationBuilds.Invoke(level);
+    LevelGenerationDone.Invoke(level);
+}
+
 void GameController::GenerateCurrentLevel() {
-    GameHooks::GenerateLevel(Save().LevelIdx);
+    GenerateLevel(Save().LevelIdx);
     CreateSameLevel = false;
 }
 
@@ -323,7 +333,8 @@ void GameController::RegisterDebugCommands() {
     });
     reg.Add(this, "SetGiftRatio", [this](int ratio) {
         if (ratio < 0 || ratio > SaveLimits::kMaxGiftRatio)
-            Log::Warning("SetGiftRatio: {} is outside 0..{}; nothing changed", ratio, SaveLimits::kMaxGiftRatio);
+            Log::Warning("SetGiftRatio: {} is outside 0..{}; nothing changed", ratio,
+                         SaveLimits::kMaxGiftRatio);
         else
             Save().GiftRatio = ratio;
     });

@@ -65,6 +65,15 @@ public:
     bool ShouldProposeBonusLevel(bool playedBonusLevel) const;
     void PlayLevel();
 
+    // ---- level generation, in three ordered phases with the level index. Listeners subscribe
+    // with their owner at install and leave when it is destroyed: the run's state is reset
+    // (items), the world builds the level (InstallWorld), then what needs the built level
+    // (obstacle behaviours).
+    Event<int> LevelGenerationStarts;
+    Event<int> LevelGenerationBuilds;
+    Event<int> LevelGenerationDone;
+    void GenerateLevel(int level);
+
     // ---- level events
     static inline LevelEvent OnLevelStarted;
     static inline LevelEvent OnLevelEnded;
@@ -124,7 +133,8 @@ protected:
 
 private:
     void UpdateTimers();
-    float restartRemaining_ = -1.0f;    // game seconds before the delayed restart, or < 0
+    float restartRemaining_ = -1.0f;  // game seconds before the delayed restart, or < 0
+    bool warnedNoWorld_ = false;
 
 public:
     void Update() override { UpdateTimers(); }

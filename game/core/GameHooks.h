@@ -42,7 +42,6 @@ struct GameHooks {
     static constexpr int DailyGoalFinishXLevels = 0;
     static inline std::function<void(int, int)> IncrementDailyMissions = [](int, int) {};
     // world
-    static inline std::function<void(int)> GenerateLevel = [](int) {};
     static inline std::function<void()> OpenFirstColumnWindow = [] {};
     static inline std::function<void()> HideCollectibles = [] {};
     static inline std::function<void()> InitScorePanels = [] {};

@@ -98,7 +98,7 @@ void BuildGameScene(Scene& scene) {
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
-    InstallWorld(scene);
+    InstallWorld(scene, *gc);
     InstallDecor(scene);
     FrameLoop& loop = InstallRiderSystems(*controller);
     WireFrameLoopServices(loop.hooks);

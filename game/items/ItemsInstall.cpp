@@ -48,25 +48,17 @@ void ApplyContent(PowerUps& p, ItemSpawning& s) {
     s.MagnetTemplate = &MagnetItemTemplate();
 }
 
-// What a level generation does to the run's items around the world's own generation.
-struct ItemsAroundGeneration {
-    std::function<void(int)> generate;
-    void operator()(int level) const {
-        const GameController* gc = GameController::Instance;
-        const bool sameLevel = gc && gc->CreateSameLevel;
-        if (PowerUps* p = PowerUps::Instance) p->ClearRunningFlags();
-        if (ItemSpawning* s = ItemSpawning::Instance) s->OnLevelGeneration(sameLevel);
-        if (generate) generate(level);
+// What a level generation does to the run's items before and after the world's own build.
+void FollowLevelGeneration(GameController& gc, PowerUps& powerUps, ItemSpawning& spawning) {
+    gc.LevelGenerationStarts.Subscribe(powerUps, [&gc, &powerUps, &spawning](int) {
+        powerUps.ClearRunningFlags();
+        spawning.OnLevelGeneration(gc.CreateSameLevel);
+    });
+    gc.LevelGenerationDone.Subscribe(spawning, [](int) {
         if (WorldBuilder* wb = WorldBuilder::Instance)
             for (const Ref<GameObject>& o : wb->Obstacles)
                 if (GameObject* go = o.Get()) AttachObstacleBehaviour(*go);
-    }
-};
-
-void WrapLevelGeneration() {
-    // Installing twice keeps one wrapper around the world's generation.
-    if (GameHooks::GenerateLevel.target<ItemsAroundGeneration>()) return;
-    GameHooks::GenerateLevel = ItemsAroundGeneration{GameHooks::GenerateLevel};
+    });
 }
 
 void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps) {
@@ -159,7 +151,8 @@ void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks*
     InstallPowerUpHooks(loop, ramps);
     InstallSpawningHooks(loop);
     InstallPoolHooks(loop);
-    WrapLevelGeneration();
+    if (auto* gc = controllerObject.GetComponent<GameController>())
+        FollowLevelGeneration(*gc, *powerUps, *spawning);
 }
 
 }  // namespace vorlin

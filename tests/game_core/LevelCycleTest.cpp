@@ -1,8 +1,8 @@
 #include "GameFixture.h"
-#include "engine/debug/CommandRegistry.h"
-#include "game/core/GameHooks.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/debug/CommandRegistry.h"
+#include "game/core/GameHooks.h"
 #include "game/core/JSONUtils.h"
 #include "game/services/SoundManager.h"
 
@@ -15,10 +15,15 @@ using LevelCycle = GameFixture;
 
 std::string DimensionText(const TrackedEvent& e, const std::string& key) {
     for (auto& [k, v] : e.dimensions)
-        if (k == key) return std::visit([](auto& x) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) return x;
-                else return std::to_string(x);
-            }, v);
+        if (k == key)
+            return std::visit(
+                [](auto& x) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
+                        return x;
+                    else
+                        return std::to_string(x);
+                },
+                v);
     return "<none>";
 }
 }  // namespace
@@ -147,7 +152,8 @@ TEST_F(LevelCycle, BonusLevelKeepsTheIndexAndSavesIt) {
 TEST_F(LevelCycle, LevelEndedWaitsLongerForHighScores) {
     StartGame();
     std::vector<float> waits;
-    const int id = GameController::OnLevelEnded.Subscribe([&](std::optional<float> v) { waits.push_back(v.value_or(-1)); });
+    const int id = GameController::OnLevelEnded.Subscribe(
+        [&](std::optional<float> v) { waits.push_back(v.value_or(-1)); });
     for (float score : {1.0f, 3.0f, 3.5f}) {
         gc().StartLevel(false);
         gc().LevelComplete(score);
@@ -188,7 +194,7 @@ TEST_F(LevelCycle, ReviveKeepsLevelStartAndKeyCooldown) {
 TEST_F(LevelCycle, RestartWaitsTwoSecondsOfGameTimeAndTwoTapsRestartOnce) {
     StartGame();
     int generated = 0;
-    GameHooks::GenerateLevel = [&](int) { ++generated; };
+    gc().LevelGenerationBuilds.Subscribe([&](int) { ++generated; });
     gc().StartLevel(false);
     gc().RestartGame();
     gc().RestartGame();
@@ -199,7 +205,26 @@ TEST_F(LevelCycle, RestartWaitsTwoSecondsOfGameTimeAndTwoTapsRestartOnce) {
     EXPECT_EQ(generated, 1);
     Frame(200);
     EXPECT_EQ(generated, 1);
-    GameHooks::GenerateLevel = [](int) {};
+}
+
+TEST_F(LevelCycle, GenerationPhasesRunInOrderAndListenersLeaveWithTheirOwner) {
+    StartGame();
+    std::vector<std::string> order;
+    GameObject* owner = Application::Instance().scene().CreateGameObject("Listener");
+    gc().LevelGenerationDone.Subscribe(*owner, [&](int) { order.push_back("done"); });
+    gc().LevelGenerationBuilds.Subscribe(*owner, [&](int) { order.push_back("build"); });
+    gc().LevelGenerationStarts.Subscribe(
+        *owner, [&](int level) { order.push_back("start " + std::to_string(level)); });
+    gc().SetSaveLevel(4);
+    EXPECT_EQ(order, (std::vector<std::string>{"start 4", "build", "done"}));
+    EXPECT_EQ(save().LevelIdx, 4);
+
+    Application::Instance().scene().Destroy(owner);
+    Frame(1);
+    order.clear();
+    gc().SetSaveLevel(5);
+    EXPECT_TRUE(order.empty()) << "a destroyed owner's listeners must be gone";
+    EXPECT_EQ(save().LevelIdx, 5);
 }
 
 TEST_F(LevelCycle, BonusProposalSpacing) {
@@ -212,7 +237,8 @@ TEST_F(LevelCycle, BonusProposalSpacing) {
                           Case{10, 6, false, true}, Case{10, 6, true, false}}) {
         save().LevelIdx = c.level;
         save().LastBonusLevel = c.lastBonus;
-        EXPECT_EQ(gc().ShouldProposeBonusLevel(c.playedBonus), c.expected) << c.level << " after " << c.lastBonus;
+        EXPECT_EQ(gc().ShouldProposeBonusLevel(c.playedBonus), c.expected)
+            << c.level << " after " << c.lastBonus;
     }
 }
 

@@ -208,13 +208,13 @@ TEST_F(BoostTest, GenerationClearsTheRunAndTheKeyOfTheLevelUnlessItIsRebuilt) {
     spawning().CoinsCollected = 12;
     spawning().GotKeyThisLevel = true;
     gc().CreateSameLevel = true;
-    GameHooks::GenerateLevel(3);
+    gc().GenerateLevel(3);
     EXPECT_FALSE(power()._inMagnet);
     EXPECT_FALSE(power()._inBoost);
     EXPECT_EQ(spawning().CoinsCollected, 0);
     EXPECT_TRUE(spawning().GotKeyThisLevel);
     gc().CreateSameLevel = false;
-    GameHooks::GenerateLevel(3);
+    gc().GenerateLevel(3);
     EXPECT_FALSE(spawning().GotKeyThisLevel);
 }
 

@@ -30,10 +30,7 @@ protected:
         Log::SetEcho(false);
         Scene& scene = Application::Instance().scene();
         scene.RegisterBuilder(0, BuildLoadingScene);
-        scene.RegisterBuilder(1, [](Scene& s) {
-            BuildGameScene(s);
-            InstallWorld(s);
-        });
+        scene.RegisterBuilder(1, BuildGameScene);
         scene.LoadScene(0);
         Frame(3);
         ASSERT_NE(GameController::Instance, nullptr);
@@ -57,8 +54,8 @@ TEST_F(WorldInGame, StartUpBuildsTheSavedLevelWithTheSceneValues) {
     // A first start is the tutorial level.
     EXPECT_EQ(gc().GameSave()->LevelIdx, 0);
     EXPECT_EQ(wb()._curChunks.size(), 3u);
-    EXPECT_FLOAT_EQ(wb()._maxXPosition, 90.0f);
-    EXPECT_EQ(gc().MiniWorldSize, 10);  // the game scene's value, given to the controller
+    EXPECT_FLOAT_EQ(wb()._maxXPosition, 100.0f);  // the tutorial layout's grid
+    EXPECT_EQ(gc().MiniWorldSize, 10);            // the game scene's value, given to the controller
     EXPECT_EQ(gc().PlayerStartingFloor, 1);
 
     gc().SetSaveLevel(12);
