@@ -108,11 +108,14 @@ public:
 
     std::vector<PanelRefs> panels;
     std::vector<Image*> dots;
-    Tween slide_;
+    Tween slide_, wiggle_;
     bool sliding_ = false;
     Ref<GameObject> previewRamp_;
 
-    void OnDestroy() override { slide_.Kill(); }
+    void OnDestroy() override {
+        slide_.Kill();
+        wiggle_.Kill();
+    }
 
     void BuildPage(int page, const std::vector<std::vector<SkinObject*>>& groups, int panel) override {
         for (PanelRefs& p : panels) scene().Destroy(&p.root->gameObject());
@@ -192,8 +195,21 @@ public:
                                       : OutlineLockedColor;
     }
 
+    // The video button shakes a little every 1.5 s while the shop shows it.
+    void Wiggle() {
+        wiggle_.Kill();
+        if (!Root->activeSelf()) return;
+        if (RVButtonWiggleRoot->gameObject().activeInHierarchy())
+            Tweens::PunchRotation(RVButtonWiggleRoot->transform(), glm::vec3(6.0f), 0.5f, 10, 1.0f)
+                .SetUpdate(true)
+                .SetLink(RVButtonWiggleRoot->gameObject());
+        wiggle_ = Tweens::DelayedCall(1.5f, [this] { Wiggle(); }).SetLink(*this);
+    }
+
     void SetVisible(bool shown, bool fromStart) override {
         Root->SetActive(shown);
+        wiggle_.Kill();
+        if (shown) wiggle_ = Tweens::DelayedCall(1.0f, [this] { Wiggle(); }).SetLink(*this);
         if (shown && fromStart) {
             VisualRoot->SetAnchoredPosition(glm::vec2(0.0f, -300.0f));
             RectTransform* v = VisualRoot;
@@ -228,6 +244,8 @@ public:
         UnlockRandomSkinButton->SetIsClickable(affordable);
         ButtonNotificationRoot->SetActive(affordable);
         UnlockRandomSkinButtonPriceText->SetText(std::to_string(shop->CurrentPrice()));
+        RVButtonWiggleRoot->gameObject().SetActive(AdsManager::Instance &&
+                                                   AdsManager::Instance->IsRewardedAdAvailable("dj_kvrn"));
         ShopText->gameObject().SetActive(panel > 2);
         ShopText->SetText(shop->Services.CodesOn() ? "可通过彩蛋兑换获得!" : "可通过每日奖励获得!");
         const auto& groups = page == 0 ? shop->CharacterSkins : shop->RampSkins;

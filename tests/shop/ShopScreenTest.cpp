@@ -151,6 +151,21 @@ TEST_F(ShopScreenTest, TheEndLevelOfferGivesItsSkinForAVideo) {
     EXPECT_FALSE(offer.IsShown());
 }
 
+TEST_F(ShopScreenTest, TheFreeCoinsVideoPaysAndHidesWithoutAVideo) {
+    StartWithCoins(100);
+    TapNamed("ShopButton");
+    Seconds(0.5f);
+    TapNamed("GetFreeCurencyButton");
+    Seconds(1.0f);  // the video
+    if (Desk().CurrentOverlay()) Desk().SkipOrClose();
+    Seconds(0.6f);
+    EXPECT_EQ(save().CurrencyAmount, 1100);
+    Settings::SetBool("Desktop.AdsNeverReady", true);
+    Desk().Update(100.0f);
+    shop().GainCurrency(0);  // any refresh of the shop
+    EXPECT_FALSE(Shown(&Named("GetFreeCurencyButton"))) << "no video, no button that does nothing";
+}
+
 TEST_F(ShopScreenTest, TooFewCoinsOnlyShowsTheRefusal) {
     StartWithCoins(2999);
     TapNamed("ShopButton");
