@@ -200,15 +200,22 @@ float ProfileHeight(const std::vector<glm::vec2>& profile, float x) {
 
 void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float z,
                    Color tint) {
+    if (profile.size() < 2) return;
     const float range = std::max(top - base, 1.0f);
     auto uv = [&](glm::vec2 p) { return glm::vec2(0.0f, (p.y - base) / range); };
-    for (size_t i = 1; i < profile.size(); ++i) {
-        const glm::vec2 a = profile[i - 1], b = profile[i];
-        if (b.x - a.x < 1e-4f) continue;
-        const glm::vec2 a0(a.x, base), b0(b.x, base);
+    auto quad = [&](glm::vec2 a, glm::vec2 b, float bottom) {
+        const glm::vec2 a0(a.x, bottom), b0(b.x, bottom);
         mesh.Triangle(a0, a, b, z, tint, tint, tint, uv(a0), uv(a), uv(b));
         mesh.Triangle(a0, b, b0, z, tint, tint, tint, uv(a0), uv(b), uv(b0));
-    }
+    };
+    // Short strips from the top line down to its lowest point, then one quad to the base: a
+    // rasteriser does less work on that than on tall slivers. (The layers stand at different
+    // depths, so a farther one cannot stop where a nearer one begins without gaps on screen.)
+    float low = profile.front().y;
+    for (const glm::vec2& p : profile) low = std::min(low, p.y);
+    for (size_t i = 1; i < profile.size(); ++i)
+        if (profile[i].x - profile[i - 1].x > 1e-4f) quad(profile[i - 1], profile[i], low);
+    if (base < low) quad({profile.front().x, low}, {profile.back().x, low}, base);
 }
 
 void AddCaps(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float z, Color cap, Rng& rng) {

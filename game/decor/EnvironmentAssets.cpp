@@ -28,6 +28,9 @@ namespace {
 constexpr float kHalfWidth = 420.0f;  // pieces stand 750 apart and overlap a little
 constexpr float kBase = -260.0f;
 constexpr float kLayerZ[3] = {300.0f, 200.0f, 110.0f};
+constexpr int kPropsQueue = RenderQueue::Geometry + 10;
+constexpr int kBackdropQueue = RenderQueue::Geometry + 20;
+constexpr int kGroundQueue = RenderQueue::Geometry + 30;
 
 uint32_t Seed(const std::string& name) {
     uint32_t h = 2166136261u;
@@ -59,7 +62,8 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
     Rng rng(Seed(s.Name) ^ 0x5eedu);
     const DecorSpec& d = s.Decor;
     FlatMesh sil, caps, props, glow, cloud;
-    for (int layer = 0; layer < 3; ++layer) {
+    // Near layer first: with the depth test, what it hides of the farther ones is never shaded.
+    for (int layer = 2; layer >= 0; --layer) {
         const auto& prof = profiles[size_t(layer)];
         float top = kBase + 1.0f;
         for (const glm::vec2& p : prof) top = std::max(top, p.y);
@@ -101,6 +105,10 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
     art.background = std::move(background);
     art.caps_ = ColourMaterial("Unlit", Color::White(), s.Name + " caps");
     art.props_ = ColourMaterial("Unlit", Color::White(), s.Name + " props");
+    // The backdrop draws after the level's geometry, its props before its silhouettes, so the
+    // depth test skips the pixels the tower and the props hide.
+    art.caps_->SetRenderQueue(kPropsQueue);
+    art.props_->SetRenderQueue(kPropsQueue);
     art.glow_ = ColourMaterial("Decor/Glow", Color::White(), s.Name + " glow");
     art.cloud_ = ColourMaterial("Decor/Glow", Color::White(), s.Name + " clouds");
     return art;
@@ -272,6 +280,7 @@ std::unique_ptr<Environment> MakeReference(Library& lib) {
     ref->Background = Material::Create("BackgroundGradient", "Reference background");
     ref->GroundPlane = ColourMaterial("Unlit", Color(0.85f, 0.92f, 1.0f), "Reference ground");
     ref->GroundPlane->SetInt("_Cull", 0);
+    ref->GroundPlane->SetRenderQueue(kGroundQueue);
     ref->Skybox = Material::Create("Sky", "Reference sky");
     ref->FogColor = Color(0.78f, 0.88f, 0.98f);
     return ref;
@@ -324,11 +333,13 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& s) {
     auto env = std::make_unique<Environment>();
     env->Name = s.Name;
     env->Background = Material::Create("BackgroundGradient", s.Name + " background");
+    env->Background->SetRenderQueue(kBackdropQueue);
     env->Background->SetColor("_ColorLight", s.BackgroundLight);
     env->Background->SetColor("_ColorDark", s.BackgroundDark);
     env->Background->SetColor("_LayeredFogCol", s.LayeredFog);
     env->GroundPlane = ColourMaterial("Unlit", s.Ground, s.Name + " ground");
     env->GroundPlane->SetInt("_Cull", 0);
+    env->GroundPlane->SetRenderQueue(kGroundQueue);  // far below: shaded only where nothing else is
     env->CubeTop = ColourMaterial("Lit", s.CubeTop, s.Name + " platform top");
     env->CubeSide = ColourMaterial("Lit", s.CubeSide, s.Name + " platform side");
     env->Skybox = Material::Create("Sky", s.Name + " sky");
