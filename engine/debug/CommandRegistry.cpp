@@ -1,5 +1,6 @@
 #include "engine/debug/CommandRegistry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,7 @@ void CommandRegistry::Add(std::string name, Command c) {
 }
 
 void CommandRegistry::UnregisterAll(const void* owner) {
+    Release(owner);
     for (auto it = commands_.begin(); it != commands_.end();) {
         std::erase_if(it->second, [owner](const Command& c) { return c.owner == owner; });
         it = it->second.empty() ? commands_.erase(it) : std::next(it);
@@ -96,6 +98,39 @@ bool CommandRegistry::SplitLine(std::string_view line, std::string& name, std::v
 }
 
 bool CommandRegistry::Execute(std::string_view line) {
+    if (!Held() && pending_.empty()) return Run(line);
+    if (pending_.size() >= kMaxPending) {
+        Log::Warning("Debug command \"{}\" refused: {} commands already wait for the game", line,
+                     kMaxPending);
+        return false;
+    }
+    Log::Info("Debug command \"{}\" waits until the game is ready", line);
+    pending_.emplace_back(line);
+    return true;
+}
+
+void CommandRegistry::Hold(const void* owner) {
+    if (std::find(holders_.begin(), holders_.end(), owner) == holders_.end()) holders_.push_back(owner);
+}
+
+void CommandRegistry::Release(const void* owner) {
+    std::erase(holders_, owner);
+}
+
+void CommandRegistry::RunPending() {
+    while (!Held() && !pending_.empty()) {
+        const std::string line = std::move(pending_.front());
+        pending_.pop_front();
+        Run(line);
+    }
+}
+
+void CommandRegistry::ClearPending() {
+    holders_.clear();
+    pending_.clear();
+}
+
+bool CommandRegistry::Run(std::string_view line) {
     std::string name;
     std::vector<std::string> args;
     if (!SplitLine(line, name, args)) {

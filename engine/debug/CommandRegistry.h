@@ -3,6 +3,7 @@
 // (int, float, bool, string) and unregister them when they go away. A line is either
 // "Name arg1 arg2" or "Name(arg1, arg2)"; arguments may be quoted. Unknown names and bad
 // arguments log one clear line and run nothing.
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,8 +40,19 @@ public:
     void UnregisterAll(const void* owner);
     void Unregister(const void* owner, std::string_view name);
     bool Has(std::string_view name) const;
-    // Runs a command line; false when nothing ran.
+    // Runs a command line, or queues it while the registry is held or earlier lines still wait;
+    // false when the line was refused (not understood, unknown, bad arguments, queue full).
     bool Execute(std::string_view line);
+
+    void Hold(const void* owner);
+    void Release(const void* owner);
+    bool Held() const { return !holders_.empty(); }
+    size_t PendingCount() const { return pending_.size(); }
+    // Runs the waiting lines in order until none is left or a line holds the registry again.
+    void RunPending();
+    // Drops holds and waiting lines (tests start clean).
+    void ClearPending();
+    static constexpr size_t kMaxPending = 256;
     std::vector<std::string> Names() const;
     std::string SignatureOf(std::string_view name) const;
 
@@ -55,6 +67,7 @@ private:
         size_t stringTail = 0;  // how many trailing parameters are strings (may be left out)
     };
     void Add(std::string name, Command c);
+    bool Run(std::string_view line);
 
     static bool ParseArg(const std::string& s, int& out);
     static bool ParseArg(const std::string& s, float& out);
@@ -89,6 +102,8 @@ private:
     }
 
     std::map<std::string, std::vector<Command>, std::less<>> commands_;
+    std::vector<const void*> holders_;
+    std::deque<std::string> pending_;
 };
 
 }  // namespace vorlin

@@ -29,6 +29,8 @@ void GameController::Awake() {
     GameManagerBase::Instance = this;
     Instance = this;
     TrackingManager::ReserveFileName();
+    // Commands wait until the record is loaded and every component of the scene has started.
+    CommandRegistry::Instance().Hold(this);
     RegisterDebugCommands();
     MainCameraFieldOfView = FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
     GameHooks::SetMainCameraFieldOfView(MainCameraFieldOfView);
@@ -221,6 +223,15 @@ void GameController::RestartGame() {
     Time::SetTimeScale(1.0f);
     GameHooks::CloseTutorialVideo();
     restartRemaining_ = 2.0f;
+}
+
+void GameController::Update() {
+    if (ReadyForCommands()) {
+        CommandRegistry& commands = CommandRegistry::Instance();
+        commands.Release(this);
+        if (commands.PendingCount() > 0) commands.RunPending();
+    }
+    UpdateTimers();
 }
 
 void GameController::UpdateTimers() {

@@ -137,7 +137,7 @@ private:
     bool warnedNoWorld_ = false;
 
 public:
-    void Update() override { UpdateTimers(); }
+    void Update() override;
     float MainCameraFieldOfView = 25.0f;
 };
 

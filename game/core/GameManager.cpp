@@ -20,6 +20,11 @@ void LogProblems(const std::string& file, const std::vector<std::string>& proble
 }
 }  // namespace
 
+void GameManagerBase::HoldCommandsForReload() {
+    reloading_ = true;
+    CommandRegistry::Instance().Hold(this);
+}
+
 template <typename T>
 void GameManager<T>::LoadSave() {
     Log::Info("JSON> Loading {}", SaveFile);
@@ -61,6 +66,7 @@ template <typename T>
 void GameManager<T>::ResetSave() {
     save_ = std::make_unique<GenericGameSave<T>>();
     SaveGame();
+    HoldCommandsForReload();
     scene().LoadScene(scene().BuildIndex());
 }
 
@@ -97,6 +103,7 @@ void GameManager<T>::LoadSaveFromFile(const std::string& file) {
     }
     save_ = std::move(loaded);
     SaveGame();
+    HoldCommandsForReload();
     scene().LoadScene(scene().BuildIndex());
 }
 

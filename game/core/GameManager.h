@@ -25,7 +25,14 @@ public:
     std::string SaveFile = "save.json";
 
 protected:
+    // Debug commands wait while the scene reloads after the record was replaced.
+    void HoldCommandsForReload();
+    bool ReadyForCommands() const { return initialized_ && !reloading_; }
+
     bool initialized_ = false;
+
+private:
+    bool reloading_ = false;
 };
 
 // The manager for one game-specific record type; this game instantiates it for VorlinSave.

@@ -141,3 +141,37 @@ TEST(DebugCommands, TypedArgumentsAndBadInput) {
     EXPECT_FALSE(reg.Has("SetSaveLevel"));
     Log::RemoveSink(sink);
 }
+
+TEST(DebugCommands, HeldLinesWaitAndRunInOrderOnce) {
+    auto& reg = CommandRegistry::Instance();
+    int owner = 0, other = 0;
+    std::vector<std::string> ran;
+    reg.Add(&owner, "Note", [&](std::string s) { ran.push_back(s); });
+    reg.Add(&owner, "HoldAgain", [&] { reg.Hold(&other); });
+
+    reg.Hold(&owner);
+    EXPECT_TRUE(reg.Execute("Note a"));
+    EXPECT_TRUE(reg.Execute("HoldAgain"));
+    EXPECT_TRUE(reg.Execute("Note b"));
+    reg.RunPending();  // still held: nothing runs
+    EXPECT_TRUE(ran.empty());
+
+    reg.Release(&owner);
+    EXPECT_TRUE(reg.Execute("Note c"));  // queued behind the earlier lines, never ahead of them
+    EXPECT_TRUE(ran.empty());
+    reg.RunPending();  // stops at the line that holds again
+    EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
+    reg.Release(&other);
+    reg.RunPending();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(reg.Execute("Note d"));  // nothing waits: runs at once
+    EXPECT_EQ(ran.back(), "d");
+
+    // A full queue refuses further lines; an owner that goes away drops its hold.
+    reg.Hold(&owner);
+    for (size_t i = 0; i < CommandRegistry::kMaxPending; ++i) ASSERT_TRUE(reg.Execute("Note x"));
+    EXPECT_FALSE(reg.Execute("Note y"));
+    reg.UnregisterAll(&owner);
+    EXPECT_FALSE(reg.Held());
+    reg.ClearPending();
+}

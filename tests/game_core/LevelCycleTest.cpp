@@ -251,3 +251,32 @@ TEST_F(LevelCycle, DebugCommandsChangeTheLevel) {
     EXPECT_TRUE(CommandRegistry::Instance().Execute("PlayLevel()"));
     EXPECT_TRUE(gc().IsLevelPlaying);
 }
+
+TEST_F(LevelCycle, CommandsBeforeTheGameIsReadyAndAfterAResetWaitAndAllRunInOrder) {
+    auto& reg = CommandRegistry::Instance();
+    RegisterGameScenes(Application::Instance().scene());
+    Application::Instance().scene().LoadScene(0);
+    // Run frames until the controller exists but has not loaded its record yet.
+    for (int i = 0; i < 10 && !GameController::Instance; ++i) Frame();
+    ASSERT_NE(GameController::Instance, nullptr);
+    ASSERT_FALSE(gc().IsInitialized);
+    EXPECT_TRUE(reg.Execute("SetSaveLevel 5"));
+    Frame();
+    ASSERT_TRUE(gc().IsInitialized);
+    EXPECT_EQ(save().LevelIdx, 5);
+
+    // The record is reset and the scene reloads at the end of the frame; lines that come before
+    // the reload and on the frames after it all run, in order, on the new record.
+    EXPECT_TRUE(reg.Execute("ResetSave"));
+    EXPECT_TRUE(reg.Execute("SetGiftRatio 2"));
+    Frame();
+    EXPECT_TRUE(reg.Execute("SetSaveLevel 3"));
+    Frame();
+    EXPECT_TRUE(reg.Execute("SetSaveLevel 4"));
+    Frame(3);
+    ASSERT_NE(GameController::Instance, nullptr);
+    EXPECT_EQ(save().LevelIdx, 4);
+    EXPECT_EQ(save().GiftRatio, 2);
+    EXPECT_EQ(reg.PendingCount(), 0u);
+    EXPECT_FALSE(reg.Held());
+}
