@@ -32,6 +32,8 @@ public:
     void OpenFirstColumnWindow();
     void OnShopOpened();
     void OnShopClosed();
+    int ColumnCount() const;
+    GameObject* ColumnObject(int id) const;
 
     // The current rider, or null.
     CharacterController* Rider() const;
@@ -52,8 +54,6 @@ private:
     void ApplyTimeScale();
     void HandleFingerRelease();
     void WatchEndLine(CharacterController& rider);
-    int ColumnCount() const;
-    GameObject* ColumnObject(int id) const;
 };
 
 // Adds the frame loop to the controller's object (once).

@@ -108,6 +108,7 @@ void BuildGameScene(Scene& scene) {
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     UIController& ui = BuildUserInterface(scene);
     WireDrawingToScreens(drawer.hooks, ui);
+    WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
     InstallShop(scene);

@@ -234,7 +234,7 @@ void UIController::InitEndScreen() {
 }
 
 void UIController::InitChestRoom() {
-    UiHooks::ChestRoomShow();
+    if (UiHooks::ChestRoomShow) UiHooks::ChestRoomShow();
     UiHooks::WorldMapClose();
     if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
 }

@@ -49,6 +49,14 @@ void PopIn(GameObject* o) {
     Tweens::Scale(o->transform(), 1.0f, 0.2f);
 }
 
+bool bonusPopupMissingWarned = false, skinPopupMissingWarned = false, chestRoomMissingWarned = false;
+
+void WarnOnce(bool& warned, const char* hook) {
+    if (warned) return;
+    warned = true;
+    Log::Warning("UiHooks::{} is not installed: the end screen does not lead there", hook);
+}
+
 bool VideoAvailable(const char* placement) {
     return AdsManager::Instance && AdsManager::Instance->IsRewardedAdAvailable(placement);
 }
@@ -266,7 +274,8 @@ void UIController::ShowCollectButton() {
         StartCollectSequence(true);
         return;
     }
-    if (s->KeyAmount > 2 && UiHooks::HasLockedSkinForChestRoom()) {
+    if (s->KeyAmount > 2 && !UiHooks::ChestRoomShow) WarnOnce(chestRoomMissingWarned, "ChestRoomShow");
+    if (s->KeyAmount > 2 && UiHooks::ChestRoomShow && UiHooks::HasLockedSkinForChestRoom()) {
         button->Show(CollectButtonType::ChestRoom);
         _showChestRoom = true;
         button->OnButtonClicked.Subscribe(*this, [this] { OnCollectButtonClicked(); });
@@ -357,6 +366,12 @@ void UIController::StartCollectSequence(bool goToGetSkinScreen) {
 // ---------------------------------------------------------------- offers
 
 void UIController::ProposeBonusLevel() {
+    // An offer with nothing to show it would leave an empty screen: the route goes on instead.
+    if (!UiHooks::ShowBonusLevelPopup) {
+        WarnOnce(bonusPopupMissingWarned, "ShowBonusLevelPopup");
+        GoToStartScreenFromEnd();
+        return;
+    }
     if (!VideoAvailable("buff_kvrn")) {
         GoToStartScreenFromEnd();
         return;
@@ -398,7 +413,8 @@ void UIController::RefuseToPlayBonusLevel() {
 void UIController::ProposeToEquipNewSkin() {
     VorlinSave* s = GameController::GameSave();
     const std::string name = s && s->nextProgressionGift ? *s->nextProgressionGift : std::string();
-    if (name.empty() || !UiHooks::SkinExists(name) || !VideoAvailable("")) {
+    if (!UiHooks::ShowEndLevelSkinPopup) WarnOnce(skinPopupMissingWarned, "ShowEndLevelSkinPopup");
+    if (name.empty() || !UiHooks::SkinExists(name) || !VideoAvailable("") || !UiHooks::ShowEndLevelSkinPopup) {
         GoToStartScreenFromEnd();
         return;
     }

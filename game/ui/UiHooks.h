@@ -45,8 +45,8 @@ struct UiHooks {
         return false;
     };
     // Fills the end-level skin popup with the skin and shows it; hiding it; its skin's name.
-    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup =
-        [](const std::string&) {};
+    // Empty until the popup exists: the end screen then never routes to it.
+    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup;
     static inline std::function<void()> HideEndLevelSkinPopup = [] {};
     static inline std::function<std::string()> EndLevelSkinPopupSkin = [] { return std::string(); };
     // Unlocks a skin; `done` runs when its unlock presentation closes.
@@ -55,12 +55,13 @@ struct UiHooks {
             if (done) done();
         };
 
-    // ---- chest room (three keys)
-    static inline std::function<void()> ChestRoomShow = [] {};
+    // ---- chest room (three keys). Empty until the chest room exists: the collect flow then never
+    // leads there.
+    static inline std::function<void()> ChestRoomShow;
     static inline std::function<void(bool visible)> SetChestRoomVisible = [](bool) {};
 
-    // ---- bonus-level popup
-    static inline std::function<void()> ShowBonusLevelPopup = [] {};
+    // ---- bonus-level popup. Empty until the popup exists: the offer then goes to the start screen.
+    static inline std::function<void()> ShowBonusLevelPopup;
     static inline std::function<void()> HideBonusLevelPopup = [] {};
 
     // ---- redemption codes: a found easter egg waits on the end screen

@@ -1,6 +1,7 @@
 #include "game/ui/UiWiring.h"
 
 #include "game/core/GameController.h"
+#include "game/core/FrameLoopHooks.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManager.h"
 #include "game/ramps/RampHooks.h"
@@ -53,6 +54,10 @@ void WireDrawingToScreens(RampHooks& ramps, UIController& ui) {
         ui.SetFinalTxtImg(false);
         ui.ShowFinalHand(false);
     };
+}
+
+void WireFrameLoopToScreens(FrameLoopHooks& loop, UIController& ui) {
+    loop.IsTabletDevice = [&ui] { return ui.deviceType == DeviceType::iPad; };
 }
 
 }  // namespace vorlin

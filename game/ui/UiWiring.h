@@ -4,6 +4,7 @@
 // controller answers.
 namespace vorlin {
 
+struct FrameLoopHooks;
 struct RampHooks;
 class UIController;
 
@@ -11,5 +12,7 @@ void InstallUiServices();
 void InstallUiHooks(UIController& controller);
 // The drawer's notices and final prompts on the screens.
 void WireDrawingToScreens(RampHooks& ramps, UIController& ui);
+// The device class the screens measured, for the frame loop's columns ahead of the rider.
+void WireFrameLoopToScreens(FrameLoopHooks& loop, UIController& ui);
 
 }  // namespace vorlin

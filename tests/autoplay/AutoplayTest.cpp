@@ -18,11 +18,13 @@
 #include "engine/debug/CommandRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "engine/io/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
+#include "game/publisher/KxManagers.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/TutoPopUp.h"
 #include "game/ui/TutorialManager.h"
@@ -132,6 +134,27 @@ TEST_F(AutoplayTest, ALockedClipIsLeftOpenUntilItsButtonUnlocks) {
     for (int f = 0; f < 120 && popup.IsActive; ++f) Frame();
     EXPECT_FALSE(popup.IsActive) << "the bot never closed the unlocked clip";
     EXPECT_EQ(AutoplayStatistics().videosClosed, 1);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+// With every video ready at once, the end screen's offers (five-fold collect, bonus level, new
+// skin, chest room) come up as often as the rules allow; whichever of them the game has, the
+// player always has something to press and the levels go on.
+TEST_F(AutoplayTest, WithVideosAlwaysReadyEveryEndScreenLeadsOnToTheNextLevel) {
+    Settings::SetFloat("Desktop.AdLoadSeconds", 0.0f);
+    Settings::SetFloat("Desktop.VideoSeconds", 1.0f);
+    Kx::Platform().Update(100.0f);  // every placement loaded
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 5"));
+    InstallAutoplay();
+    for (int f = 0; f < 30000 && AutoplayStatistics().levelsCompleted < 5; ++f) Frame();
+    const AutoplayStats s = AutoplayStatistics();
+    EXPECT_GE(s.levelsCompleted, 5) << "started " << s.levelsStarted << " failed " << s.levelsFailed;
+    Settings::DeleteAll();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "GameFixture.h"
+#include "engine/platform/Screen.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/debug/CommandRegistry.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/GameHooks.h"
 #include "game/core/JSONUtils.h"
 #include "game/services/SoundManager.h"
@@ -279,4 +281,26 @@ TEST_F(LevelCycle, CommandsBeforeTheGameIsReadyAndAfterAResetWaitAndAllRunInOrde
     EXPECT_EQ(save().GiftRatio, 2);
     EXPECT_EQ(reg.PendingCount(), 0u);
     EXPECT_FALSE(reg.Held());
+}
+
+TEST_F(StartUp, ATabletScreenKeepsOneMoreColumnAheadOfTheRider) {
+    struct Case {
+        int w, h;
+        std::vector<int> active;
+    };
+    for (const Case& c : {Case{1080, 1920, {4, 5, 6}}, Case{1536, 2048, {4, 5, 6, 7}}}) {
+        SCOPED_TRACE(c.w);
+        Application::Instance().Reset();
+        Screen::SetSize(c.w, c.h);
+        StartGame();
+        FrameLoop& loop = *FrameLoop::Instance;
+        ASSERT_GT(loop.ColumnCount(), 8);
+        loop.EnableColumns(false, 0);
+        loop.UpdateColumns(4);
+        std::vector<int> active;
+        for (int i = 0; i < loop.ColumnCount(); ++i)
+            if (loop.ColumnObject(i)->activeSelf()) active.push_back(i);
+        EXPECT_EQ(active, c.active);
+    }
+    Screen::SetSize(1080, 1920);
 }

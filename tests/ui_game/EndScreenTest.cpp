@@ -70,6 +70,7 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
         UiHooks::ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
         UiHooks::ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
+        UiHooks::ChestRoomShow = [] {};
         save().LevelIdx = c.levelIdx;
         save().KeyAmount = c.keys;
         save().GiftRatio = c.giftRatio;
@@ -109,6 +110,44 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         }
         EXPECT_EQ(offered, std::string(c.route) == "NewSkinOffer" ? "Yeti" : "");
         EXPECT_FALSE(gc().IsBonusLevel);
+    }
+}
+
+// An offer whose popup is not in the game goes on to the start screen, which the player can leave
+// by a tap; it never leaves the end screen empty.
+TEST_F(EndScreenTest, AnOfferWithoutItsPopupGoesOnToAPlayableStartScreen) {
+    struct Case {
+        const char* name;
+        int giftRatio, keys;
+    };
+    for (const Case& c : {Case{"bonus level due", 0, 0}, Case{"gift counter reset: new-skin offer", -1, 0},
+                          Case{"three keys and a skin to win, no chest room", 0, 3}}) {
+        SCOPED_TRACE(c.name);
+        Application::Instance().Reset();
+        Tweens::Reset();
+        std::filesystem::remove(dir / "save.json");
+        StartGame();
+        UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
+        UiHooks::ShowEndLevelSkinPopup = nullptr;
+        UiHooks::ShowBonusLevelPopup = nullptr;
+        UiHooks::ChestRoomShow = nullptr;
+        UiHooks::HasLockedSkinForChestRoom = [] { return true; };
+        save().KeyAmount = c.keys;
+        save().LevelIdx = 5;
+        save().GiftRatio = c.giftRatio;
+        save().nextProgressionGift = "Yeti";
+        WinWith(*this, ui(), gc(), 37.0f);
+        Seconds(4.8f);
+        if (Shown(refs().Collect)) Tap(refs().Collect->gameObject());
+        for (int i = 0; i < 600 && Desk().CurrentOverlay(); ++i) Frame();  // the five-fold video
+        Seconds(2.0f);
+        EXPECT_EQ(ui().CurrentScreen(), ScreenType::StartScreen);
+        EXPECT_EQ(ui().LastRoute, "StartScreen");
+        Seconds(1.0f);
+        TapAt(glm::vec2(Screen::width() * 0.5f, Screen::height() * 0.6f));
+        Seconds(0.5f);
+        EXPECT_EQ(ui().CurrentScreen(), ScreenType::GameScreen);
+        EXPECT_TRUE(gc().IsLevelPlaying);
     }
 }
 

@@ -47,7 +47,7 @@ protected:
         Application::Instance().AddSystem(&input, -900);
         Desk().Update(100.0f);  // an ad left open by an earlier test ends, and every placement is loaded
         Desk().ClearCalls();
-        savedHooks = Hooks();
+        savedHooks = HookSet{};
         sink = Log::AddSink([this](LogLevel, std::string_view m) { logs.emplace_back(m); });
         Log::SetEcho(false);
     }
@@ -56,26 +56,32 @@ protected:
         Application::Instance().RemoveSystem(&input);
         Tweens::Reset();
         Time::SetTimeScale(1.0f);
-        Hooks() = savedHooks;
+        savedHooks.Restore();
         Log::RemoveSink(sink);
         Log::SetEcho(true);
         Settings::DeleteAll();
         std::filesystem::remove_all(dir);
     }
 
-    // The hooks a test may replace, restored after it.
+    // The hooks a test may replace, put back after it (a replaced hook may capture the test's locals).
     struct HookSet {
         std::function<bool()> lockedSkin = UiHooks::HasLockedSkinForChestRoom;
         std::function<bool(const std::string&)> skinExists = UiHooks::SkinExists;
         std::function<void(const std::string&)> showSkinPopup = UiHooks::ShowEndLevelSkinPopup;
         std::function<void()> showBonus = UiHooks::ShowBonusLevelPopup;
+        std::function<void()> chestRoom = UiHooks::ChestRoomShow;
         std::function<void(const std::string&, float, float)> sound = UiHooks::PlaySound;
         BackTarget shop = UiHooks::Shop;
+        void Restore() const {
+            UiHooks::HasLockedSkinForChestRoom = lockedSkin;
+            UiHooks::SkinExists = skinExists;
+            UiHooks::ShowEndLevelSkinPopup = showSkinPopup;
+            UiHooks::ShowBonusLevelPopup = showBonus;
+            UiHooks::ChestRoomShow = chestRoom;
+            UiHooks::PlaySound = sound;
+            UiHooks::Shop = shop;
+        }
     };
-    static HookSet& Hooks() {
-        static HookSet h;
-        return h;
-    }
     HookSet savedHooks;
 
 public:
