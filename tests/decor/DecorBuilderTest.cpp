@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "game/decor/DecorComponents.h"
 #include "tests/decor/DecorFixture.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace vorlin::testing {
 namespace {
@@ -101,6 +102,29 @@ TEST_F(DecorBuilderTest, SunTurnsCloudsScatterDoubleSidedTurnsCullingOff) {
     model->SetActive(false);
     model->SetActive(true);
     EXPECT_EQ(mat->GetInt("_Cull", 2), 0);
+}
+
+// Steady frames of the backdrop (the move test, the turning sun, the clouds, the sky's drift)
+// allocate nothing, and neither does a move of a piece.
+TEST_F(DecorBuilderTest, FramesAndMovesAllocateNothing) {
+    MoveCamera(0.0f);
+    decor->CreateDecor();
+    env->SetEnvironmentForLevel(0, false);  // a look with a turning sun, clouds and a sky object
+    for (int i = 0; i < 5; ++i) Frame();
+    long long before = HeapAllocations();
+    for (int i = 0; i < 120; ++i) {
+        MoveCamera(float(i));
+        decor->UpdateDecor();
+        Frame();
+    }
+    EXPECT_EQ(HeapAllocations() - before, 0);
+    MoveCamera(1500.0f);
+    before = HeapAllocations();
+    decor->UpdateDecor();
+    decor->UpdateDecor();
+    EXPECT_EQ(HeapAllocations() - before, 0);
+    EXPECT_EQ(decor->instances.front()->transform().Position().x, 2500.0f);
+    EXPECT_EQ(decor->instances.back()->transform().Position().x, 1500.0f);
 }
 
 }  // namespace
