@@ -657,7 +657,7 @@ void CharacterController::Die(float /*value*/) {
 void CharacterController::OnRevive() {
     SetState(CharacterState::Idle);
     if (IceBucket && Controller()) {
-        const int missing = int(Controller()->PlateformStartCapacity) - RiderHooks::IceCapacity(*IceBucket);
+        const int missing = int(Controller()->StartCapacity()) - RiderHooks::IceCapacity(*IceBucket);
         if (missing > 0) RiderHooks::IncreaseIce(*IceBucket, missing);
     }
     if (!IceCubeBelt) {

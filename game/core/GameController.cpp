@@ -32,6 +32,9 @@ void GameController::Awake() {
     // Commands wait until the record is loaded and every component of the scene has started.
     CommandRegistry::Instance().Hold(this);
     RegisterDebugCommands();
+    std::string error;
+    if (!IncrementalsConfig::Load(IncrementalData, error))
+        Log::Warning("{}; the incrementals keep their defaults", error);
     MainCameraFieldOfView = FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
     GameHooks::SetMainCameraFieldOfView(MainCameraFieldOfView);
 }
@@ -62,7 +65,7 @@ void GameController::OnInitialized() {
         s.SelectedRampSkin = name;
     }
     GameHooks::LocalizePrompts();
-    GameHooks::CheckOfflineEarnings();
+    CheckOfflineEarnings();
     Tweens::SetTweensCapacity(200, 200);
     GameHooks::ApplyCharacterSkin(s.SelectedCharacterSkin);
     GameHooks::ApplyRampSkin(s.SelectedRampSkin);
@@ -300,7 +303,7 @@ void GameController::ClearPlayer() {
 }
 
 void GameController::GeneratePlayer(const glm::vec3& position) {
-    playerReference = GameHooks::CreateRider(position, PlateformStartCapacity);
+    playerReference = GameHooks::CreateRider(position, StartCapacity());
 }
 
 void GameController::ClearRamps() {
@@ -348,6 +351,24 @@ void GameController::RegisterDebugCommands() {
                          SaveLimits::kMaxGiftRatio);
         else
             Save().GiftRatio = ratio;
+    });
+    // Moves the game's clock by a number of hours (0 restores it), then looks at the time away
+    // again as at start-up, so an absence can be tried without waiting.
+    reg.Add(this, "SetClockOffset", [this](float hours) {
+        if (!(hours >= -24.0f * 3650 && hours <= 24.0f * 3650)) {
+            Log::Warning("SetClockOffset: {} h is outside -87600..87600; nothing changed", hours);
+            return;
+        }
+        DateTime::SetClockOffsetSeconds(double(hours) * 3600.0);
+        Log::Info("Clock moved by {} h: now {}", hours, DateTime::Now().ToIsoString());
+        CheckOfflineEarnings();
+    });
+    reg.Add(this, "UpgradeIncremental", [this](int index) {
+        if (index < 0 || index >= IncrementalCount())
+            Log::Warning("UpgradeIncremental: {} is outside 0..{}; nothing changed", index,
+                         IncrementalCount() - 1);
+        else
+            UpgradeIncremental(index, false);
     });
     reg.Add(this, "ResetNoIAP", [this] { GetSave()->ShowAds = true; });
     reg.Add(this, "CheckPermission", [] {

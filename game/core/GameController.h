@@ -10,7 +10,9 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameManager.h"
+#include "game/core/Incrementals.h"
 #include "game/core/LevelEvent.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -19,6 +21,17 @@ class Template;
 class Ramp;
 
 enum class ScreenType { GameScreen = 0, StartScreen = 1, EndScreen = 2, ChestRoom = 3 };
+
+// What the incrementals and the offline earnings reach outside the core.
+struct IncrementalHooks {
+    // Refills the current rider's bucket to a new start capacity (0.2 s) with its add-ice
+    // effect. Filled by InstallRiderSystems.
+    Seam<void(float capacity)> RefillBucket{"IncrementalHooks.RefillBucket"};
+    // Counts the coin counter from one amount to another over 0.5 s. Filled by the interface.
+    Seam<void(int from, int to)> AnimateCoins{"IncrementalHooks.AnimateCoins"};
+    // Opens the offline-earning popup with an amount. Filled by the interface.
+    Seam<void(int amount)> ShowOfflineEarning{"IncrementalHooks.ShowOfflineEarning"};
+};
 
 class GameController : public GameManager<VorlinSave> {
 public:
@@ -42,6 +55,29 @@ public:
     int RampSkinCost() const;
     void SetCharacterPricesFromString(const std::string& pricesList);
     void SetRampPricesFromString(const std::string& pricesList);
+
+    // ---- incrementals and offline earnings (GameIncrementals.cpp)
+    IncrementalsConfig IncrementalData = IncrementalsConfig::Defaults();
+    IncrementalHooks incrementalHooks;
+    bool UseIncrementals() const { return IncrementalData.UseIncrementals; }
+    int IncrementalCount() const { return int(IncrementalData.Incrementals.size()); }
+    // The level of upgrade i, growing the save's list with zeros (and saving) on first read.
+    int GetIncrementalLevel(int incrementalIndex);
+    // The same level read without growing or saving anything (start-up, the state dump).
+    int StoredIncrementalLevel(int incrementalIndex) const;
+    float GetIncrementalBonusAtLevel(int incrementalIndex, int level) const;
+    float GetIncrementalCurrentLevelBonus(int incrementalIndex);
+    int GetIncrementalPrice(int incrementalIndex);
+    bool IsIncrementalCompleted(int incrementalIndex);
+    std::string GetIncrementalName(int incrementalIndex) const;
+    std::string GetIncrementalPicto(int incrementalIndex) const;
+    void UpgradeIncremental(int incrementalIndex, bool useMoney);
+    // The bucket capacity a new rider starts with.
+    float StartCapacity();
+    // At start-up: offers the coins earned while away when the absence is long enough.
+    void CheckOfflineEarnings();
+    // The amount the last check offered (-1: none), for the state dump.
+    int LastOfflineOffer = -1;
 
     // ---- level lifecycle
     bool IsTutoLevel() const;

@@ -38,7 +38,6 @@ struct GameHooks {
     static inline std::function<int()> ShopPanelIndex = [] { return 0; };
     // localization, offline earnings, daily missions
     static inline std::function<void()> LocalizePrompts = [] {};
-    static inline std::function<void()> CheckOfflineEarnings = [] {};
     static constexpr int DailyGoalFinishXLevels = 0;
     static inline std::function<void(int, int)> IncrementDailyMissions = [](int, int) {};
     // world

@@ -104,6 +104,22 @@ std::string StateDump::Json() {
         if (!shop.is_discarded()) j["shop"] = std::move(shop);
     }
     AddDecorState(j);
+    if (gc && gc->GameSave()) {
+        nlohmann::json inc = nlohmann::json::array();
+        for (int i = 0; i < gc->IncrementalCount(); ++i)
+            inc.push_back({{"name", gc->GetIncrementalName(i)},
+                           {"level", gc->StoredIncrementalLevel(i)},
+                           {"price", IncrementalPrice(gc->IncrementalData.Incrementals[size_t(i)],
+                                                      gc->StoredIncrementalLevel(i))},
+                           {"bonus", gc->GetIncrementalBonusAtLevel(i, gc->StoredIncrementalLevel(i))},
+                           {"completed", gc->StoredIncrementalLevel(i) >=
+                                             gc->IncrementalData.Incrementals[size_t(i)].MaxLevel}});
+        j["incrementals"] = {{"use", gc->UseIncrementals()},
+                             {"list", inc},
+                             {"startCapacity", gc->StartCapacity()},
+                             {"lastOfflineOffer", gc->LastOfflineOffer},
+                             {"LastOfflineGainGathered", gc->Save().LastOfflineGainGathered.ToIsoString()}};
+    }
     return j.dump(2);
 }
 

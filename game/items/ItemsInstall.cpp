@@ -14,6 +14,7 @@
 #include "game/items/Collectible.h"
 #include "game/items/CollectibleArt.h"
 #include "game/items/CollectiblePool.h"
+#include "game/items/IceCube.h"
 #include "game/items/ItemArt.h"
 #include "game/items/ItemHooks.h"
 #include "game/items/ItemsContent.h"
@@ -153,6 +154,16 @@ void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks*
     InstallPoolHooks(loop);
     if (auto* gc = controllerObject.GetComponent<GameController>())
         FollowLevelGeneration(*gc, *powerUps, *spawning);
+    // An upgraded start capacity fills the waiting rider's bucket at once.
+    if (auto* gc = controllerObject.GetComponent<GameController>()) {
+        gc->incrementalHooks.RefillBucket = [gc](float capacity) {
+            GameObject* rider = gc->playerReference.Get();
+            IceCube* bucket = rider ? rider->GetComponentInChildren<IceCube>(true) : nullptr;
+            if (!bucket) return;
+            bucket->Init(capacity, 0.2f);
+            bucket->IncreasePlatformEffect();
+        };
+    }
 }
 
 }  // namespace vorlin
