@@ -24,6 +24,7 @@
 #include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
 #include "game/services/SoundCatalogue.h"
+#include "game/shop/ChestRoomWiring.h"
 #include "game/shop/ShopWiring.h"
 #include "game/tools/ColorToolPanel.h"
 #include "game/ui/TutorialInstall.h"
@@ -112,6 +113,7 @@ void BuildGameScene(Scene& scene) {
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
     InstallShop(scene);
+    InstallChestRoom(ui);
     InstallCodes(scene);
     InstallTutorial(scene, loop.hooks, drawer.hooks);
     InstallEnding(*controller, loop.hooks);

@@ -16,6 +16,7 @@
 #include "game/core/GameController.h"
 #include "game/decor/DecorDump.h"
 #include "game/publisher/PublisherDump.h"
+#include "game/shop/ChestRoom.h"
 #include "game/ui/TutorialDump.h"
 #include "game/world/WorldBuilder.h"
 
@@ -102,6 +103,12 @@ std::string StateDump::Json() {
     if (ShopJson) {
         nlohmann::json shop = nlohmann::json::parse(ShopJson(), nullptr, false);
         if (!shop.is_discarded()) j["shop"] = std::move(shop);
+    }
+    if (ChestRoom* room = ChestRoom::Instance) {
+        nlohmann::json chest = nlohmann::json::parse(room->StateJson(), nullptr, false);
+        if (!chest.is_discarded()) j["chestRoom"] = std::move(chest);
+    } else {
+        j["chestRoom"] = nullptr;
     }
     AddDecorState(j);
     if (gc && gc->GameSave()) {

@@ -1,0 +1,181 @@
+#include "game/shop/ChestRoomWiring.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/JsonParse.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameController.h"
+#include "game/core/Save.h"
+#include "game/services/AdsManager.h"
+#include "game/shop/ChestRoom.h"
+#include "game/shop/ChestRoomView.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/SkinPhotoBooth.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIUtility.h"
+#include "game/ui/UiHooks.h"
+#include "game/ui/UiText.h"
+
+namespace vorlin {
+
+namespace {
+
+using json = nlohmann::json;
+
+float ClampedFloat(const json& root, const char* name, float def, float lo, float hi) {
+    if (!root.contains(name)) return def;
+    const json& v = root[name];
+    if (!v.is_number()) {
+        Log::Warning("chest_room.json: \"{}\" is not a number; {} is kept", name, def);
+        return def;
+    }
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) {
+        const float c = std::clamp(float(d), lo, hi);
+        Log::Warning("chest_room.json: \"{}\" {} is outside {}..{}; {} is used", name, d, lo, hi,
+                     std::isfinite(d) ? c : def);
+        return std::isfinite(d) ? c : def;
+    }
+    return float(d);
+}
+
+}  // namespace
+
+bool ReadChestRoomValues(const std::string& text, ChestRoom& room, std::string& error) {
+    const json root = ParseJson(text);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "chest_room.json: not a JSON object";
+        return false;
+    }
+    if (root.contains("Prizes")) {
+        const json& list = root["Prizes"];
+        std::vector<int> prizes;
+        if (list.is_array()) {
+            for (const json& p : list) {
+                if (!p.is_number_integer() || p.get<long long>() < 1 || p.get<long long>() > 100000) {
+                    Log::Warning("chest_room.json: prize {} is not a whole number of 1..100000; skipped",
+                                 p.dump());
+                    continue;
+                }
+                prizes.push_back(p.get<int>());
+            }
+        } else {
+            Log::Warning("chest_room.json: \"Prizes\" is not a list; no prize");
+        }
+        room.Prizes = std::move(prizes);
+    }
+    room.ChanceToGetBestItemFirstTime =
+        ClampedFloat(root, "ChanceToGetBestItemFirstTime", room.ChanceToGetBestItemFirstTime, 0.0f, 1.0f);
+    room.ChanceToGetBestItemIncrement =
+        ClampedFloat(root, "ChanceToGetBestItemIncrement", room.ChanceToGetBestItemIncrement, 0.0f, 1.0f);
+    room.ChestStep = ClampedFloat(root, "ChestStep", room.ChestStep, 100.0f, 400.0f);
+    room.RotSpeed = ClampedFloat(root, "RotSpeed", room.RotSpeed, -90.0f, 90.0f);
+    return true;
+}
+
+namespace {
+
+void WireServices(ChestRoom& room, UIController& ui) {
+    ChestRoomServices& s = room.Services;
+    s.Save = [] { return GameController::GameSave(); };
+    s.WriteSave = [] {
+        if (GameController::Instance) GameController::Instance->SaveGame();
+    };
+    s.PickBestSkin = []() -> SkinObject* {
+        ShopManager* shop = ShopManager::Instance;
+        if (!shop) return nullptr;
+        return shop->GetLockedItemInRarityRange(1, 2, shop->Items().ChestRoomSkinUnlockOrder, true, true,
+                                                true);
+    };
+    s.UnlockSkin = [](SkinObject& skin) {
+        if (ShopManager* shop = ShopManager::Instance) shop->UnlockSkin(&skin, false, nullptr);
+    };
+    s.GainCurrency = [](int amount) { UiHooks::GainCurrency(amount); };
+    s.VideoReady = [] {
+        return AdsManager::Instance &&
+               AdsManager::Instance->IsRewardedAdAvailable(ChestRoom::kVideoPlacement);
+    };
+    s.ShowVideo = [&room](std::function<void(bool)> done) {
+        if (!AdsManager::Instance) {
+            if (done) done(false);
+            return;
+        }
+        AdsManager::Instance->ShowRewarded(ChestRoom::kVideoPlacement, std::move(done), &room);
+    };
+    UIController* uiPtr = &ui;
+    // The room shows its own keys; the screen's key bar stays hidden under it.
+    s.RefreshKeyBar = [uiPtr] {
+        uiPtr->RefreshKeyDisplay();
+        if (GameObject* bar = uiPtr->refs().KeyRoot; bar && uiPtr->CurrentScreen() == ScreenType::ChestRoom)
+            bar->SetActive(false);
+    };
+    s.ShowSkinInBooth = [&room](const SkinObject& skin) {
+        SkinPhotoBooth* booth = SkinPhotoBooth::Instance;
+        if (!booth) return;
+        const Color bg = room.BestRewardBGPicto ? room.BestRewardBGPicto->color : Color::White();
+        booth->Display3DSkin(skin, bg, Skin3DDiplayMode::Classic);
+    };
+    s.CloseBooth = [] {
+        if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) booth->Close3DSkin();
+    };
+    s.ShowStartScreen = [uiPtr] { uiPtr->ShowScreen(ScreenType::StartScreen, true, true); };
+    s.FlyCoins = [uiPtr](ChestCell& cell, int count) {
+        const UIRefs& r = uiPtr->refs();
+        if (!r.CurrencyRoot) return;
+        const RectTransform& from = RectTransform::Of(cell.gameObject());
+        const RectTransform& to = RectTransform::Of(*r.CurrencyRoot);
+        for (int i = 0; i < count; ++i) uiPtr->FlyCoin(from, to, float(i) * 0.02f, 0.35f);
+    };
+    s.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
+    s.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
+    s.PressFeedback = [](Transform* t, bool bump) { UIUtility::OnButtonClicked(t, bump); };
+    s.Localize = [](const std::string& k) { return UiText::Get(k); };
+}
+
+// The screens still reach the room through their hook table.
+void WireScreens(ChestRoom& room, UIController& ui) {
+    UIController* uiPtr = &ui;
+    UiHooks::ChestRoomShow = [&room, uiPtr] {
+        const UIRefs& r = uiPtr->refs();
+        if (r.KeyRoot) r.KeyRoot->SetActive(false);  // the room shows its own keys
+        room.Show();
+    };
+    UiHooks::ChestRoomShown = [&room] { return room.IsShown(); };
+    UiHooks::ChestRoomCanLeave = [&room] { return room.CanLeave(); };
+    UiHooks::ChestRoomLeave = [&room] {
+        if (room.GreatButtonRoot && room.GreatButtonRoot->activeSelf())
+            room.OnGetRandomBoxClicked();
+        else
+            room.OnNoThanksClicked();
+    };
+    UiHooks::ChestRoomOpenRandomBox = [&room] { room.OnGetRandomBoxClicked(nullptr); };
+}
+
+}  // namespace
+
+void InstallChestRoom(UIController& ui) {
+    GameObject* root = ui.refs().ChestRoomRoot;
+    if (!root) return;
+    const bool wasActive = root->activeSelf();
+    root->SetActive(true);  // its controls awake while they are built
+    ChestRoom& room = BuildChestRoomView(RectTransform::Of(*root));
+    root->SetActive(wasActive);
+    std::string error;
+    const std::string path = AssetsPath() + "/data/chest_room.json";
+    if (auto text = ReadFile(path)) {
+        if (!ReadChestRoomValues(*text, room, error))
+            Log::Warning("{}; the chest room keeps its defaults", error);
+    } else {
+        Log::Warning("chest_room.json: cannot read {}; the chest room has no prizes", path);
+    }
+    WireServices(room, ui);
+    WireScreens(room, ui);
+}
+
+}  // namespace vorlin
