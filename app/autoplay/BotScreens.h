@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "app/autoplay/Autoplay.h"
+#include "app/autoplay/BotChestRoom.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -40,6 +41,8 @@ enum class BotTapKind {
     CollectRefuseVideo,  // the refusal under the five-fold collect by video
     TapToContinue,
     StartLevel,
+    ChestOpen,   // a closed chest of the chest room
+    ChestLeave,  // its great button or its refusal
 };
 
 const char* BotTapName(BotTapKind kind);
@@ -96,6 +99,10 @@ inline const char* BotTapName(BotTapKind kind) {
             return "tap to continue";
         case BotTapKind::StartLevel:
             return "tap to play";
+        case BotTapKind::ChestOpen:
+            return "chest";
+        case BotTapKind::ChestLeave:
+            return "leave the chest room";
     }
     return "?";
 }
@@ -173,6 +180,16 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
             if (Control(r.Collect, screen)) return BotTapKind::Collect;
         }
         if (Control(r.TapToPlay, screen)) return BotTapKind::TapToContinue;
+        return BotTapKind::None;
+    }
+    if (Shown(r.ChestRoomRoot)) {
+        waiting = true;
+        const BotChestTap chest = NextChestRoomTap(screen, [](const GameObject& o, glm::vec2& p) {
+            const RectTransform* rt = o.GetComponent<RectTransform>();
+            return rt && ScreenPointOfControl(*rt, p);
+        });
+        if (chest == BotChestTap::Chest) return BotTapKind::ChestOpen;
+        if (chest != BotChestTap::None) return BotTapKind::ChestLeave;
         return BotTapKind::None;
     }
     if (Shown(r.StartScreen) && Control(r.StartTapArea, screen)) return BotTapKind::StartLevel;

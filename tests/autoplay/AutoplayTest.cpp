@@ -25,6 +25,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
 #include "game/publisher/KxManagers.h"
+#include "game/shop/ChestRoom.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/TutoPopUp.h"
 #include "game/ui/TutorialManager.h"
@@ -155,6 +156,36 @@ TEST_F(AutoplayTest, WithVideosAlwaysReadyEveryEndScreenLeadsOnToTheNextLevel) {
     const AutoplayStats s = AutoplayStatistics();
     EXPECT_GE(s.levelsCompleted, 5) << "started " << s.levelsStarted << " failed " << s.levelsFailed;
     Settings::DeleteAll();
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+// Three keys held when a level is won: the bot's taps take the collect button to the chest room,
+// open three chests and leave; the save then holds their prizes and no key.
+TEST_F(AutoplayTest, WithThreeKeysTheBotOpensThreeChestsAfterALevel) {
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 3"));
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("GainKey 3"));
+    Frame(2);
+    ASSERT_EQ(GameController::GameSave()->KeyAmount, 3);
+    InstallAutoplay();
+    for (int f = 0; f < 6000 && AutoplayStatistics().levelsStarted < 2; ++f) Frame();
+    std::ifstream in(dir / "save.json");
+    const nlohmann::json save = nlohmann::json::parse(in, nullptr, false)["GameSave"];
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["KeyAmount"], 0);
+    const ChestRoom* room = ChestRoom::Instance;
+    ASSERT_NE(room, nullptr);
+    int opened = 0, coins = 0;
+    for (const ChestCell* c : room->Cells()) {
+        opened += c->Opened();
+        coins += std::max(0, c->Prize());
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_GE(save["CurrencyAmount"].get<int>(), coins);
 }
 
 }  // namespace
