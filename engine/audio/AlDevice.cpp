@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace vorlin::al {
 
@@ -30,10 +32,25 @@ bool MakeContext(const ALCint* attributes, std::string& error) {
     return true;
 }
 
+// A machine without sound cards: the ALSA and OSS backends would only print a page of errors
+// (from the ALSA library itself) before failing, so only the sound-server backends are asked,
+// and OpenAL Soft's own error lines are left to our single warning. A driver list or log level
+// the user set is kept.
+void QuietBackendsWithoutSoundCards() {
+    std::error_code ec;
+    bool cards = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) cards = true;
+    if (cards) return;
+    setenv("ALSOFT_DRIVERS", "pipewire,pulse", 0);
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 }  // namespace
 
 bool OpenDefault(std::string& error) {
     Close();
+    QuietBackendsWithoutSoundCards();
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
         error = "no output device";

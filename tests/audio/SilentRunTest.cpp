@@ -1,5 +1,9 @@
 // Without an output device the sources keep time themselves, fades follow the clock they were
 // given, and the engine reports a missing device once.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -165,6 +169,35 @@ TEST(AudioMixerTest, ExposedParametersNestedGroupsAndMute) {
     mixer.Update(0.0f, 0.5f);
     mixer.GetFloat("DrawFXVolume", db);
     EXPECT_FLOAT_EQ(db, 0.0f);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+// A machine without sound cards gets our one warning and nothing from the audio libraries: the
+// game itself starts in a window (offscreen) and opens the default device.
+TEST(NoSoundCard, TheGameStartsWithOurOneWarningAndNoLibraryNoise) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (e.path().filename().string().rfind("pcm", 0) == 0) GTEST_SKIP() << "this machine has a sound card";
+    const std::string data = (std::filesystem::temp_directory_path() / "vorlin-no-sound-card").string();
+    const std::string command = "cd " + data + "/.. && SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 " +
+                                "env -u SDL_AUDIODRIVER -u ALSOFT_DRIVERS " VORLIN_BINARY_DIR "/app/vorlin " +
+                                "--frames 150 --data-dir " + data + " --screenshot " + data + ".png 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    EXPECT_EQ(pclose(out), 0) << text;
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(data + ".png");
+    if (text.find("Audio: output device opened") != std::string::npos) GTEST_SKIP() << "a sound server answered";
+    EXPECT_NE(text.find("Audio: no output device"), std::string::npos) << text;
+    for (std::string_view noise : {"ALSA lib", "AL lib"}) EXPECT_EQ(text.find(noise), std::string::npos) << text;
 }
 
 }  // namespace
