@@ -74,8 +74,6 @@ void ShopManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void ShopManager::Update() {}
-
 // ---------------------------------------------------------------- catalogue
 
 void ShopManager::Init() {

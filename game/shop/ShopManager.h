@@ -55,7 +55,6 @@ public:
     int ExecutionOrder() const override { return -900; }
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;
 
     // ---- catalogue (built by Init: entry r holds the skins of rarity r, catalogue order)
     ShopItems& Items() const;
