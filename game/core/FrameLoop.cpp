@@ -1,9 +1,11 @@
 #include "game/core/FrameLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/CommandRegistry.h"
@@ -18,9 +20,18 @@
 
 namespace vorlin {
 
+namespace {
+constexpr float kMinDrawTimeScale = 0.05f;  // slower would all but stop the run while drawing
+}  // namespace
+
 void FrameLoop::Awake() {
     Instance = this;
     StateDump::RegisterCommand(this);
+    CommandRegistry::Instance().Add(this, "SetDrawTimeScale", [this](float value) {
+        const float clamped = std::clamp(value, kMinDrawTimeScale, 1.0f);
+        if (clamped != value) Log::Warning("SetDrawTimeScale {} is outside [{}, 1]; {} is used", value, kMinDrawTimeScale, clamped);
+        DrawTimeScale = clamped;
+    });
 }
 
 void FrameLoop::OnDestroy() {

@@ -1,8 +1,11 @@
 #include "game/services/Haptics.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/haptics/Vibrator.h"
 
 namespace vorlin {
@@ -78,7 +81,27 @@ void Haptics::TriggerHaptics(std::string_view kindName) {
 
 void AndroidTriggerHaptics::OnEnable() {
     defaultAmplitude = Vibrator::DefaultAmplitude;
+    auto& reg = CommandRegistry::Instance();
+    reg.Add(this, "TestAndroidHaptics", [](int milliseconds, int amplitude) {
+        // A vibration is at most a few seconds; amplitude is the vibrator's 1..255.
+        const int ms = std::clamp(milliseconds, 1, 5000), amp = std::clamp(amplitude, 1, 255);
+        if (ms != milliseconds || amp != amplitude)
+            Log::Warning("TestAndroidHaptics({}, {}) is outside 1..5000 ms, 1..255; ({}, {}) is used", milliseconds,
+                         amplitude, ms, amp);
+        CreateOneShot(ms, amp);
+    });
+    reg.Add(this, "TriggerHaptics", [](std::string kind) {
+        if (!FeedbackTypeFromName(kind)) {
+            Log::Warning("TriggerHaptics: unknown kind \"{}\"", kind);
+            return;
+        }
+        Haptics::TriggerHaptics(kind);
+    });
     if (!Vibrator::HasVibrator()) Log::Debug("Vibration: no vibrator; patterns are recorded only");
+}
+
+void AndroidTriggerHaptics::OnDisable() {
+    CommandRegistry::Instance().UnregisterAll(this);
 }
 
 int AndroidTriggerHaptics::getSDKInt() {

@@ -43,6 +43,7 @@ private:
 class AndroidTriggerHaptics : public Component {
 public:
     void OnEnable() override;
+    void OnDisable() override;
 
     static int getSDKInt();
     static void CreateOneShot(int64_t milliseconds);

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
 #include "engine/io/Settings.h"
 #include "engine/platform/SystemInfo.h"
@@ -182,9 +184,18 @@ void LocalizationManager::Awake() {
     _localizer.clear();
     (void)DeviceLangauge();
     LoadLocalizationFile(StartupLanguage());
+    CommandRegistry::Instance().Add(this, "ChangeLanguage", [this](std::string name) {
+        if (!SupportedLanguageFromName(name)) {
+            Log::Warning("ChangeLanguage: \"{}\" is not a language of the game", name);
+            return;
+        }
+        Settings::SetString("DebugLoc", name);
+        scene().LoadScene(1);
+    });
 }
 
 void LocalizationManager::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
     if (Instance == this) Instance = nullptr;
 }
 

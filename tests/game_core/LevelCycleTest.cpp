@@ -6,6 +6,10 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameHooks.h"
 #include "game/core/JSONUtils.h"
+#include "engine/haptics/Vibrator.h"
+#include "engine/io/Settings.h"
+#include "game/services/Languages.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/SoundManager.h"
 
 using namespace vorlin;
@@ -303,4 +307,37 @@ TEST_F(StartUp, ATabletScreenKeepsOneMoreColumnAheadOfTheRider) {
         EXPECT_EQ(active, c.active);
     }
     Screen::SetSize(1080, 1920);
+}
+
+TEST_F(StartUp, DebugCommandsForLanguageDrawingSlowMotionAndVibration) {
+    StartGame();
+    auto& reg = CommandRegistry::Instance();
+    // The language is kept in the settings store and the game scene starts again in it.
+    EXPECT_TRUE(reg.Execute("ChangeLanguage French"));
+    Frame(3);
+    ASSERT_NE(LocalizationManager::Instance, nullptr);
+    EXPECT_EQ(LocalizationManager::Instance->CurrentLanguage(), SystemLanguage::French);
+    EXPECT_EQ(Settings::GetString("DebugLoc", ""), "French");
+    EXPECT_TRUE(reg.Execute("ChangeLanguage Klingon"));  // refused inside: nothing changes
+    Frame(3);
+    EXPECT_EQ(LocalizationManager::Instance->CurrentLanguage(), SystemLanguage::French);
+    Settings::DeleteKey("DebugLoc");
+
+    struct Case {
+        const char* line;
+        float expected;
+    };
+    for (const Case& c : {Case{"SetDrawTimeScale 0.5", 0.5f}, Case{"SetDrawTimeScale 40", 1.0f},
+                          Case{"SetDrawTimeScale -2", 0.05f}}) {
+        EXPECT_TRUE(reg.Execute(c.line));
+        EXPECT_FLOAT_EQ(FrameLoop::Instance->DrawTimeScale, c.expected) << c.line;
+    }
+
+    const size_t before = Vibrator::RecentCount();
+    EXPECT_TRUE(reg.Execute("TestAndroidHaptics 100000 900"));
+    EXPECT_TRUE(reg.Execute("TriggerHaptics ImpactLight"));
+    EXPECT_TRUE(reg.Execute("TriggerHaptics Nothing"));
+    EXPECT_EQ(Vibrator::RecentCount(), std::min(before + 2, Vibrator::RecentCapacity));
+    EXPECT_TRUE(Logged("TestAndroidHaptics(100000, 900) is outside"));
+    EXPECT_TRUE(Logged("TriggerHaptics: unknown kind"));
 }
