@@ -59,7 +59,7 @@ struct PoolScene {
         if (withPool) {
             auto* pool = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
             pool->CollectiblePoolRoot = scene.CreateGameObject("CollectiblePoolRoot");
-            InstallItems(*controller, loop.hooks, nullptr);
+            InstallItems(*controller, loop, nullptr);
             pool->BasePoolSize = poolSize;
             pool->PoolMaxSize = poolSize;
         }

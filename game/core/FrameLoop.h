@@ -4,6 +4,7 @@
 // tracking and the window of active columns, drawing, and the watch on the end line.
 #include "engine/core/Component.h"
 #include "game/core/FrameLoopHooks.h"
+#include "game/core/StateDump.h"
 
 namespace vorlin {
 
@@ -48,6 +49,8 @@ public:
 
     // What the loop calls in other subsystems; the game scene's installers fill it.
     FrameLoopHooks hooks;
+    // The sections other subsystems add to "DumpState".
+    DumpSections dumpSections;
 
 private:
     void UpdateDrawSound();

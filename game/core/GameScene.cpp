@@ -105,18 +105,18 @@ void BuildGameScene(Scene& scene) {
     WireFrameLoopServices(loop.hooks);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
     WireDrawingToRider(drawer.hooks);
-    InstallItems(*controller, loop.hooks, &drawer.hooks);
+    InstallItems(*controller, loop, &drawer.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     UIController& ui = BuildUserInterface(scene);
     WireDrawingToScreens(drawer.hooks, ui);
     WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
-    InstallShop(scene);
+    InstallShop(scene, loop);
     InstallChestRoom(ui);
     InstallCodes(scene);
     InstallTutorial(scene, loop.hooks, drawer.hooks);
-    InstallEnding(*controller, loop.hooks);
+    InstallEnding(*controller, loop);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

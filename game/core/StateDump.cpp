@@ -86,23 +86,19 @@ std::string StateDump::Json() {
         for (const auto& r : gc->_ramps)
             if (r) ++ramps;
     j["ramps"] = ramps;
-    j["collectiblesCollected"] = CollectiblesCollected();
-    if (ItemsJson) {
-        nlohmann::json items = nlohmann::json::parse(ItemsJson(), nullptr, false);
-        if (!items.is_discarded()) j["items"] = std::move(items);
-    }
+    j["collectiblesCollected"] = gc ? gc->_numBlockCollected : 0;
     j["tutorial"] = TutorialDump::Json();
     {
         nlohmann::json publisher = nlohmann::json::parse(PublisherStateJson(), nullptr, false);
         if (!publisher.is_discarded()) j["publisher"] = std::move(publisher);
     }
-    if (EndingJson) {
-        nlohmann::json ending = nlohmann::json::parse(EndingJson(), nullptr, false);
-        if (!ending.is_discarded()) j["ending"] = std::move(ending);
-    }
-    if (ShopJson) {
-        nlohmann::json shop = nlohmann::json::parse(ShopJson(), nullptr, false);
-        if (!shop.is_discarded()) j["shop"] = std::move(shop);
+    if (loop) {
+        DumpSectionList sections;
+        loop->dumpSections.Invoke(sections);
+        for (auto& [key, text] : sections) {
+            nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+            if (!value.is_discarded()) j[key] = std::move(value);
+        }
     }
     if (ChestRoom* room = ChestRoom::Instance) {
         nlohmann::json chest = nlohmann::json::parse(room->StateJson(), nullptr, false);

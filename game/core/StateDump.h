@@ -1,8 +1,11 @@
 #pragma once
 // The debug command "DumpState(file)": JSON of the run (level, time scales, the rider, the camera
 // rig, the active columns, ramps and collectibles) written under the data folder.
-#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Event.h"
 
 namespace vorlin {
 
@@ -12,15 +15,12 @@ struct StateDump {
     // Writes Json() to a plain file name in the data folder; false (and a log line) otherwise.
     static bool Write(const std::string& fileName);
     static void RegisterCommand(const void* owner);
-
-    // Collectibles picked up in the current level (the pool's count, once it keeps one).
-    static inline std::function<int()> CollectiblesCollected = [] { return 0; };
-    // The pick-ups, power-ups and obstacles of the run as a JSON object's text, dumped as "items".
-    static inline std::function<std::string()> ItemsJson;
-    // The finish, the ending's quality and the score panels as a JSON object's text, dumped as "ending".
-    static inline std::function<std::string()> EndingJson;
-    // The shop (open, page, panel, selected skins) as a JSON object's text, dumped as "shop".
-    static inline std::function<std::string()> ShopJson;
 };
+
+// The sections other subsystems add to the dump, each a top-level key and a JSON value's text
+// ("items", "ending", "shop", ...). The list is the frame loop's (`FrameLoop::dumpSections`);
+// a subsystem subscribes with its owner at install and its section leaves with it.
+using DumpSectionList = std::vector<std::pair<std::string, std::string>>;
+using DumpSections = Event<DumpSectionList&>;
 
 }  // namespace vorlin

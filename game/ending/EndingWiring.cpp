@@ -12,6 +12,7 @@
 #include "engine/io/Files.h"
 #include "engine/ui/RectTransform.h"
 #include "game/character/RiderHooks.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
@@ -165,8 +166,9 @@ void InstallGameHooks(FrameLoopHooks& loop) {
     };
 }
 
-void RegisterCommands(FinishSequence& finish) {
-    StateDump::EndingJson = [] { return EndingStateJson(); };
+void RegisterCommands(FinishSequence& finish, FrameLoop& loop) {
+    loop.dumpSections.Subscribe(finish,
+                                [](DumpSectionList& out) { out.emplace_back("ending", EndingStateJson()); });
     auto& reg = CommandRegistry::Instance();
     reg.Add(&finish, "TeleportPlayerToEnd",
             [](float height, int capacity, float distanceToEnd, bool inBoost) {
@@ -184,7 +186,7 @@ void RegisterCommands(FinishSequence& finish) {
 
 }  // namespace
 
-void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop) {
+void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     const EndingContent& content = LoadedEndingContent();
     FinishSequence* finish = Ensure<FinishSequence>(controllerObject);
     finish->EndingFXTemplate = &EndingFXTemplate();
@@ -200,8 +202,8 @@ void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop) {
     InstallScreens(finish->hooks);
     if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
         finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };
-    InstallGameHooks(loop);
-    RegisterCommands(*finish);
+    InstallGameHooks(loop.hooks);
+    RegisterCommands(*finish, loop);
 }
 
 }  // namespace vorlin

@@ -6,10 +6,10 @@
 namespace vorlin {
 
 class GameObject;
-struct FrameLoopHooks;
+class FrameLoop;
 
 // Called once while the game scene is built, with the controller's object, after the world and
 // the interface are in.
-void InstallEnding(GameObject& controllerObject, FrameLoopHooks& loop);
+void InstallEnding(GameObject& controllerObject, FrameLoop& loop);
 
 }  // namespace vorlin

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
@@ -129,16 +130,11 @@ void InstallPoolHooks(FrameLoopHooks& loop) {
         wb->gameObject().GetComponentsInChildren(found, true);
         for (Collectible* c : found) c->gameObject().SetActive(false);
     };
-    StateDump::ItemsJson = ItemsStateJson;
-    StateDump::CollectiblesCollected = [] {
-        const GameController* gc = GameController::Instance;
-        return gc ? gc->_numBlockCollected : 0;
-    };
 }
 
 }  // namespace
 
-void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks* ramps) {
+void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps) {
     auto* powerUps = controllerObject.GetComponent<PowerUps>();
     if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
     auto* spawning = controllerObject.GetComponent<ItemSpawning>();
@@ -149,13 +145,14 @@ void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks*
         // The screen controller sets the growth limit for the device; until then, the phone's.
         pool->PoolMaxSize = pool->BasePoolSize;
     }
-    InstallPowerUpHooks(loop, ramps);
-    InstallSpawningHooks(loop);
-    InstallPoolHooks(loop);
-    if (auto* gc = controllerObject.GetComponent<GameController>())
-        FollowLevelGeneration(*gc, *powerUps, *spawning);
-    // An upgraded start capacity fills the waiting rider's bucket at once.
+    InstallPowerUpHooks(loop.hooks, ramps);
+    InstallSpawningHooks(loop.hooks);
+    InstallPoolHooks(loop.hooks);
     if (auto* gc = controllerObject.GetComponent<GameController>()) {
+        FollowLevelGeneration(*gc, *powerUps, *spawning);
+        loop.dumpSections.Subscribe(
+            *spawning, [](DumpSectionList& out) { out.emplace_back("items", ItemsStateJson()); });
+        // An upgraded start capacity fills the waiting rider's bucket at once.
         gc->incrementalHooks.RefillBucket = [gc](float capacity) {
             GameObject* rider = gc->playerReference.Get();
             IceCube* bucket = rider ? rider->GetComponentInChildren<IceCube>(true) : nullptr;

@@ -5,10 +5,10 @@
 namespace vorlin {
 
 class GameObject;
-struct FrameLoopHooks;
+class FrameLoop;
 struct RampHooks;
 
 // `ramps` is the drawer's, null when the scene has no drawer.
-void InstallItems(GameObject& controllerObject, FrameLoopHooks& loop, RampHooks* ramps);
+void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps);
 
 }  // namespace vorlin

@@ -225,7 +225,6 @@ void WireGame(ShopManager& shop) {
     UiHooks::Shop.close = [] {
         if (Shop()) Shop()->OnCloseButtonClicked();
     };
-    StateDump::ShopJson = [] { return Shop() ? Shop()->StateJson() : std::string("null"); };
     (void)shop;
 }
 
@@ -266,9 +265,11 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup) {
 
 }  // namespace
 
-void InstallShop(Scene& scene) {
+void InstallShop(Scene& scene, FrameLoop& loop) {
     GameObject* root = scene.CreateGameObject("ShopManager");
     auto* shop = root->AddComponent<ShopManager>();
+    loop.dumpSections.Subscribe(
+        *shop, [shop](DumpSectionList& out) { out.emplace_back("shop", shop->StateJson()); });
     EnsureSkinPhotoBooth(scene);
     WireServices(*shop);
     WireGame(*shop);

@@ -4,9 +4,10 @@
 // the shop (skin validation and application at start-up, coins, gifts, the end-level offer).
 namespace vorlin {
 
+class FrameLoop;
 class Scene;
 
 // Called once while the game scene is built, after the interface.
-void InstallShop(Scene& scene);
+void InstallShop(Scene& scene, FrameLoop& loop);
 
 }  // namespace vorlin

@@ -60,7 +60,7 @@ void ItemsFixture::BuildScene(int poolSize, int poolMax) {
     GameObject* poolRoot = scene.CreateGameObject("CollectiblePoolRoot");
     auto* p = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
     p->CollectiblePoolRoot = poolRoot;
-    InstallItems(*controllerObject, loop.hooks, nullptr);
+    InstallItems(*controllerObject, loop, nullptr);
     p->BasePoolSize = poolSize;
     p->PoolMaxSize = poolMax;
     Frame(1);
