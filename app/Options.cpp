@@ -66,6 +66,38 @@ bool ReadScreen(const std::string& text, AppOptions& o, int& exitCode) {
     return true;
 }
 
+constexpr int kMaxLevelNumber = 100000;
+constexpr int kMaxAttempts = 100;
+
+bool ReadQa(const std::string& range, const std::string& attempts, AppOptions& o, int& exitCode) {
+    if (range.empty()) {
+        if (!attempts.empty()) return Refuse(exitCode, "--attempts needs --qa FIRST-LAST");
+        return true;
+    }
+    const size_t dash = range.find('-');
+    const auto first = dash == std::string::npos
+                           ? std::nullopt
+                           : WholeNumber(std::string_view(range).substr(0, dash), 1, kMaxLevelNumber);
+    const auto last = dash == std::string::npos
+                          ? std::nullopt
+                          : WholeNumber(std::string_view(range).substr(dash + 1), 1, kMaxLevelNumber);
+    if (!first || !last || *first > *last)
+        return Refuse(exitCode, "--qa must be FIRST-LAST with levels from 1 to " +
+                                    std::to_string(kMaxLevelNumber) + " and FIRST no more than LAST, got " +
+                                    Quoted(range));
+    o.qa = true;
+    o.qaFirst = *first;
+    o.qaLast = *last;
+    if (attempts.empty()) return true;
+    const auto n = WholeNumber(attempts, 1, kMaxAttempts);
+    if (!n)
+        return Refuse(exitCode, "--attempts: " + Quoted(attempts) +
+                                    (IsDigits(attempts) ? " is out of range" : " is not a number") +
+                                    "; give a whole number from 1 to " + std::to_string(kMaxAttempts));
+    o.qaAttempts = *n;
+    return true;
+}
+
 bool CheckPath(const char* option, const std::string& path, bool mustExist, int& exitCode) {
     if (path.find('\0') != std::string::npos)
         return Refuse(exitCode, std::string(option) + " may not hold a NUL character");
@@ -78,7 +110,7 @@ bool CheckPath(const char* option, const std::string& path, bool mustExist, int&
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
     AppOptions o;
-    std::string screen, frames;
+    std::string screen, frames, qaRange, qaAttempts, qaReport;
     bool dataDirGiven = false;
     CLI::App app{"Vorlin: draw ice ramps for a snowboarding rider."};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
@@ -90,6 +122,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_option("--screen", screen, "Window or screenshot size WxH, 64 to 16384 each (default 540x960)");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write a PNG of the last frame");
+    app.add_option("--qa", qaRange, "Level QA: the bot plays levels FIRST-LAST (1 to 100000) and reports");
+    app.add_option("--attempts", qaAttempts, "Level QA: attempts per level, 1 to 100 (default 1)");
+    app.add_option("--report", qaReport,
+                   "Level QA: the JSON report (default qa-report.json; the CSV beside it)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -106,7 +142,14 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
         Refuse(exitCode, "--data-dir needs a folder; an empty name is refused");
         return std::nullopt;
     }
-    if (!ReadFrames(frames, o, exitCode) || !ReadScreen(screen, o, exitCode) ||
+    if (!qaReport.empty() && qaRange.empty()) {
+        Refuse(exitCode, "--report needs --qa FIRST-LAST");
+        return std::nullopt;
+    }
+    if (!qaReport.empty()) o.qaReport = qaReport;
+    if (!ReadQa(qaRange, qaAttempts, o, exitCode) ||
+        (o.qa && !CheckPath("--report", o.qaReport, false, exitCode)) || !ReadFrames(frames, o, exitCode) ||
+        !ReadScreen(screen, o, exitCode) ||
         (dataDirGiven && !CheckPath("--data-dir", o.dataDir, false, exitCode)) ||
         (!o.inputFile.empty() && !CheckPath("--input", o.inputFile, true, exitCode)) ||
         (!o.screenshot.empty() && !CheckPath("--screenshot", o.screenshot, false, exitCode)))

@@ -16,6 +16,10 @@ struct AppOptions {
     int screenWidth = 540;
     int screenHeight = 960;
     std::string screenshot;
+    // Level QA (--qa FIRST-LAST): level numbers as the player sees them.
+    bool qa = false;
+    int qaFirst = 1, qaLast = 1, qaAttempts = 1;
+    std::string qaReport = "qa-report.json";
 };
 
 // Parses argv; on bad arguments prints one line to stderr and returns nothing (exit status 2).

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/qa/LevelQa.h"
 #include "engine/core/Application.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -25,8 +26,8 @@
 #include "game/content/WorldContent.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameScene.h"
-#include "game/publisher/PublisherContent.h"
 #include "game/decor/EnvironmentContent.h"
+#include "game/publisher/PublisherContent.h"
 #include "game/shop/SkinCatalogue.h"
 
 using namespace vorlin;
@@ -70,6 +71,15 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     auto options = ParseOptions(argc, argv, exitCode);
     if (!options) return exitCode;
+    if (options->qa && options->dataDir.empty()) {
+        // QA plays from a fresh save and never touches the player's own.
+        std::string folder = "/tmp/vorlin-qa-XXXXXX";
+        if (!mkdtemp(folder.data())) {
+            std::fprintf(stderr, "vorlin: could not make a fresh data folder for --qa\n");
+            return 1;
+        }
+        options->dataDir = folder;
+    }
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
     DataFolder::RemoveStaleTemporaryFiles();
 
@@ -142,7 +152,15 @@ int main(int argc, char** argv) {
     ExecQueue exec({options->exec.begin(), options->exec.end()}, input);
     app.AddSystem(&exec, 2000);
 
-    if (options->autoplay) InstallAutoplay();
+    if (options->qa) {
+        QaOptions qa;
+        qa.first = options->qaFirst;
+        qa.last = options->qaLast;
+        qa.attempts = options->qaAttempts;
+        qa.report = options->qaReport;
+        InstallLevelQa(qa);
+    }
+    if (options->autoplay || options->qa) InstallAutoplay();
     RegisterGameScenes(app.scene(), LoadingBar::Shown);
     app.scene().LoadScene(0);
 
@@ -176,9 +194,10 @@ int main(int argc, char** argv) {
     if (console) console->Detach(app);
     console.reset();
     if (window) window->Detach(app);
+    const int qaStatus = options->qa ? FinishLevelQa() : 0;
     if (!shotOk) {
         std::fprintf(stderr, "vorlin: could not write the screenshot %s\n", options->screenshot.c_str());
         return 2;
     }
-    return 0;
+    return qaStatus;
 }

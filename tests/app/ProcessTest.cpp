@@ -123,6 +123,15 @@ TEST_F(GameProcess, BadArgumentsGiveOneShortLineAndStatusTwo) {
         {{"--input", longName}, "--input: no readable file"},
         {{"--input", (dir / "missing.input").string()}, "--input: no readable file"},
         {{"--no-such-option"}, "no-such-option"},
+        {{"--qa", "5"}, "--qa must be FIRST-LAST"},
+        {{"--qa", "0-3"}, "levels from 1 to 100000"},
+        {{"--qa", "9-3"}, "FIRST no more than LAST"},
+        {{"--qa", "1-100001"}, "levels from 1 to 100000"},
+        {{"--qa", "1-3", "--attempts", "0"},
+         "--attempts: \"0\" is out of range; give a whole number from 1 to 100"},
+        {{"--qa", "1-3", "--attempts", "x"}, "is not a number"},
+        {{"--attempts", "2"}, "--attempts needs --qa"},
+        {{"--report", "r.json"}, "--report needs --qa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 40) : ""));
@@ -196,4 +205,36 @@ TEST_F(GameProcess, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
     bool reported = false;
     for (const auto& l : ErrorLines()) reported |= l.find("File too large") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// The bot plays a short range from a fresh save: every level is cleared at the first attempt and
+// both reports say what happened in each.
+TEST_F(GameProcess, LevelQaClearsTheFirstLevelsAndReportsEach) {
+    const std::string report = (dir / "qa.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--qa", "1-12", "--report", report}), 0);
+    std::ifstream in(report);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    ASSERT_EQ(json["levels"].size(), 12u);
+    int coins = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        const auto& level = json["levels"][i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(level["level"], int(i) + 1);
+        EXPECT_EQ(level["cleared"], true);
+        EXPECT_EQ(level["attempts"], 1);
+        EXPECT_GT(level["gameSeconds"].get<double>(), 5.0);
+        EXPECT_GE(level["iceLeft"].get<int>(), 0);
+        EXPECT_GT(level["panel"].get<float>(), 0.0f);
+        coins += level["coins"].get<int>();
+    }
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(json["summary"], "QA levels 1-12: 12 of 12 cleared, 12 attempts, 0 deaths");
+    std::ifstream csv(dir / "qa.csv");
+    int rows = 0;
+    for (std::string line; std::getline(csv, line);) ++rows;
+    EXPECT_EQ(rows, 13);
+    int progress = 0;
+    for (const auto& line : ErrorLines()) progress += line.rfind("qa: level ", 0) == 0;
+    EXPECT_EQ(progress, 12);
 }
