@@ -14,6 +14,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ServicesWiring.h"
+#include "game/daily/DailyManager.h"
 #include "game/decor/DecorInstall.h"
 #include "game/ending/EndingWiring.h"
 #include "game/items/ItemsInstall.h"
@@ -114,6 +115,7 @@ void BuildGameScene(Scene& scene) {
     InstallColorTool(scene, ui);
     InstallShop(scene, loop);
     InstallChestRoom(ui);
+    InstallDaily(scene);
     InstallCodes(scene);
     InstallTutorial(scene, loop.hooks, drawer.hooks);
     InstallEnding(*controller, loop);

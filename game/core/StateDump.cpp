@@ -14,6 +14,7 @@
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
+#include "game/daily/DailyDump.h"
 #include "game/decor/DecorDump.h"
 #include "game/publisher/PublisherDump.h"
 #include "game/shop/ChestRoom.h"
@@ -123,6 +124,7 @@ std::string StateDump::Json() {
                              {"lastOfflineOffer", gc->LastOfflineOffer},
                              {"LastOfflineGainGathered", gc->Save().LastOfflineGainGathered.ToIsoString()}};
     }
+    AddDailyState(j);
     return j.dump(2);
 }
 

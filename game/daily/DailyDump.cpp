@@ -1,0 +1,37 @@
+#include "game/daily/DailyDump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/daily/DailyManager.h"
+
+namespace vorlin {
+
+void AddDailyState(nlohmann::json& j) {
+    DailyManager* d = DailyManager::Instance;
+    VorlinSave* s = d ? d->Save() : nullptr;
+    if (!d || !s || !d->missions) {
+        j["daily"] = nullptr;
+        return;
+    }
+    const DateTime now = d->Now();
+    nlohmann::json daily;
+    daily["now"] = now.ToIsoString();
+    daily["clockOffsetHours"] = GameClock::ClockOffsetHours();
+    nlohmann::json missions = nlohmann::json::array();
+    for (const DailyMissionProgression& p : d->missions->Get(*s, now))
+        missions.push_back({{"goal", p.Mission.Goal},
+                            {"caption", std::string(MissionCaption(p.Mission.Goal))},
+                            {"target", p.Mission.Objective},
+                            {"progress", p.progress},
+                            {"reward", p.Mission.CoinReward},
+                            {"complete", p.Complete()},
+                            {"claimed", p.claimed}});
+    daily["missions"] = std::move(missions);
+    daily["missionsStart"] = s->dailyMissionsStart.ToIsoString();
+    daily["periodEnd"] = d->missions->PeriodEnd(*s).ToIsoString();
+    daily["gift"] = s->dailyMissionsGift ? nlohmann::json(*s->dailyMissionsGift) : nlohmann::json(nullptr);
+    daily["giftClaimable"] = d->missions->GiftClaimable(*s, now);
+    j["daily"] = std::move(daily);
+}
+
+}  // namespace vorlin

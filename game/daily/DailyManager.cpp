@@ -1,0 +1,105 @@
+#include "game/daily/DailyManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/debug/CommandRegistry.h"
+#include "game/core/GameController.h"
+#include "game/core/GameHooks.h"
+#include "game/shop/ShopManager.h"
+
+namespace vorlin {
+
+namespace {
+
+SkinObject* SkinNamed(const std::string& name) {
+    ShopManager* shop = ShopManager::Instance;
+    if (!shop) return nullptr;
+    if (SkinObject* s = shop->CharacterSkinNamed(name)) return s;
+    return shop->RampSkinNamed(name);
+}
+
+void FillServices(DailyMissionServices& s) {
+    s.PickGift = []() -> std::optional<std::string> {
+        ShopManager* shop = ShopManager::Instance;
+        if (!shop) return std::nullopt;
+        const std::string& order = shop->Items().DailyMissionsSkinUnlockOrder;
+        if (SkinObject* skin = shop->GetLockedItemInRarityRange(1, 2, order, false, true, true))
+            return skin->Name;
+        return std::nullopt;
+    };
+    s.SkinExists = [](const std::string& name) { return SkinNamed(name) != nullptr; };
+    s.IsSkinUnlocked = [](const std::string& name) {
+        ShopManager* shop = ShopManager::Instance;
+        SkinObject* skin = SkinNamed(name);
+        return shop && skin && shop->IsSkinUnlocked(skin);
+    };
+    s.UnlockSkin = [](const std::string& name) {
+        if (SkinObject* skin = SkinNamed(name)) ShopManager::Instance->UnlockSkin(skin, false, nullptr);
+    };
+    s.GainCurrency = [](int coins) {
+        if (ShopManager* shop = ShopManager::Instance) shop->GainCurrency(coins);
+    };
+    s.SaveGame = [] {
+        if (GameController::Instance && GameController::GameSave()) GameController::Instance->SaveGame();
+    };
+}
+
+}  // namespace
+
+void DailyManager::Awake() {
+    Instance = this;
+    CommandRegistry& c = CommandRegistry::Instance();
+    c.Add(this, "SetClockOffset", [](float hours) {
+        GameClock::SetClockOffsetHours(double(hours));
+        Log::Info("Clock offset {} h", GameClock::ClockOffsetHours());
+    });
+    auto claim = [this](int index, bool skipped) {
+        VorlinSave* s = Save();
+        if (!s || !missions || !missions->Claim(*s, Now(), index, skipped))
+            Log::Warning("Daily mission {} cannot be claimed now", index);
+    };
+    c.Add(this, "ClaimDailyMission", [claim](int index) { claim(index, false); });
+    c.Add(this, "SkipDailyMission", [claim](int index) { claim(index, true); });
+    c.Add(this, "ClaimDailyMissionsGift", [this] {
+        VorlinSave* s = Save();
+        if (!s || !missions || !missions->ClaimGift(*s, Now()))
+            Log::Warning("The daily missions' gift is not claimable");
+    });
+}
+
+void DailyManager::OnDestroy() {
+    CommandRegistry::Instance().UnregisterAll(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+VorlinSave* DailyManager::Save() const {
+    return GameController::GameSave();
+}
+
+DateTime DailyManager::Now() {
+    // The instants the save holds were trusted when written: now never falls behind them.
+    if (VorlinSave* s = Save(); s && s != trustedSave_) {
+        trustedSave_ = s;
+        for (const DateTime& t : {s->LastSessionEnd, s->dailyMissionsStart, s->dailyRewardStart})
+            clock.Trust(t);
+    }
+    return clock.Now();
+}
+
+void DailyManager::IncrementDailyMissions(int goal, int amount) {
+    if (VorlinSave* s = Save(); s && missions) missions->Increment(*s, Now(), goal, amount);
+}
+
+DailyManager& InstallDaily(Scene& scene) {
+    auto& daily = *scene.CreateGameObject("DailyManager")->AddComponent<DailyManager>();
+    daily.missions = std::make_unique<DailyMissions>(LoadDailyMissionTables(), Random::Global());
+    FillServices(daily.missions->services);
+    GameClock::ApplySettingsOffset();
+    DailyManager* d = &daily;
+    GameHooks::IncrementDailyMissions = [d](int goal, int amount) {
+        if (DailyManager::Instance == d) d->IncrementDailyMissions(goal, amount);
+    };
+    return daily;
+}
+
+}  // namespace vorlin

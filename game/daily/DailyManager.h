@@ -1,0 +1,37 @@
+#pragma once
+// The daily subsystem on the game scene: the game's clock and the daily missions, reached by
+// gameplay through IncrementDailyMissions. Debug commands: SetClockOffset(hours),
+// ClaimDailyMission(index), SkipDailyMission(index), ClaimDailyMissionsGift.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "game/daily/DailyMissions.h"
+#include "game/daily/GameClock.h"
+
+namespace vorlin {
+
+class Scene;
+
+class DailyManager : public Component {
+public:
+    static inline DailyManager* Instance = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The save the daily rules work on; null before the game controller has one.
+    VorlinSave* Save() const;
+    DateTime Now();
+    void IncrementDailyMissions(int goal, int amount);
+
+    GameClock clock;
+    std::unique_ptr<DailyMissions> missions;
+
+private:
+    const VorlinSave* trustedSave_ = nullptr;
+};
+
+// Builds the daily subsystem on the scene and wires it to the shop, the save and gameplay.
+DailyManager& InstallDaily(Scene& scene);
+
+}  // namespace vorlin
