@@ -6,6 +6,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/SkinRules.h"
 
 namespace vorlin {
 
@@ -18,12 +19,14 @@ SkinObject* SkinNamed(const std::string& name) {
     return shop->RampSkinNamed(name);
 }
 
-void FillServices(DailyMissionServices& s) {
-    s.PickGift = []() -> std::optional<std::string> {
+void FillServices(DailyMissionServices& s, Rng& rng) {
+    s.PickGift = [&rng]() -> std::optional<std::string> {
         ShopManager* shop = ShopManager::Instance;
-        if (!shop) return std::nullopt;
+        VorlinSave* save = GameController::GameSave();
+        if (!shop || !save) return std::nullopt;
         const std::string& order = shop->Items().DailyMissionsSkinUnlockOrder;
-        if (SkinObject* skin = shop->GetLockedItemInRarityRange(1, 2, order, false, true, true))
+        if (SkinObject* skin = skins::GetLockedItemInRarityRange(
+                shop->Items(), *save, 1, 2, order, {false, true, true}, rng, shop->TopGiftRarity))
             return skin->Name;
         return std::nullopt;
     };
@@ -92,8 +95,11 @@ void DailyManager::IncrementDailyMissions(int goal, int amount) {
 
 DailyManager& InstallDaily(Scene& scene) {
     auto& daily = *scene.CreateGameObject("DailyManager")->AddComponent<DailyManager>();
-    daily.missions = std::make_unique<DailyMissions>(LoadDailyMissionTables(), Random::Global());
-    FillServices(daily.missions->services);
+    // The daily draws have their own generator: a new set drawn mid-level leaves the level's
+    // random sequence as it was.
+    daily.rng.Seed(uint32_t(DateTime::UtcNow().Ticks() / DateTime::TicksPerSecond));
+    daily.missions = std::make_unique<DailyMissions>(LoadDailyMissionTables(), daily.rng);
+    FillServices(daily.missions->services, daily.rng);
     GameClock::ApplySettingsOffset();
     DailyManager* d = &daily;
     GameHooks::IncrementDailyMissions = [d](int goal, int amount) {

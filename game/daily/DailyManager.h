@@ -25,6 +25,7 @@ public:
     void IncrementDailyMissions(int goal, int amount);
 
     GameClock clock;
+    Rng rng{1};
     std::unique_ptr<DailyMissions> missions;
 
 private:

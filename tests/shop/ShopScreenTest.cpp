@@ -217,6 +217,10 @@ TEST_F(ShopScreenTest, BuyingTheThirdDailyRewardsSkinReplacesThatReward) {
     StartGame();
     save().DailyRewards = std::vector<DailyReward>(3);
     (*save().DailyRewards)[2].SkinGift = "King";
+    // A current mission set whose gift is Wizard (no new set, and no new gift, is drawn).
+    save().dailyMissions =
+        std::vector<DailyMissionProgression>(3, DailyMissionProgression{DailyMission{0, 2}});
+    save().dailyMissionsStart = DateTime::Now();
     save().dailyMissionsGift = "Wizard";
     shop().UnlockSkin(shop().GetSkinWithName("King"), true, nullptr);
     shop().UnlockSkin(shop().GetSkinWithName("Wizard"), true, nullptr);
