@@ -138,7 +138,7 @@ void CameraRig::KillAllTweens() {
         if (t->IsActive() && t->IsPlaying()) t->Kill(false);
 }
 
-Rect CameraRig::RectTransformToScreenSpace(const RectTransform& rt) {
+Rect CameraRig::RectTransformToScreenSpace(const RectTransform& rt) const {
     const Transform& t = rt.transform();
     const glm::vec3 scale = t.LossyScale();
     const glm::vec2 size = rt.rect().size() * glm::vec2(scale.x, scale.y);

@@ -14,6 +14,7 @@
 #include "engine/render/Rect.h"
 #include "engine/tween/Tween.h"
 #include "game/camera/CameraValue.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -47,7 +48,7 @@ public:
     void KillAllTweens();
     void SmoothMoves(const glm::vec3& from, const glm::vec3& to);
     // Screen rectangle (pixels, top-left origin) of a UI rectangle.
-    static Rect RectTransformToScreenSpace(const RectTransform& transform);
+    Rect RectTransformToScreenSpace(const RectTransform& transform) const;
 
     // A stretch of the plane z = 0 to keep whole in view. While one is set the rig blends, on
     // unscaled time, from the state's framing to the nearest view at the current yaw and pitch that
@@ -62,9 +63,10 @@ public:
     // The focus point and camera distance that frame the area; false when no view can.
     bool AreaView(const Area& area, glm::vec3& focus, float& distance) const;
 
-    // The shop panel's root, which the shop state keeps clear (set by the shop).
-    static inline std::function<const RectTransform*()> ShopPanelRoot = [] { return nullptr; };
-    static inline std::function<float()> ScreenHeightPixels = [] { return 960.0f; };
+    // The shop panel's root, which the shop state keeps clear (filled by InstallShop), and the
+    // screen's height in pixels.
+    Seam<const RectTransform*()> ShopPanelRoot{"CameraRig.ShopPanelRoot", nullptr};
+    Seam<float()> ScreenHeightPixels{"CameraRig.ScreenHeightPixels", 960.0f};
 
     Ref<GameObject> Target;
     vorlin::Camera* Camera = nullptr;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -15,8 +16,9 @@ public:
     void UpdateSize();
 
     float OthographicWidth = 10.0f;
-    static inline std::function<float()> ScreenWidth = [] { return 540.0f; };
-    static inline std::function<float()> ScreenHeight = [] { return 960.0f; };
+    // The screen's size in pixels (a portrait phone's until something fills them).
+    Seam<float()> ScreenWidth{"FixedWithOrtho.ScreenWidth", 540.0f};
+    Seam<float()> ScreenHeight{"FixedWithOrtho.ScreenHeight", 960.0f};
 
 private:
     Camera* _cam = nullptr;

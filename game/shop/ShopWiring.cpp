@@ -174,9 +174,10 @@ void WireGame(ShopManager& shop) {
     };
     GameHooks::ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
     ReviveController::IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
-    CameraRig::ShopPanelRoot = []() -> const RectTransform* {
-        return Shop() && Shop()->View ? Shop()->View->PanelRoot() : nullptr;
-    };
+    if (CameraRig* rig = CameraRig::Instance())
+        rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
+            return shop.View ? shop.View->PanelRoot() : nullptr;
+        };
 
     UiHooks::ShopInit = [] {
         if (Shop()) Shop()->Init();
