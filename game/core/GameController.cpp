@@ -96,7 +96,7 @@ void GameController::CheckSettingsValue() {
 
 void GameController::OnPause(bool /*paused*/) {
     // The level's duration is not reported once the app has been in the background.
-    _startCurrentChunk = DateTime::MinValue();
+    _startCurrentChunk = -1.0;
 }
 
 void GameController::OnApplicationQuit() {
@@ -316,15 +316,15 @@ void GameController::HideCollectiblesInLevel() {
 }
 
 void GameController::StartLevelTimer() {
-    _startCurrentChunk = DateTime::Now();
+    _startCurrentChunk = Time::realtimeSinceStartup();
 }
 void GameController::StartLevelTimerSegment() {
-    _startCurrentChunk = DateTime::Now();
+    _startCurrentChunk = Time::realtimeSinceStartup();
 }
 
 double GameController::StopLevelTimer() {
-    if (_startCurrentChunk.IsMin()) return 0.0;
-    return DateTime::Now().SecondsSince(_startCurrentChunk);
+    if (_startCurrentChunk < 0.0) return 0.0;
+    return Time::realtimeSinceStartup() - _startCurrentChunk;
 }
 
 // ---------------------------------------------------------------- debug commands

@@ -146,7 +146,9 @@ public:
     bool IsBonusLevel = false;
     int _currentLevelAttempts = 1;
     float LastScore = 0;
-    DateTime _startCurrentChunk;
+    // Real time (the frame clock, which headless runs advance by the fixed frame) at the level's
+    // start; negative when the duration is not reported.
+    double _startCurrentChunk = -1.0;
     std::vector<Ref<Ramp>> _ramps;
     static inline std::array<int, 2> s_RampCounters{0, 0};
     const void* NewGpeTuto = nullptr;  // the tutorial clip of a level that introduces an element

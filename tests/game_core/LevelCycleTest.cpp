@@ -341,3 +341,12 @@ TEST_F(StartUp, DebugCommandsForLanguageDrawingSlowMotionAndVibration) {
     EXPECT_TRUE(Logged("TestAndroidHaptics(100000, 900) is outside"));
     EXPECT_TRUE(Logged("TriggerHaptics: unknown kind"));
 }
+
+TEST_F(LevelCycle, TheLevelDurationIsMeasuredOnTheFrameClock) {
+    StartGame();
+    gc().PlayLevel();
+    Frame(360);  // six seconds of play at the fixed headless frame
+    EXPECT_NEAR(gc().StopLevelTimer(), 6.0, 0.05);
+    gc().OnPause(true);  // a level that went to the background is not reported
+    EXPECT_EQ(gc().StopLevelTimer(), 0.0);
+}

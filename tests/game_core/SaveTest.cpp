@@ -295,7 +295,7 @@ TEST_F(SaveRecord, QuitSavesTheSessionAndPauseDoesNot) {
     Application::Instance().SetPaused(true);
     Application::Instance().SetPaused(false);
     EXPECT_FALSE(FileExists(SavePath()));
-    EXPECT_TRUE(gc()._startCurrentChunk.IsMin());
+    EXPECT_LT(gc()._startCurrentChunk, 0.0);
     Application::Instance().Quit();
     auto back = JSONUtils::LoadJson("save.json");
     ASSERT_TRUE(back);
