@@ -31,6 +31,17 @@ void AddDailyState(nlohmann::json& j) {
     daily["periodEnd"] = d->missions->PeriodEnd(*s).ToIsoString();
     daily["gift"] = s->dailyMissionsGift ? nlohmann::json(*s->dailyMissionsGift) : nlohmann::json(nullptr);
     daily["giftClaimable"] = d->missions->GiftClaimable(*s, now);
+    nlohmann::json days = nlohmann::json::array();
+    for (const DailyReward& r : d->rewards.Get(*s, now))
+        days.push_back({{"coins", r.CoinReward},
+                        {"skin", r.SkinGift ? nlohmann::json(*r.SkinGift) : nlohmann::json(nullptr)},
+                        {"claimed", r.Claimed}});
+    const int claimable = d->rewards.ClaimableDay(*s, now);
+    daily["rewards"] = {
+        {"days", std::move(days)},
+        {"claimableDay", claimable < 0 ? nlohmann::json(nullptr) : nlohmann::json(claimable + 1)},
+        {"cycleStart", s->dailyRewardStart.ToIsoString()},
+        {"lastRewardObtained", s->lastRewardObtained.ToIsoString()}};
     j["daily"] = std::move(daily);
 }
 

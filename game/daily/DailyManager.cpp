@@ -19,14 +19,17 @@ SkinObject* SkinNamed(const std::string& name) {
     return shop->RampSkinNamed(name);
 }
 
-void FillServices(DailyMissionServices& s, Rng& rng) {
-    s.PickGift = [&rng]() -> std::optional<std::string> {
+void FillServices(DailyMissionServices& s, Rng& rng, bool rewards) {
+    s.PickGift = [&rng, rewards]() -> std::optional<std::string> {
         ShopManager* shop = ShopManager::Instance;
         VorlinSave* save = GameController::GameSave();
         if (!shop || !save) return std::nullopt;
-        const std::string& order = shop->Items().DailyMissionsSkinUnlockOrder;
-        if (SkinObject* skin = skins::GetLockedItemInRarityRange(
-                shop->Items(), *save, 1, 2, order, {false, true, true}, rng, shop->TopGiftRarity))
+        const std::string& order =
+            rewards ? shop->Items().DailyLoginSkinUnlockOrder : shop->Items().DailyMissionsSkinUnlockOrder;
+        const skins::GiftReservations reserved =
+            rewards ? skins::GiftReservations{true, true, false} : skins::GiftReservations{false, true, true};
+        if (SkinObject* skin = skins::GetLockedItemInRarityRange(shop->Items(), *save, 1, 2, order, reserved,
+                                                                 rng, shop->TopGiftRarity))
             return skin->Name;
         return std::nullopt;
     };
@@ -63,6 +66,10 @@ void DailyManager::Awake() {
     };
     c.Add(this, "ClaimDailyMission", [claim](int index) { claim(index, false); });
     c.Add(this, "SkipDailyMission", [claim](int index) { claim(index, true); });
+    c.Add(this, "ClaimDailyReward", [this] {
+        VorlinSave* s = Save();
+        if (!s || !rewards.ClaimNext(*s, Now())) Log::Warning("No daily reward is claimable now");
+    });
     c.Add(this, "ClaimDailyMissionsGift", [this] {
         VorlinSave* s = Save();
         if (!s || !missions || !missions->ClaimGift(*s, Now()))
@@ -99,7 +106,8 @@ DailyManager& InstallDaily(Scene& scene) {
     // random sequence as it was.
     daily.rng.Seed(uint32_t(DateTime::UtcNow().Ticks() / DateTime::TicksPerSecond));
     daily.missions = std::make_unique<DailyMissions>(LoadDailyMissionTables(), daily.rng);
-    FillServices(daily.missions->services, daily.rng);
+    FillServices(daily.missions->services, daily.rng, false);
+    FillServices(daily.rewards.services, daily.rng, true);
     GameClock::ApplySettingsOffset();
     DailyManager* d = &daily;
     GameHooks::IncrementDailyMissions = [d](int goal, int amount) {

@@ -1,11 +1,12 @@
 #pragma once
 // The daily subsystem on the game scene: the game's clock and the daily missions, reached by
 // gameplay through IncrementDailyMissions. Debug commands: SetClockOffset(hours),
-// ClaimDailyMission(index), SkipDailyMission(index), ClaimDailyMissionsGift.
+// ClaimDailyMission(index), SkipDailyMission(index), ClaimDailyMissionsGift, ClaimDailyReward.
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "game/daily/DailyMissions.h"
+#include "game/daily/DailyRewards.h"
 #include "game/daily/GameClock.h"
 
 namespace vorlin {
@@ -27,6 +28,7 @@ public:
     GameClock clock;
     Rng rng{1};
     std::unique_ptr<DailyMissions> missions;
+    DailyRewards rewards;
 
 private:
     const VorlinSave* trustedSave_ = nullptr;

@@ -1,0 +1,60 @@
+#include "game/daily/DailyRewards.h"
+
+namespace vorlin {
+
+std::vector<DailyReward>& DailyRewards::Get(VorlinSave& save, const DateTime& now) {
+    const bool broken = now > save.lastRewardObtained.AddDays(2);
+    const bool missing = !save.DailyRewards || save.DailyRewards->size() != 3;
+    const bool finished = !missing && (*save.DailyRewards)[2].Claimed;
+    if (!broken && !missing && !finished) return *save.DailyRewards;
+    if (finished) {
+        save.dailyRewardStart = now.AddDays(1);
+        save.lastRewardObtained = now;
+    } else {
+        save.dailyRewardStart = now;
+        save.lastRewardObtained = broken ? now.AddHours(-24) : now.AddHours(-24).AddSeconds(120);
+    }
+    std::vector<DailyReward> cycle(3);
+    cycle[0].CoinReward = kDayOneCoins;
+    cycle[1].CoinReward = kDayTwoCoins;
+    cycle[2].SkinGift = services.PickGift();
+    if (!cycle[2].SkinGift) cycle[2].CoinReward = kNoSkinCoins;
+    save.DailyRewards = std::move(cycle);
+    services.SaveGame();
+    return *save.DailyRewards;
+}
+
+bool DailyRewards::Claimable(VorlinSave& save, const DateTime& now, int day) {
+    std::vector<DailyReward>& cycle = Get(save, now);
+    if (day < 0 || day > 2 || cycle[size_t(day)].Claimed) return false;
+    return now >= save.dailyRewardStart.AddDays(day) && now >= save.lastRewardObtained.AddDays(1);
+}
+
+int DailyRewards::ClaimableDay(VorlinSave& save, const DateTime& now) {
+    std::vector<DailyReward>& cycle = Get(save, now);
+    for (int day = 0; day < 3; ++day) {
+        if (cycle[size_t(day)].Claimed) continue;
+        return Claimable(save, now, day) ? day : -1;  // days are claimed in order
+    }
+    return -1;
+}
+
+bool DailyRewards::ClaimNext(VorlinSave& save, const DateTime& now) {
+    const int day = ClaimableDay(save, now);
+    if (day < 0) return false;
+    DailyReward& reward = (*save.DailyRewards)[size_t(day)];
+    reward.Claimed = true;
+    save.lastRewardObtained = now;
+    const int coins = reward.CoinReward;
+    const std::optional<std::string> skin = reward.SkinGift;
+    if (coins > 0)
+        services.GainCurrency(coins);
+    else if (skin && services.SkinExists(*skin))
+        services.UnlockSkin(*skin);
+    else
+        services.GainCurrency(kNoSkinCoins);  // the skin left the catalogue
+    services.SaveGame();
+    return true;
+}
+
+}  // namespace vorlin
