@@ -93,6 +93,9 @@ public:
             if (!attemptRunning_) {
                 attemptRunning_ = true;
                 attemptFrames_ = 0;
+                // Each level is played as from a fresh save: keys of earlier levels do not carry
+                // over into a chest room at its end.
+                gc->Save().KeyAmount = 0;
             }
             ++attemptFrames_;
             current_.gameSeconds += 1.0 / 60.0;
