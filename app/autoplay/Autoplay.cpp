@@ -94,6 +94,7 @@ private:
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
             ++stats.levelsStarted;
+            if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
             wasPlaying_ = false;
             if (!endCounted_) {

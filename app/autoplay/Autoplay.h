@@ -18,6 +18,7 @@ struct AutoplayStats {
     int finalStrokes = 0;
     int taps = 0;
     int videosClosed = 0;
+    int bonusLevelsStarted = 0;
 };
 
 // What the bot answers to the offers. By default it refuses every video.
@@ -25,6 +26,7 @@ struct AutoplayOptions {
     bool takeRevives = false;
     bool takeSuperPower = false;
     bool fiveFoldCollect = false;
+    bool takeBonusLevels = true;  // a bonus level is offered only when its video is ready
 };
 
 // Adds the bot to the application's loop (main calls this for --autoplay).

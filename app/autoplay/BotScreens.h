@@ -19,6 +19,7 @@
 #include "game/ending/EndWidget.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/RewardPopups.h"
 #include "game/ui/TutoPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIController.h"
@@ -43,6 +44,9 @@ enum class BotTapKind {
     StartLevel,
     ChestOpen,   // a closed chest of the chest room
     ChestLeave,  // its great button or its refusal
+    BonusLevelTake,    // the video button of the bonus-level offer
+    BonusLevelRefuse,  // its refusal (shown after 2 s)
+    OfflineCollect,    // the offline-earning popup's collect (by video when offered)
 };
 
 const char* BotTapName(BotTapKind kind);
@@ -103,6 +107,12 @@ inline const char* BotTapName(BotTapKind kind) {
             return "chest";
         case BotTapKind::ChestLeave:
             return "leave the chest room";
+        case BotTapKind::BonusLevelTake:
+            return "bonus level";
+        case BotTapKind::BonusLevelRefuse:
+            return "no thanks (bonus level)";
+        case BotTapKind::OfflineCollect:
+            return "offline earnings collect";
     }
     return "?";
 }
@@ -164,6 +174,21 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
                 if (zone && ScreenPointOfControl(*zone, screen)) return BotTapKind::EndWidget;
             }
         }
+        return BotTapKind::None;
+    }
+    if (const BonusLevelPopup* bonus = BonusLevelPopup::Instance; bonus && bonus->Shown()) {
+        waiting = true;
+        if (options.takeBonusLevels && Control(bonus->UnlockButton, screen))
+            return BotTapKind::BonusLevelTake;
+        if (!options.takeBonusLevels && Control(bonus->NoThanksButton, screen))
+            return BotTapKind::BonusLevelRefuse;
+        return BotTapKind::None;
+    }
+    if (const OfflineEarningPopUp* offline = OfflineEarningPopUp::Instance;
+        offline && offline->Shown() && !offline->Collecting()) {
+        waiting = true;
+        if (Control(offline->MultiplyButton, screen) || Control(offline->normalBtn, screen))
+            return BotTapKind::OfflineCollect;
         return BotTapKind::None;
     }
     if (Shown(r.EndScreen)) {

@@ -9,6 +9,7 @@
 #include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
 #include "game/ui/UIController.h"
+#include "game/ui/RewardPopups.h"
 #include "game/ui/UiHooks.h"
 
 namespace vorlin {
@@ -71,6 +72,11 @@ void UIController::HandleBackButton() {
         return;
     }
     if (step(UiHooks::EndLevelSkinPopup, "Try To Close New Skin End")) return;
+    if (BonusLevelPopup::Instance && BonusLevelPopup::Instance->Shown()) {
+        Log::Info("Try To Close Bonus Level");
+        RefuseToPlayBonusLevel();
+        return;
+    }
     if (UiHooks::ChestRoomShown()) {
         if (UiHooks::ChestRoomCanLeave()) {
             Log::Info("Try To Close Chestroom");

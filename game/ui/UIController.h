@@ -138,6 +138,8 @@ public:
     void FlyKey(float delay, float duration);
     GameObject* FlyCoin(const RectTransform& start, const RectTransform& end, float delay, float duration);
     void ClearFlyingCoins();
+    // Adds coins through the shop (or the save) and counts the counter up.
+    void GainCurrency(int amount);
     void ToggleBoostVisual(bool boost, bool instant);
     void ToggleMagnetVisual(bool magnet);
     void ShowTutoHand(bool show, bool realClose);
@@ -260,7 +262,6 @@ private:
     void OpenPopupScaled(GameObject& popup);
     void RunStartScreenWhenPopupsClosed();
     void CountTextFromTo(Text* text, float from, float to, float duration);
-    void GainCurrency(int amount);
     bool SpamGuard(double& last);
     void MoveTutoHand(const glm::vec3& a, const glm::vec3& b);
     void HideFlyingObjectsOfLevel();

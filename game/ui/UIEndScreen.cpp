@@ -391,6 +391,7 @@ void UIController::OnPlayBonusLevelButtonClicked() {
         "buff_kvrn",
         [this](bool success) {
             if (success) {
+                UiHooks::HideBonusLevelPopup();
                 SetShown(r_.EndScreen, false);
                 if (GameController::Instance) GameController::Instance->IsBonusLevel = true;
                 GoToStartScreenFromEnd();

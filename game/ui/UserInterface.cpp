@@ -21,9 +21,11 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/DarkBG.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/RewardPopups.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiArt.h"
 #include "game/ui/UiKit.h"
+#include "game/ui/UiLook.h"
 #include "game/ui/UiStyle.h"
 #include "game/ui/UiText.h"
 #include "game/ui/UiWiring.h"
@@ -58,12 +60,14 @@ private:
     UiRenderer renderer_;
 };
 
+}  // namespace
+
 std::shared_ptr<Font> Bold() {
     static std::shared_ptr<Font> font = Font::Load(kBoldFont);
     return font->isPlaceholder() ? Font::Default() : font;
 }
 
-LabelStyle Headline(int size, Color color = Color::White()) {
+LabelStyle Headline(int size, Color color) {
     LabelStyle s;
     s.size = size;
     s.color = color;
@@ -81,7 +85,7 @@ LabelStyle Body(int size, Color color) {
     return s;
 }
 
-ButtonStyle Style(const Color& face, const Color& shade, float radius = 48.0f) {
+ButtonStyle Style(const Color& face, const Color& shade, float radius) {
     ButtonStyle b;
     b.face = face;
     b.shade = shade;
@@ -105,11 +109,6 @@ Text& CounterPill(RectTransform& parent, const std::string& name, Icon icon, glm
     return t;
 }
 
-// A popup over the dark background: a full-screen root with a centred white panel ("Content").
-struct PopupFrame {
-    GameObject* root;
-    RectTransform* content;
-};
 PopupFrame MakePopupFrame(RectTransform& parent, const std::string& name, glm::vec2 size,
                           const std::string& title) {
     const UiStyle& st = UiStyle::Get();
@@ -127,6 +126,8 @@ PopupFrame MakePopupFrame(RectTransform& parent, const std::string& name, glm::v
     }
     return {&root.gameObject(), &content};
 }
+
+namespace {
 
 // ---------------------------------------------------------------- templates
 
@@ -577,6 +578,7 @@ UIController& BuildUserInterface(Scene& scene) {
 
     RectTransform& popupRoot = Stretched(root, "PopUpRoot");
     BuildPopups(popupRoot, r);
+    BuildRewardPopups(popupRoot);
     RectTransform& popping = Stretched(root, "PoppingTexts");
     RectTransform& fxFront = Stretched(root, "FXFront");
 

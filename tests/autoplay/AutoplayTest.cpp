@@ -155,6 +155,7 @@ TEST_F(AutoplayTest, WithVideosAlwaysReadyEveryEndScreenLeadsOnToTheNextLevel) {
     for (int f = 0; f < 30000 && AutoplayStatistics().levelsCompleted < 5; ++f) Frame();
     const AutoplayStats s = AutoplayStatistics();
     EXPECT_GE(s.levelsCompleted, 5) << "started " << s.levelsStarted << " failed " << s.levelsFailed;
+    EXPECT_GE(s.bonusLevelsStarted, 1) << "the bonus-level offer was met and taken";
     Settings::DeleteAll();
 }
 

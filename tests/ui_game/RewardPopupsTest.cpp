@@ -1,0 +1,107 @@
+// The offline-earning and bonus-level popups, played through taps, videos and the back key.
+#include <fstream>
+
+#include "engine/core/DateTime.h"
+#include "engine/debug/CommandRegistry.h"
+#include "engine/ui/Text.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/RewardPopups.h"
+#include "tests/ui_game/ScreensFixture.h"
+
+namespace vorlin::testing {
+namespace {
+
+using RewardPopupsTest = ScreensFixture;
+
+TEST_F(RewardPopupsTest, OfflineOfferPaysOnceWhateverClosesItAndTheVideoTriples) {
+    struct Case {
+        const char* name;
+        bool videos;
+        enum { TapTwice, BackTwice, Video } how;
+        int paid;
+    } cases[] = {
+        {"plain collect tapped twice", false, Case::TapTwice, 250},
+        {"back key twice", false, Case::BackTwice, 250},
+        {"video", true, Case::Video, 750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::Instance().Reset();
+        Tweens::Reset();
+        DateTime::SetClockOffsetSeconds(0);
+        Settings::SetBool("Desktop.AdsNeverReady", !c.videos);
+        std::ofstream(dir / "save.json") << R"({"GameSave": {"LevelIdx": 4, "IncrementalLevels": [0, 5]}})";
+        StartGame();
+        Seconds(0.5f);
+        EXPECT_EQ(OfflineEarningPopUp::Instance ? OfflineEarningPopUp::Instance->Shown() : true, false);
+        const DateTime before = save().LastOfflineGainGathered;
+        ASSERT_TRUE(CommandRegistry::Instance().Execute("SetClockOffset 5"));
+        Frame();
+        OfflineEarningPopUp* p = OfflineEarningPopUp::Instance;
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->Shown());
+        EXPECT_EQ(p->AmountText->text(), "250");
+        EXPECT_EQ(Shown(p->MultiplyButton), c.videos);
+        EXPECT_EQ(Shown(p->normalBtn), !c.videos);
+        if (c.how == Case::TapTwice) {
+            Tap(p->normalBtn->gameObject());
+            Tap(p->normalBtn->gameObject());
+        } else if (c.how == Case::BackTwice) {
+            PressBack();
+            PressBack();
+        } else {
+            Tap(p->MultiplyButton->gameObject());
+            Seconds(1.0f);  // the video plays to its end
+        }
+        Seconds(2.0f);
+        EXPECT_EQ(save().CurrencyAmount, c.paid);
+        EXPECT_FALSE(p->Shown());
+        EXPECT_GT(save().LastOfflineGainGathered, before);
+        // The absence now counts from this collection: nothing more is offered.
+        ASSERT_TRUE(CommandRegistry::Instance().Execute("SetClockOffset 5"));
+        Frame();
+        EXPECT_FALSE(p->Shown());
+    }
+    DateTime::SetClockOffsetSeconds(0);
+}
+
+TEST_F(RewardPopupsTest, BonusOfferAfterALevelTurnsTheNextLevelIntoABonusLevelOrIsRefused) {
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "refused with the back key");
+        Application::Instance().Reset();
+        Tweens::Reset();
+        std::filesystem::remove(dir / "save.json");
+        StartGame();
+        save().LevelIdx = 5;
+        save().LastBonusLevel = 0;
+        ui().OnStartScreenClicked(false);
+        ui().OnSuperPowerClose();
+        gc().LevelComplete(37.0f);
+        Seconds(5.0f);  // the end screen and its reveal
+        ASSERT_TRUE(Shown(refs().NoThanksForRVMultiplyObject));
+        Tap(refs().NoThanksForRVMultiplyObject->gameObject());
+        Seconds(1.2f);
+        if (Desk().CurrentOverlay()) Desk().SkipOrClose();
+        Seconds(0.8f);
+        BonusLevelPopup* popup = BonusLevelPopup::Instance;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->Shown());
+        EXPECT_FALSE(Shown(popup->NoThanksButton)) << "the refusal waits 2 s";
+        Seconds(2.1f);
+        EXPECT_TRUE(Shown(popup->NoThanksButton));
+        if (take) {
+            Tap(popup->UnlockButton->gameObject());
+            Seconds(1.0f);  // the video plays to its end
+        } else {
+            PressBack();
+            Frame();
+        }
+        EXPECT_FALSE(popup->Shown());
+        EXPECT_EQ(gc().IsBonusLevel, take);
+        EXPECT_EQ(ui().CurrentScreen(), ScreenType::StartScreen);
+        EXPECT_EQ(save().LastBonusLevel, 6);
+    }
+}
+
+}  // namespace
+}  // namespace vorlin::testing
