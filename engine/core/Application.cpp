@@ -24,9 +24,19 @@ void Application::RemoveSystem(EngineSystem* system) {
     std::erase_if(systems_, [system](const Entry& e) { return e.system == system; });
 }
 
+template <class F>
+void Application::EachSystem(F call) {
+    running_.assign(systems_.begin(), systems_.end());  // keeps its capacity: no allocation per frame
+    for (const Entry& e : running_) {
+        const bool stillThere = std::any_of(systems_.begin(), systems_.end(),
+                                            [&e](const Entry& s) { return s.system == e.system; });
+        if (stillThere) call(*e.system);
+    }
+}
+
 void Application::RunFrame(float unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
-    for (auto& e : systems_) e.system->OnFrameStart();
+    EachSystem([](EngineSystem& s) { s.OnFrameStart(); });
 
     fixedAccumulator_ += Time::deltaTime();
     int steps = 0;
@@ -36,18 +46,18 @@ void Application::RunFrame(float unscaledDelta) {
         ++steps;
         Time::BeginFixedStep();
         scene_.RunFixedUpdate();
-        for (auto& e : systems_) e.system->OnFixedStep();
+        EachSystem([](EngineSystem& s) { s.OnFixedStep(); });
         Time::EndFixedStep();
     }
     if (steps == maxFixedStepsPerFrame) fixedAccumulator_ = 0.0;
 
     scene_.RunUpdate();
-    for (auto& e : systems_) e.system->OnAfterUpdate();
+    EachSystem([](EngineSystem& s) { s.OnAfterUpdate(); });
     scene_.RunLateUpdate();
-    for (auto& e : systems_) e.system->OnAfterLateUpdate();
-    for (auto& e : systems_) e.system->OnRender();
+    EachSystem([](EngineSystem& s) { s.OnAfterLateUpdate(); });
+    EachSystem([](EngineSystem& s) { s.OnRender(); });
     scene_.EndOfFrame();
-    for (auto& e : systems_) e.system->OnEndOfFrame();
+    EachSystem([](EngineSystem& s) { s.OnEndOfFrame(); });
     if (const int signal = QuitSignal(); signal != 0 && !quitRequested_) {
         Log::Info("Quitting on signal {}", signal);
         RequestQuit();

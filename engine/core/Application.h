@@ -12,9 +12,9 @@ namespace vorlin {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void OnFrameStart() {}     // poll input and platform events
-    virtual void OnFixedStep() {}      // after the components' FixedUpdate
-    virtual void OnAfterUpdate() {}    // tweens and delayed calls
+    virtual void OnFrameStart() {}   // poll input and platform events
+    virtual void OnFixedStep() {}    // after the components' FixedUpdate
+    virtual void OnAfterUpdate() {}  // tweens and delayed calls
     virtual void OnAfterLateUpdate() {}
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
@@ -55,6 +55,11 @@ private:
     };
     Scene scene_;
     std::vector<Entry> systems_;
+    // The systems of the phase being run: a system added or removed by another's call (a
+    // service that registers itself on first use) takes effect from the next phase.
+    std::vector<Entry> running_;
+    template <class F>
+    void EachSystem(F call);
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool quitDone_ = false;
