@@ -55,10 +55,7 @@ void FillServices(DailyMissionServices& s, Rng& rng, bool rewards) {
 void DailyManager::Awake() {
     Instance = this;
     CommandRegistry& c = CommandRegistry::Instance();
-    c.Add(this, "SetClockOffset", [](float hours) {
-        GameClock::SetClockOffsetHours(double(hours));
-        Log::Info("Clock offset {} h", GameClock::ClockOffsetHours());
-    });
+    // SetClockOffset is the controller's: it moves the same clock and looks at the time away again.
     auto claim = [this](int index, bool skipped) {
         VorlinSave* s = Save();
         if (!s || !missions || !missions->Claim(*s, Now(), index, skipped))

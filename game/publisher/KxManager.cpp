@@ -80,6 +80,10 @@ void KxManager::Update() {
             Answer(pending_.id, false);
         }
     }
+    if (pushItem) {
+        const bool show = pushItemVisible_ && !StartPanelCovered();
+        if (pushItem->activeSelf() != show) pushItem->SetActive(show);
+    }
 }
 
 bool KxManager::IsADReady(const std::string& adName) {

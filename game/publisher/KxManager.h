@@ -65,6 +65,8 @@ public:
     // Hooks into the game that the game scene installs (screen and pause).
     std::function<void(bool)> SetGamePaused = [](bool) {};
     std::function<bool()> OnStartScreen = [] { return true; };
+    // Whether a popup or the shop lies over the start panel (the cross-promotion item hides then).
+    std::function<bool()> StartPanelCovered = [] { return false; };
 
 private:
     struct Pending {

@@ -414,7 +414,7 @@ void UIController::TriggerRiddle(Transform& button) {
 }
 
 void UIController::OpenPopUpSettings() {
-    UiHooks::OpenSettings();
+    if (UiHooks::OpenSettings) UiHooks::OpenSettings();
 }
 
 }  // namespace vorlin

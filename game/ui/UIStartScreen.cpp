@@ -27,7 +27,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     DailyRewardPopUpShown = false;
     if (r_.StartScreen) r_.StartScreen->SetActive(true);
     UiHooks::WorldMapShow(false);
-    if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(true);
+    if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(bool(UiHooks::OpenSettings));
     if (!IsPopupOpened()) {
         if (r_.TutoScreen) r_.TutoScreen->SetActive(true);
         if (r_.TapToPlayText) r_.TapToPlayText->SetActive(true);

@@ -79,7 +79,8 @@ struct UiHooks {
     static inline std::function<void(int factor)> SetPoolMaxSize = [](int) {};
 
     // ---- settings popup
-    static inline std::function<void()> OpenSettings = [] {};
+    // Empty until the settings popup is in the game: the gear stays hidden until then.
+    static inline std::function<void()> OpenSettings;
 
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };

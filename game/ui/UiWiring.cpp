@@ -1,13 +1,14 @@
 #include "game/ui/UiWiring.h"
 
-#include "game/core/GameController.h"
 #include "game/core/FrameLoopHooks.h"
+#include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManager.h"
 #include "game/ramps/RampHooks.h"
 #include "game/services/Haptics.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/SimpleSoundManager.h"
+#include "game/ui/DarkBG.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
 
@@ -41,6 +42,10 @@ void InstallUiHooks(UIController& /*controller*/) {
         KxManager::Instance->OnStartScreen = [] {
             return UIController::Instance &&
                    UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
+        };
+        KxManager::Instance->StartPanelCovered = [] {
+            return (UIController::Instance && UIController::Instance->IsPopupOpened()) ||
+                   UiHooks::Shop.shown() || (DarkBG::Instance && !DarkBG::Instance->bgs.empty());
         };
     }
 }
