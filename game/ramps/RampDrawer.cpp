@@ -196,16 +196,15 @@ void RampDrawer::UpdateRamps() {
             if (gc->IsTutoLevel() && hooks.IsTutoZoneActive() && hooks.IsLeftOfTutorialLine(hit)) return;
             _drawEndPos = hit;
             if (_drawEndPos.x > endX && !gc->_isDrawing) {
-                // The stroke stops at the end line, at the height it had there.
-                _drawEndPos = glm::vec3(endX, _drawStartPos.y, _drawStartPos.z);
-                const glm::vec3 delta = _drawEndPos - _drawStartPos;
-                const float len = glm::length(delta);
-                if (len > PlateformLength) _drawEndPos = _drawStartPos + delta / len * PlateformLength;
+                // A finger beyond the end line draws towards the line, at the height the stroke had
+                // there, one segment a frame as usual, until the last segment ends on the line.
                 if (!gc->_spawnedRampDonut) {
                     gc->_spawnedRampDonut = true;
                     SpawnBlurryDonut(_drawStartPos.y);
                 }
-                return;
+                const glm::vec3 onLine(endX, _drawStartPos.y, _drawStartPos.z);
+                if (glm::length(onLine - _drawStartPos) <= 1e-4f) return;
+                _drawEndPos = onLine;
             }
             bool full = false;
             const glm::vec3 delta = _drawEndPos - _drawStartPos;

@@ -118,9 +118,47 @@ TEST_F(Drawing, EndLineClampNeverChargesForSegmentsItDoesNotDraw) {
     camera->transform().SetPosition(glm::vec3(kEndLineX, 0.0f, -40.0f));
     // The finger jumps from far before the line to beyond it in one frame.
     Play({{1, "down", kEndLineX - 4.5f, 0}, {2, "move", kEndLineX + 3, 0}, {3, "up", kEndLineX + 3, 0}});
-    // One unit for the first segment; its release costs one more, as for any stroke.
+    // As for any fast stroke lifted at once: one full segment, the next one opened (one unit each),
+    // and the release of an empty segment costs nothing.
     EXPECT_EQ(Capacity(), 28);
-    EXPECT_EQ(Ramps().size(), 1u);
+    ASSERT_EQ(Ramps().size(), 2u);
+    EXPECT_NEAR(Ramps()[0]->EndPos.x, kEndLineX - 3.5f, 1e-3f);
+}
+
+TEST_F(Drawing, StrokeHeldBeyondTheEndLineReachesTheLineWithNoEmptySegment) {
+    camera->transform().SetPosition(glm::vec3(kEndLineX, 0.0f, -40.0f));
+    struct Case {
+        const char* name;
+        float startX;  // relative to the line
+        float step;    // finger travel per frame; the finger ends 3 units beyond the line
+        float y;
+    };
+    const Case cases[] = {
+        {"slow finger", -2.8f, 0.25f, 0.5f},
+        {"a chain lands just before the line", -3.05f, 0.45f, -1.5f},
+        {"the finger jumps the line", -2.5f, 6.0f, -3.5f},
+    };
+    for (const auto& c : cases) {
+        bucket->Init(100.0f, 0.0f);
+        const size_t before = Ramps().size();
+        const int capacity = Capacity();
+        std::vector<Step> steps{{1, "down", kEndLineX + c.startX, c.y}};
+        int frame = 1;
+        for (float x = c.startX + c.step; x < 3.0f + c.step; x += c.step)
+            steps.push_back({++frame, "move", kEndLineX + std::min(x, 3.0f), c.y});
+        // The finger rests beyond the line for a while before it lifts.
+        steps.push_back({frame + 10, "up", kEndLineX + 3.0f, c.y});
+        Play(steps);
+        auto ramps = Ramps();
+        ASSERT_GT(ramps.size(), before) << c.name;
+        EXPECT_NEAR(ramps.back()->EndPos.x, kEndLineX, 1e-3f) << c.name;
+        EXPECT_NEAR(ramps.back()->EndPos.y, c.y, 1e-3f) << c.name;
+        for (size_t i = before; i < ramps.size(); ++i)
+            EXPECT_GT(glm::length(ramps[i]->EndPos - ramps[i]->StartPos), 0.01f)
+                << c.name << " segment " << i;
+        // Every drawn segment and the release are paid, nothing more.
+        EXPECT_EQ(capacity - Capacity(), int(ramps.size() - before) + 1) << c.name;
+    }
 }
 
 struct CostCase {
