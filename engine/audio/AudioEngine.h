@@ -56,6 +56,7 @@ public:
     void RegisterClip(AudioClip* c);
     void UnregisterClip(AudioClip* c);
     size_t SourceCount() const { return sources_.size(); }
+    const std::vector<AudioSource*>& Sources() const { return sources_; }
 
 private:
     AudioEngine() = default;

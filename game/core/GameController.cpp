@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/GameHooks.h"
 #include "game/publisher/KxManagers.h"
+#include "game/services/KxAudioManager.h"
 #include "game/services/TrackingManager.h"
 
 namespace vorlin {
@@ -77,6 +78,11 @@ void GameController::OnInitialized() {
     s.CurrentSessionStart = DateTime::Now();
     CheckSettingsValue();
     const GenericSaveBase& whole = *GetSave();
+    // The music plays from the start of the game scene unless the player turned it off.
+    if (KxAudioManager* music = KxAudioManager::instance) {
+        if (whole.MusicActive != music->openSound) music->SetSound(whole.MusicActive);
+        music->PlayMusic("bgm", 0.75f);
+    }
     if (!s.TrackedMonetizerPlayerAfterD1 && DateTime::UtcNow().SecondsSince(whole.InstallTime) > 86400.0) {
         TrackingManager::LogAppEvent("IsPlayerMonetizer", std::nullopt, {{"Monetizer", !s.NeverSeenRV}});
         s.TrackedMonetizerPlayerAfterD1 = true;

@@ -104,6 +104,7 @@ void BuildGameScene(Scene& scene) {
     InstallDecor(scene);
     FrameLoop& loop = InstallRiderSystems(*controller);
     WireFrameLoopServices(loop.hooks);
+    AddAudioDumpSection(loop);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
     WireDrawingToRider(drawer.hooks);
     InstallItems(*controller, loop, &drawer.hooks);

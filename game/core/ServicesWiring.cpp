@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/character/RiderHooks.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
@@ -14,6 +15,7 @@
 #include "game/services/Haptics.h"
 #include "game/services/KxAudioManager.h"
 #include "game/services/LocalizationManager.h"
+#include "game/services/ServicesState.h"
 #include "game/services/SimpleSoundManager.h"
 #include "game/services/SoundManager.h"
 
@@ -115,6 +117,11 @@ void WireFrameLoopServices(FrameLoopHooks& loop) {
     loop.PlayDrawSound = [] {
         if (AudioSource* s = Sound("DrawSound"); s && !s->isPlaying()) s->Play();
     };
+}
+
+void AddAudioDumpSection(FrameLoop& loop) {
+    loop.dumpSections.Subscribe(loop,
+                                [](DumpSectionList& out) { out.emplace_back("audio", AudioStateJson()); });
 }
 
 void InstallServices(Scene& scene) {

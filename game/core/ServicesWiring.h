@@ -2,6 +2,7 @@
 // Connects the game's subsystems to the audio, haptics and localization services of the scene.
 namespace vorlin {
 
+class FrameLoop;
 struct FrameLoopHooks;
 class Scene;
 
@@ -10,5 +11,7 @@ class Scene;
 void InstallServices(Scene& scene);
 // The frame loop's ads and draw-sound seams, once the loop exists.
 void WireFrameLoopServices(FrameLoopHooks& loop);
+// The "audio" section of the state dump.
+void AddAudioDumpSection(FrameLoop& loop);
 
 }  // namespace vorlin

@@ -65,7 +65,7 @@ void KxAudioManager::PlayMusic(const std::string& clipName, float volume, float 
     std::shared_ptr<AudioClip> clip = GetClip(clipName);
     if (!clip) return;
     isPlayingMusic = true;
-    PlayAudioClip(clip, volume, pitch, isLoop, isFadeIn, delay);
+    musicSource = PlayAudioClip(clip, volume, pitch, isLoop, isFadeIn, delay);
 }
 
 AudioSource* KxAudioManager::PlayAudioClip(const std::string& clipName, float volume, float pitch,
@@ -134,6 +134,7 @@ AudioSource* KxAudioManager::TakeSource(bool isLoop) {
 
 void KxAudioManager::ReturnSource(AudioSource* s) {
     if (Contains(audioSourcePool, s)) return;
+    if (s == musicSource) musicSource = nullptr;
     s->StopFades();
     s->SetClip(nullptr);
     s->pitch = 1.0f;
@@ -166,6 +167,7 @@ void KxAudioManager::StopAllAudio(std::function<void()> callback) {
     }
     isBusyStoppingAudioSources = true;
     isPlayingMusic = false;
+    musicSource = nullptr;
     for (auto* list : {&playingSources, &loopingSources})
         for (AudioSource* s : *list) {
             s->StopFades();
@@ -202,6 +204,11 @@ void KxAudioManager::SetSound(bool open) {
         StopAllAudio();
     else if (!isPlayingMusic)
         PlayMusic("bgm", 0.75f, 1.0f, true, false, 0.0f);
+}
+
+const AudioClip* KxAudioManager::MusicPlaying() const {
+    if (!musicSource || !InUse(musicSource) || !musicSource->isPlaying()) return nullptr;
+    return musicSource->clip().get();
 }
 
 void KxAudioManager::Update() {

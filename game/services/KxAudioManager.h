@@ -31,6 +31,7 @@ public:
     std::string audioPath = "Audio/";
     bool isBusyStoppingAudioSources = false;
     bool isPlayingMusic = false;
+    AudioSource* musicSource = nullptr;  // the source PlayMusic started, while in use
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> soundCache;
     bool didTouchUI = false;
     float musicSourceVolume = 0.0f;
@@ -62,6 +63,8 @@ public:
     void ResumeAllAudio();
     bool GetPauseStateOf(const AudioSource* s) const;
     void SetSound(bool open);
+    // The clip the music source is playing, or null.
+    const AudioClip* MusicPlaying() const;
 
 private:
     struct Watch {

@@ -1,5 +1,7 @@
 #include "game/services/ServicesState.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
@@ -53,6 +55,22 @@ std::string ServicesStateJson() {
     j["hapticsActive"] = Haptics::HapticsActive();
     j["vibrations"] = nlohmann::json::parse(Vibrator::RecentJson(), nullptr, false);
     return j.dump(2);
+}
+
+std::string AudioStateJson() {
+    nlohmann::json j;
+    const KxAudioManager* kx = KxAudioManager::instance;
+    const AudioClip* music = kx ? kx->MusicPlaying() : nullptr;
+    j["music"] = music ? nlohmann::json(music->name()) : nlohmann::json(nullptr);
+    j["musicOn"] = kx && kx->openSound;
+    std::vector<std::string> playing;
+    for (const AudioSource* s : AudioEngine::Instance().Sources())
+        if (s->clip() && s->isPlaying()) playing.push_back(s->clip()->name());
+    std::sort(playing.begin(), playing.end());
+    j["playing"] = playing;
+    const char* outputs[] = {"none", "silent", "device", "loopback"};
+    j["output"] = outputs[int(AudioEngine::Instance().Output())];
+    return j.dump();
 }
 
 }  // namespace vorlin

@@ -6,5 +6,8 @@
 namespace vorlin {
 
 std::string ServicesStateJson();
+// What the player hears: the music clip playing (or null) and the clips of every source playing,
+// whether or not an audio device is open.
+std::string AudioStateJson();
 
 }  // namespace vorlin

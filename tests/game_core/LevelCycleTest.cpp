@@ -1,13 +1,18 @@
 #include "GameFixture.h"
-#include "engine/platform/Screen.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/haptics/Vibrator.h"
+#include "engine/io/Settings.h"
+#include "engine/platform/Screen.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameHooks.h"
 #include "game/core/JSONUtils.h"
-#include "engine/haptics/Vibrator.h"
-#include "engine/io/Settings.h"
+#include "game/core/StateDump.h"
 #include "game/services/Languages.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/SoundManager.h"
@@ -96,6 +101,30 @@ TEST_F(StartUp, MusicMutedIsSentEachTimeSettingsAreAppliedWithMusicOff) {
     gc().CheckSettingsValue();
     EXPECT_EQ(CountEvents("MusicMuted"), 2);
     EXPECT_GT(musicDb(), SoundManager::MutedVolume);
+}
+
+TEST_F(StartUp, MusicPlaysFromTheGameSceneUnlessTurnedOffAndTheDumpSaysWhatPlays) {
+    for (const bool musicOn : {true, false, true}) {
+        SCOPED_TRACE(musicOn);
+        Application::Instance().Reset();
+        VorlinGameSave s;
+        s.MusicActive = musicOn;
+        ASSERT_TRUE(JSONUtils::SaveJson(s, "save.json"));
+        StartGame();
+        Frame(30);
+        const nlohmann::json dump = nlohmann::json::parse(StateDump::Json());
+        ASSERT_TRUE(dump.contains("audio")) << dump.dump();
+        const nlohmann::json& audio = dump["audio"];
+        const auto& playing = audio["playing"];
+        const bool bgmPlays = std::find(playing.begin(), playing.end(), "bgm") != playing.end();
+        if (musicOn) {
+            EXPECT_EQ(audio["music"], "bgm") << audio.dump();
+            EXPECT_TRUE(bgmPlays) << audio.dump();
+        } else {
+            EXPECT_TRUE(audio["music"].is_null()) << audio.dump();
+            EXPECT_FALSE(bgmPlays) << audio.dump();
+        }
+    }
 }
 
 TEST_F(LevelCycle, AttemptsTagsAndLevelDimensions) {
