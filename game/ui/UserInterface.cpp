@@ -279,9 +279,13 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
     RectTransform::Of(hand.gameObject()).SetPivot(glm::vec2(0.4f, 0.9f));
     hand.raycastTarget = false;  // the hand shows where to draw; the finger goes right there
     r.TutoHand = &hand.gameObject();
+}
 
+// The reaction to the final jump comes as the game screen gives way to the end screen, so it
+// lives beside the screens, over both.
+void BuildReactionFace(RectTransform& root, UIRefs& r) {
     Image& wow =
-        SpriteImage(screen, "WowFace", UiArt::Get(UiPicture::WowStars), kCenter, glm::vec2(0, 380), 300);
+        SpriteImage(root, "WowFace", UiArt::Get(UiPicture::WowStars), kCenter, glm::vec2(0, 380), 300);
     wow.raycastTarget = false;  // a passing reaction, never in the way of the next stroke
     r.WowFace = &wow;
     r.WowFaces = UiArt::WowFaces();
@@ -540,6 +544,7 @@ UIController& BuildUserInterface(Scene& scene) {
     BuildStartScreen(root, r);
     BuildGameScreen(root, r);
     BuildEndScreen(root, r);
+    BuildReactionFace(root, r);
 
     // Counters shared by the screens.
     RectTransform* currencyRoot = nullptr;

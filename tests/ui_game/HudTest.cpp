@@ -35,6 +35,24 @@ TEST_F(HudTest, DeviceClassFollowsTheAspectAndTallPhonesLowerTheInterface) {
     }
 }
 
+TEST_F(HudTest, TheReactionFaceShowsAsTheLevelEndsAboveTheScreens) {
+    StartGame();
+    ui().OnStartScreenClicked(false);
+    Frame(2);
+    gc().LevelComplete(20.0f);  // hides the game screen; the end screen follows
+    ui().SpawnWowFace();
+    Frame();
+    const GameObject& face = refs().WowFace->gameObject();
+    EXPECT_TRUE(Shown(&face));
+    EXPECT_FALSE(Shown(refs().GameScreen));
+    Seconds(0.8f);
+    EXPECT_TRUE(Shown(&face));
+    // Drawn after the end screen, so an end screen that comes early never covers it.
+    const Transform& end = refs().EndScreen->transform();
+    ASSERT_EQ(face.transform().Parent(), end.Parent());
+    EXPECT_GT(face.transform().SiblingIndex(), end.SiblingIndex());
+}
+
 TEST_F(HudTest, TwoTapsOnRestartRestartTheLevelOnce) {
     StartGame();
     ui().OnStartScreenClicked(false);
