@@ -52,6 +52,10 @@ ChunkGrid WorldBuilder::StartGrid(int floors) {
     if (start >= 0 && start < floors) {
         Chunk* startChunk = CreateChunk(*StartChunkTemplate, -5.0f, start);
         startChunk->StartingChunk = true;
+        // The tutorial's first chunk shares half of the start floor; the start chunk is drawn a
+        // hair nearer the camera so its faces win instead of flickering against the other's.
+        Transform& t = startChunk->transform();
+        t.SetLocalPosition(t.LocalPosition() + glm::vec3(0.0f, 0.0f, -0.02f));
         if (Chunk* replaced = grid[size_t(start)][0].Get()) scene().Destroy(&replaced->gameObject());
         grid[size_t(start)][0] = startChunk;
     }

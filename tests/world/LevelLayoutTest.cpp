@@ -235,6 +235,27 @@ TEST_F(LevelLayout, TutorialGrid) {
     EXPECT_FLOAT_EQ(wb->FloorHeight, 11.0f);
 }
 
+// The tutorial's first chunk shares half of the start floor; coplanar faces there flicker unless
+// the start chunk is drawn nearer the camera than every chunk it overlaps.
+TEST_F(LevelLayout, StartChunkDrawsInFrontOfChunksItOverlaps) {
+    for (int level : {0, 1}) {
+        Generate(level);
+        Chunk* start = wb->StartChunk();
+        ASSERT_NE(start, nullptr);
+        int overlapping = 0;
+        for (auto& ref : grid()[size_t(start->FloorNumber)]) {
+            Chunk* c = ref.Get();
+            if (!c || c == start || c->IsEmpty) continue;
+            if (std::fabs(c->Position().x - start->Position().x) >= Chunk::Size) continue;
+            ++overlapping;
+            EXPECT_LT(start->Position().z, c->Position().z) << "level " << level;
+        }
+        if (level == 0) {
+            EXPECT_GT(overlapping, 0);
+        }
+    }
+}
+
 TEST_F(LevelLayout, BonusLevelIsSafeIceWithCoins) {
     Generate(14, /*bonus=*/true);
     EXPECT_EQ(wb->Columns.size(), size_t(wb->BonusLevelLength + 2));
