@@ -173,6 +173,9 @@ void RampDrawer::UpdateRamps() {
         if (gc->_isDrawingReady) {
             gc->_isDrawing = true;
             lastRamp = _drawEndPos;
+            // The finger is on the final stroke: the prompt and the hint hand have done their work.
+            hooks.HideFinalPrompts();
+            hooks.HideFinalTutorial();
         }
         _drawStartPos = _drawEndPos = hit;
         if (hit.x > endX && !gc->_isDrawing) return;

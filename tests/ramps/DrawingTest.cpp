@@ -281,6 +281,21 @@ TEST_F(Drawing, FinalStrokeIsMovedToStartAtTheLastRamp) {
     EXPECT_EQ(drawer->lastRamp, last);  // the final stroke does not move it
 }
 
+TEST_F(Drawing, TheFinalPromptAndHintHandGoAsTheFinalStrokeStarts) {
+    int promptsHidden = 0, hintHidden = 0;
+    drawer->hooks.HideFinalPrompts = [&] { ++promptsHidden; };
+    drawer->hooks.HideFinalTutorial = [&] { ++hintHidden; };
+    loop->EndReached = true;
+    loop->hooks.IsFinalStrokeAllowed = [this] { return gc->_isDrawingReady; };
+    gc->_isDrawingReady = true;
+    Play({{1, "down", 1, 3}, {2, "move", 1.5f, 3.2f}}, 0);
+    ASSERT_TRUE(gc->_isDrawing);
+    EXPECT_GE(promptsHidden, 1);
+    EXPECT_GE(hintHidden, 1);
+    Play({{1, "up", 1.5f, 3.2f}});
+    EXPECT_TRUE(gc->_isDrawFinish);
+}
+
 TEST_F(Drawing, ClearRampsDestroysThem) {
     Stroke({-4, 0}, {-1.5f, 0}, 0.25f);
     std::vector<Ref<Ramp>> refs(gc->_ramps.begin(), gc->_ramps.end());
