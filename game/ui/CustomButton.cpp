@@ -70,7 +70,9 @@ void AdButton::Start() {
 }
 
 void AdButton::OnEnable() {
-    _proposed = _triggered = _watched = false;
+    // A button on screen is a video offered to the player.
+    _proposed = true;
+    _triggered = _watched = false;
 }
 
 void AdButton::OnDisable() {
@@ -90,6 +92,7 @@ void AdButton::OnClick() {
         BaseClick();
         return;
     }
+    _triggered = true;
     OnAdTriggered.Invoke();
     if (!AdsManager::Instance) return;
     AdsManager::Instance->ShowRewarded(

@@ -1,9 +1,11 @@
 // The offline-earning and bonus-level popups, played through taps, videos and the back key.
 #include <fstream>
+#include <map>
 
 #include "engine/core/DateTime.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/ui/Text.h"
+#include "game/services/TrackingManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RewardPopups.h"
 #include "tests/ui_game/ScreensFixture.h"
@@ -12,6 +14,41 @@ namespace vorlin::testing {
 namespace {
 
 using RewardPopupsTest = ScreensFixture;
+
+TEST_F(RewardPopupsTest, AVideoButtonReportsThatItWasOfferedAndWhetherItWasClicked) {
+    Settings::SetBool("Desktop.AdsNeverReady", false);
+    StartGame();
+    Seconds(0.5f);
+    auto conversion = [] {
+        std::map<std::string, bool> flags;
+        for (const TrackedEvent& e : TrackingManager::Recent())
+            if (e.eventName == "RVConv_TestVideo")
+                for (const auto& [key, value] : e.dimensions)
+                    if (const bool* b = std::get_if<bool>(&value)) flags[key] = *b;
+        return flags;
+    };
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click);
+        TrackingManager::ClearRecent();
+        Scene& scene = Application::Instance().scene();
+        GameObject* o = scene.CreateGameObject("VideoButton", &refs().UIRectTransform->transform());
+        o->SetActive(false);
+        auto* button = o->AddComponent<AdButton>();
+        button->Init("x", "TestVideo");
+        o->SetActive(true);
+        if (click) {
+            button->OnClick();
+            Seconds(1.0f);
+        }
+        o->SetActive(false);
+        const auto flags = conversion();
+        EXPECT_EQ(flags.at("Proposed"), true);
+        EXPECT_EQ(flags.at("Clicked"), click);
+        if (!click) {
+            EXPECT_FALSE(flags.at("Watched"));
+        }
+    }
+}
 
 TEST_F(RewardPopupsTest, OfflineOfferPaysOnceWhateverClosesItAndTheVideoTriples) {
     struct Case {
