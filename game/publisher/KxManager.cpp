@@ -121,7 +121,10 @@ void KxManager::ShowRewardVideo(const std::string& adName, std::function<void(bo
     pending_.remaining = Kx::Platform().ExpectedVideoSeconds() + RewardedAnswerMargin;
     pending_.callback = std::move(onComplete);
     pending_.owner = owner ? owner->Life() : nullptr;
-    Kx::ADManager::Instance().OpenAd(adName, [this, id](bool watched) { Answer(id, watched); });
+    // The platform outlives this manager (a scene reload while a video plays): its answer then goes nowhere.
+    Kx::ADManager::Instance().OpenAd(adName, [self = Ref<KxManager>(this), id](bool watched) {
+        if (KxManager* kx = self.Get()) kx->Answer(id, watched);
+    });
 }
 
 void KxManager::ShowAD(const std::string& adName) {
