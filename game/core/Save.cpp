@@ -31,43 +31,49 @@ GenericSaveBase::GenericSaveBase() : InstallTime(DateTime::UtcNow()) {}
 
 namespace {
 
-json Date(const DateTime& d) {
-    return d.ToIsoString();
-}
-json OptString(const std::optional<std::string>& s) {
-    return s ? json(*s) : json(nullptr);
-}
-
-json ToJson(const DailyMissionProgression& p) {
-    return json{{"Mission",
-                 {{"Goal", p.Mission.Goal},
-                  {"Objective", p.Mission.Objective},
-                  {"CoinReward", p.Mission.CoinReward},
-                  {"Claimed", p.Mission.Claimed}}},
-                {"progress", p.progress},
-                {"claimed", p.claimed},
-                {"Complete", p.Complete()}};
-}
-
-json ToJson(const DailyReward& r) {
-    return json{{"Claimed", r.Claimed}, {"CoinReward", r.CoinReward}, {"SkinGift", OptString(r.SkinGift)}};
-}
-
-template <typename T>
-json List(const std::vector<T>& v) {
-    json a = json::array();
-    for (const auto& e : v) {
-        if constexpr (std::is_same_v<T, DailyMissionProgression> || std::is_same_v<T, DailyReward>)
-            a.push_back(ToJson(e));
-        else
-            a.push_back(e);
+// Writes the members the visit functions below name, in the order they name them.
+class Writer {
+public:
+    explicit Writer(json& o) : o_(o) {}
+    void Int(const char* name, int v, int, int) const { o_[name] = v; }
+    void Bool(const char* name, bool v) const { o_[name] = v; }
+    void Double(const char* name, double v) const { o_[name] = v; }
+    void String(const char* name, const std::string& v) const { o_[name] = v; }
+    void OptString(const char* name, const std::optional<std::string>& v) const {
+        o_[name] = v ? json(*v) : json(nullptr);
     }
-    return a;
-}
-template <typename T>
-json OptList(const std::optional<std::vector<T>>& v) {
-    return v ? List(*v) : json(nullptr);
-}
+    void Date(const char* name, const DateTime& v) const { o_[name] = v.ToIsoString(); }
+    void StringList(const char* name, const std::vector<std::string>& v) const { o_[name] = v; }
+    void IntList(const char* name, const std::vector<int>& v, int, int) const { o_[name] = v; }
+    // Derived values kept in the file for tools that read it; never read back.
+    template <typename T>
+    void WriteOnly(const char* name, const T& v) const {
+        o_[name] = v;
+    }
+    template <typename T, typename F>
+    void Object(const char* name, const T& record, F visit) const {
+        json inner = json::object();
+        visit(Writer(inner), record);
+        o_[name] = std::move(inner);
+    }
+    template <typename T, typename F>
+    void ObjectList(const char* name, const std::optional<std::vector<T>>& list, F visit) const {
+        if (!list) {
+            o_[name] = nullptr;
+            return;
+        }
+        json a = json::array();
+        for (const T& item : *list) {
+            json inner = json::object();
+            visit(Writer(inner), item);
+            a.push_back(std::move(inner));
+        }
+        o_[name] = std::move(a);
+    }
+
+private:
+    json& o_;
+};
 
 // Reads members one by one. A member that is present but of the wrong type or out of its range
 // keeps the value already in place (the record's default) and is noted in problems.
@@ -166,8 +172,21 @@ public:
             out = std::move(list);
         }
     }
+    template <typename T>
+    void WriteOnly(const char*, const T&) const {}
+    // A missing or null member keeps the record as it is.
     template <typename T, typename F>
-    void ObjectList(const char* name, std::optional<std::vector<T>>& out, F readOne) const {
+    void Object(const char* name, T& record, F visit) const {
+        if (const json* v = Find(name); v && !v->is_null()) {
+            const Reader r(*v, path_ + "." + name, problems_);
+            if (r.IsObject())
+                visit(r, record);
+            else
+                r.NoteSelf("is not an object");
+        }
+    }
+    template <typename T, typename F>
+    void ObjectList(const char* name, std::optional<std::vector<T>>& out, F visit) const {
         if (const json* v = Find(name)) {
             if (v->is_null()) return out.reset();
             if (!v->is_array()) return Note(name, "is not an array or null");
@@ -176,7 +195,7 @@ public:
                 T item;
                 const Reader r((*v)[i], path_ + "." + name + "[" + std::to_string(i) + "]", problems_);
                 if (r.IsObject())
-                    readOne(r, item);
+                    visit(r, item);
                 else
                     r.NoteSelf("is not an object");
                 list.push_back(std::move(item));
@@ -184,13 +203,11 @@ public:
             out = std::move(list);
         }
     }
+
+private:
     void NoteSelf(std::string_view what) const {
         problems_.push_back(fmt::format("{} {}; default kept", path_, what));
     }
-    const std::string& Path() const { return path_; }
-    std::vector<std::string>& Problems() const { return problems_; }
-
-private:
     // The value of an integer member, or nothing when it is not one (or beyond 64 bits).
     static std::optional<int64_t> Integer(const json& v) {
         if (v.is_number_unsigned()) {
@@ -209,93 +226,103 @@ private:
     std::vector<std::string>& problems_;
 };
 
-void ReadMission(const Reader& r, DailyMissionProgression& p) {
+// Each stored member is named once, with its range; writing and reading walk the same lists, so
+// a member cannot be written under one name and read under another. R is a record or a const one.
+template <typename A, typename R>
+void VisitMission(const A& a, R& m) {
     using namespace SaveLimits;
-    if (const json* m = r.Find("Mission"); m && !m->is_null()) {
-        Reader mr(*m, r.Path() + ".Mission", r.Problems());
-        if (!mr.IsObject()) {
-            mr.NoteSelf("is not an object");
-        } else {
-            mr.Int("Goal", p.Mission.Goal, 0, kMaxMissionGoal);
-            mr.Int("Objective", p.Mission.Objective, 0, kMaxCurrency);
-            mr.Int("CoinReward", p.Mission.CoinReward, 0, kMaxCurrency);
-            mr.Bool("Claimed", p.Mission.Claimed);
-        }
-    }
-    r.Int("progress", p.progress, 0, kMaxCounter);
-    r.Bool("claimed", p.claimed);
+    a.Int("Goal", m.Goal, 0, kMaxMissionGoal);
+    a.Int("Objective", m.Objective, 0, kMaxCurrency);
+    a.Int("CoinReward", m.CoinReward, 0, kMaxCurrency);
+    a.Bool("Claimed", m.Claimed);
 }
 
-void ReadReward(const Reader& r, DailyReward& d) {
-    r.Bool("Claimed", d.Claimed);
-    r.Int("CoinReward", d.CoinReward, 0, SaveLimits::kMaxCurrency);
-    r.OptString("SkinGift", d.SkinGift);
+template <typename A, typename R>
+void VisitMissionProgression(const A& a, R& p) {
+    a.Object("Mission", p.Mission, [](const auto& inner, auto& m) { VisitMission(inner, m); });
+    a.Int("progress", p.progress, 0, SaveLimits::kMaxCounter);
+    a.Bool("claimed", p.claimed);
+    a.WriteOnly("Complete", p.Complete());
+}
+
+template <typename A, typename R>
+void VisitReward(const A& a, R& d) {
+    a.Bool("Claimed", d.Claimed);
+    a.Int("CoinReward", d.CoinReward, 0, SaveLimits::kMaxCurrency);
+    a.OptString("SkinGift", d.SkinGift);
+}
+
+template <typename A, typename R>
+void VisitGameSave(const A& a, R& v) {
+    using namespace SaveLimits;
+    a.Int("LevelIdx", v.LevelIdx, 0, kMaxLevelIdx);
+    a.Bool("HapticsActive", v.HapticsActive);
+    a.Int("CurrencyAmount", v.CurrencyAmount, 0, kMaxCurrency);
+    a.StringList("UnlockedCharacterSkins", v.UnlockedCharacterSkins);
+    a.String("SelectedCharacterSkin", v.SelectedCharacterSkin);
+    a.StringList("UnlockedRampSkins", v.UnlockedRampSkins);
+    a.StringList("ProposedItems", v.ProposedItems);
+    a.String("SelectedRampSkin", v.SelectedRampSkin);
+    a.Bool("UsedBoost", v.UsedBoost);
+    a.Int("GiftRatio", v.GiftRatio, 0, kMaxGiftRatio);
+    a.Int("SurpriseGiftRatio", v.SurpriseGiftRatio, 0, kMaxGiftRatio);
+    a.Bool("NeverDied", v.NeverDied);
+    a.Bool("NeverBought", v.NeverBought);
+    a.OptString("nextProgressionGift", v.nextProgressionGift);
+    a.OptString("dailyMissionsGift", v.dailyMissionsGift);
+    a.Date("dailyMissionsStart", v.dailyMissionsStart);
+    a.Date("FirstTimeDailyMissionsShownToday", v.FirstTimeDailyMissionsShownToday);
+    a.ObjectList("dailyMissions", v.dailyMissions,
+                 [](const auto& inner, auto& p) { VisitMissionProgression(inner, p); });
+    a.Int("RVMultCooldown", v.RVMultCooldown, 0, kMaxRVMultCooldown);
+    a.Int("KeyAmount", v.KeyAmount, 0, kMaxKeys);
+    a.Int("KeyGivenThisWorld", v.KeyGivenThisWorld, 0, kMaxCounter);
+    a.Int("LastLevelWorldUnlocked", v.LastLevelWorldUnlocked, 0, kMaxLevelIdx);
+    a.Date("lastRewardObtained", v.lastRewardObtained);
+    a.Date("dailyRewardStart", v.dailyRewardStart);
+    a.Date("FirstTimeDailyRewardsShownToday", v.FirstTimeDailyRewardsShownToday);
+    a.Date("LastNoAdsPopupSeen", v.LastNoAdsPopupSeen);
+    a.ObjectList("DailyRewards", v.DailyRewards, [](const auto& inner, auto& d) { VisitReward(inner, d); });
+    a.IntList("IncrementalLevels", v.IncrementalLevels, 0, kMaxIncrementalLevel);
+    a.Int("SessionNumber", v.SessionNumber, 0, kMaxCounter);
+    a.Date("LastSessionEnd", v.LastSessionEnd);
+    a.Date("CurrentSessionStart", v.CurrentSessionStart);
+    a.Date("CurrentLevelStart", v.CurrentLevelStart);
+    a.Date("CurrentTutoStart", v.CurrentTutoStart);
+    a.Bool("NeverSeenRV", v.NeverSeenRV);
+    a.Bool("NotSeenRVThisSession", v.NotSeenRVThisSession);
+    a.Int("HighScore", v.HighScore, 0, kMaxCounter);
+    a.Int("LastBonusLevel", v.LastBonusLevel, 0, kMaxLevelIdx);
+    a.Date("LastOfflineGainGathered", v.LastOfflineGainGathered);
+    a.Bool("TrackedMonetizerPlayerAfterD1", v.TrackedMonetizerPlayerAfterD1);
+    a.WriteOnly("LevelForAds", v.LevelForAds());
+}
+
+template <typename A, typename R>
+void VisitRecord(const A& a, R& s) {
+    a.Date("LastReviewTime", s.LastReviewTime);
+    a.Date("LastPushAskTime", s.LastPushAskTime);
+    a.Date("InstallTime", s.InstallTime);
+    a.Date("InstalledInternetTime", s.InstalledInternetTime);
+    a.OptString("LastReviewedVersion", s.LastReviewedVersion);
+    a.Bool("ShowAds", s.ShowAds);
+    a.Bool("SoundActive", s.SoundActive);
+    a.Bool("MusicActive", s.MusicActive);
+    a.Int("RewardedAdSeen", s.RewardedAdSeen, 0, SaveLimits::kMaxCounter);
+    a.Double("dolEstLTV", s.dolEstLTV);
+    a.Object("GameSave", s.GameSave, [](const auto& inner, auto& g) { VisitGameSave(inner, g); });
 }
 
 }  // namespace
 
 std::string SaveToJson(const VorlinGameSave& s, int indent) {
-    const VorlinSave& g = s.GameSave;
-    json game = json::object();
-    game["LevelIdx"] = g.LevelIdx;
-    game["HapticsActive"] = g.HapticsActive;
-    game["CurrencyAmount"] = g.CurrencyAmount;
-    game["UnlockedCharacterSkins"] = List(g.UnlockedCharacterSkins);
-    game["SelectedCharacterSkin"] = g.SelectedCharacterSkin;
-    game["UnlockedRampSkins"] = List(g.UnlockedRampSkins);
-    game["ProposedItems"] = List(g.ProposedItems);
-    game["SelectedRampSkin"] = g.SelectedRampSkin;
-    game["UsedBoost"] = g.UsedBoost;
-    game["GiftRatio"] = g.GiftRatio;
-    game["SurpriseGiftRatio"] = g.SurpriseGiftRatio;
-    game["NeverDied"] = g.NeverDied;
-    game["NeverBought"] = g.NeverBought;
-    game["nextProgressionGift"] = OptString(g.nextProgressionGift);
-    game["dailyMissionsGift"] = OptString(g.dailyMissionsGift);
-    game["dailyMissionsStart"] = Date(g.dailyMissionsStart);
-    game["FirstTimeDailyMissionsShownToday"] = Date(g.FirstTimeDailyMissionsShownToday);
-    game["dailyMissions"] = OptList(g.dailyMissions);
-    game["RVMultCooldown"] = g.RVMultCooldown;
-    game["KeyAmount"] = g.KeyAmount;
-    game["KeyGivenThisWorld"] = g.KeyGivenThisWorld;
-    game["LastLevelWorldUnlocked"] = g.LastLevelWorldUnlocked;
-    game["lastRewardObtained"] = Date(g.lastRewardObtained);
-    game["dailyRewardStart"] = Date(g.dailyRewardStart);
-    game["FirstTimeDailyRewardsShownToday"] = Date(g.FirstTimeDailyRewardsShownToday);
-    game["LastNoAdsPopupSeen"] = Date(g.LastNoAdsPopupSeen);
-    game["DailyRewards"] = OptList(g.DailyRewards);
-    game["IncrementalLevels"] = List(g.IncrementalLevels);
-    game["SessionNumber"] = g.SessionNumber;
-    game["LastSessionEnd"] = Date(g.LastSessionEnd);
-    game["CurrentSessionStart"] = Date(g.CurrentSessionStart);
-    game["CurrentLevelStart"] = Date(g.CurrentLevelStart);
-    game["CurrentTutoStart"] = Date(g.CurrentTutoStart);
-    game["NeverSeenRV"] = g.NeverSeenRV;
-    game["NotSeenRVThisSession"] = g.NotSeenRVThisSession;
-    game["HighScore"] = g.HighScore;
-    game["LastBonusLevel"] = g.LastBonusLevel;
-    game["LastOfflineGainGathered"] = Date(g.LastOfflineGainGathered);
-    game["TrackedMonetizerPlayerAfterD1"] = g.TrackedMonetizerPlayerAfterD1;
-    game["LevelForAds"] = g.LevelForAds();
-
     json root = json::object();
-    root["LastReviewTime"] = Date(s.LastReviewTime);
-    root["LastPushAskTime"] = Date(s.LastPushAskTime);
-    root["InstallTime"] = Date(s.InstallTime);
-    root["InstalledInternetTime"] = Date(s.InstalledInternetTime);
-    root["LastReviewedVersion"] = OptString(s.LastReviewedVersion);
-    root["ShowAds"] = s.ShowAds;
-    root["SoundActive"] = s.SoundActive;
-    root["MusicActive"] = s.MusicActive;
-    root["RewardedAdSeen"] = s.RewardedAdSeen;
-    root["dolEstLTV"] = s.dolEstLTV;
-    root["GameSave"] = std::move(game);
+    VisitRecord(Writer(root), s);
     return root.dump(indent);
 }
 
 bool SaveFromJson(std::string_view text, VorlinGameSave& s, std::string& error,
                   std::vector<std::string>* problems) {
-    using namespace SaveLimits;
     const json root = ParseJson<json>(text, &error);
     if (root.is_discarded()) return false;
     if (!root.is_object()) {
@@ -303,61 +330,7 @@ bool SaveFromJson(std::string_view text, VorlinGameSave& s, std::string& error,
         return false;
     }
     std::vector<std::string> noted;
-    const Reader r(root, "save", noted);
-    r.Date("LastReviewTime", s.LastReviewTime);
-    r.Date("LastPushAskTime", s.LastPushAskTime);
-    r.Date("InstallTime", s.InstallTime);
-    r.Date("InstalledInternetTime", s.InstalledInternetTime);
-    r.OptString("LastReviewedVersion", s.LastReviewedVersion);
-    r.Bool("ShowAds", s.ShowAds);
-    r.Bool("SoundActive", s.SoundActive);
-    r.Bool("MusicActive", s.MusicActive);
-    r.Int("RewardedAdSeen", s.RewardedAdSeen, 0, kMaxCounter);
-    r.Double("dolEstLTV", s.dolEstLTV);
-    if (const json* gj = r.Find("GameSave"); gj && !gj->is_null()) {
-        const Reader g(*gj, "save.GameSave", noted);
-        if (!g.IsObject()) g.NoteSelf("is not an object");
-        VorlinSave& v = s.GameSave;
-        g.Int("LevelIdx", v.LevelIdx, 0, kMaxLevelIdx);
-        g.Bool("HapticsActive", v.HapticsActive);
-        g.Int("CurrencyAmount", v.CurrencyAmount, 0, kMaxCurrency);
-        g.StringList("UnlockedCharacterSkins", v.UnlockedCharacterSkins);
-        g.String("SelectedCharacterSkin", v.SelectedCharacterSkin);
-        g.StringList("UnlockedRampSkins", v.UnlockedRampSkins);
-        g.StringList("ProposedItems", v.ProposedItems);
-        g.String("SelectedRampSkin", v.SelectedRampSkin);
-        g.Bool("UsedBoost", v.UsedBoost);
-        g.Int("GiftRatio", v.GiftRatio, 0, kMaxGiftRatio);
-        g.Int("SurpriseGiftRatio", v.SurpriseGiftRatio, 0, kMaxGiftRatio);
-        g.Bool("NeverDied", v.NeverDied);
-        g.Bool("NeverBought", v.NeverBought);
-        g.OptString("nextProgressionGift", v.nextProgressionGift);
-        g.OptString("dailyMissionsGift", v.dailyMissionsGift);
-        g.Date("dailyMissionsStart", v.dailyMissionsStart);
-        g.Date("FirstTimeDailyMissionsShownToday", v.FirstTimeDailyMissionsShownToday);
-        g.ObjectList("dailyMissions", v.dailyMissions, ReadMission);
-        g.Int("RVMultCooldown", v.RVMultCooldown, 0, kMaxRVMultCooldown);
-        g.Int("KeyAmount", v.KeyAmount, 0, kMaxKeys);
-        g.Int("KeyGivenThisWorld", v.KeyGivenThisWorld, 0, kMaxCounter);
-        g.Int("LastLevelWorldUnlocked", v.LastLevelWorldUnlocked, 0, kMaxLevelIdx);
-        g.Date("lastRewardObtained", v.lastRewardObtained);
-        g.Date("dailyRewardStart", v.dailyRewardStart);
-        g.Date("FirstTimeDailyRewardsShownToday", v.FirstTimeDailyRewardsShownToday);
-        g.Date("LastNoAdsPopupSeen", v.LastNoAdsPopupSeen);
-        g.ObjectList("DailyRewards", v.DailyRewards, ReadReward);
-        g.IntList("IncrementalLevels", v.IncrementalLevels, 0, kMaxIncrementalLevel);
-        g.Int("SessionNumber", v.SessionNumber, 0, kMaxCounter);
-        g.Date("LastSessionEnd", v.LastSessionEnd);
-        g.Date("CurrentSessionStart", v.CurrentSessionStart);
-        g.Date("CurrentLevelStart", v.CurrentLevelStart);
-        g.Date("CurrentTutoStart", v.CurrentTutoStart);
-        g.Bool("NeverSeenRV", v.NeverSeenRV);
-        g.Bool("NotSeenRVThisSession", v.NotSeenRVThisSession);
-        g.Int("HighScore", v.HighScore, 0, kMaxCounter);
-        g.Int("LastBonusLevel", v.LastBonusLevel, 0, kMaxLevelIdx);
-        g.Date("LastOfflineGainGathered", v.LastOfflineGainGathered);
-        g.Bool("TrackedMonetizerPlayerAfterD1", v.TrackedMonetizerPlayerAfterD1);
-    }
+    VisitRecord(Reader(root, "save", noted), s);
     if (problems) *problems = std::move(noted);
     return true;
 }
