@@ -9,13 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiHost.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiText.h"
 
@@ -56,29 +54,8 @@ void KxLoadingScene::Update() {
     if (currentProgress >= 100) load_->allowSceneActivation = true;
 }
 
-namespace {
-// The loading scene draws its own interface; the game scene brings its own host.
-class LoadingUiHost : public Component {
-public:
-    void Awake() override {
-        events_.SetPointerSource(&pointer_);
-        events_.Install(Application::Instance(), 100);
-        renderer_.Install(Application::Instance(), 100);
-    }
-    void OnDestroy() override {
-        events_.Uninstall(Application::Instance());
-        renderer_.Uninstall(Application::Instance());
-    }
-
-private:
-    InputPointerSource pointer_;
-    EventSystem events_;
-    UiRenderer renderer_;
-};
-}  // namespace
-
 void BuildKxLoadingScene(Scene& scene) {
-    scene.CreateGameObject("LoadingUiHost")->AddComponent<LoadingUiHost>();
+    scene.CreateGameObject("LoadingUiHost")->AddComponent<UiHost>();
     RectTransform& canvasRt = RectTransform::Create(scene, "LoadingCanvas");
     canvasRt.gameObject().AddComponent<Canvas>()->sortingOrder = 0;
     auto* scaler = canvasRt.gameObject().AddComponent<CanvasScaler>();

@@ -9,13 +9,11 @@
 #include "engine/core/Template.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputPointerSource.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiHost.h"
 #include "game/ui/AdOverlay.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
@@ -40,25 +38,6 @@ namespace {
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Full-screen dims reach past the interface's rectangle on every side.
 constexpr glm::vec4 kBleed{-40.0f, -300.0f, -40.0f, -300.0f};
-
-// The event system, its pointer and the UI renderer live as long as the interface.
-class UiHost : public Component {
-public:
-    void Awake() override {
-        events_.SetPointerSource(&pointer_);
-        events_.Install(Application::Instance(), 100);
-        renderer_.Install(Application::Instance(), 100);
-    }
-    void OnDestroy() override {
-        events_.Uninstall(Application::Instance());
-        renderer_.Uninstall(Application::Instance());
-    }
-
-private:
-    InputPointerSource pointer_;
-    EventSystem events_;
-    UiRenderer renderer_;
-};
 
 }  // namespace
 
