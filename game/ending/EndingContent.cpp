@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonParse.h"
+#include "game/core/DataFile.h"
 
 namespace vorlin {
 namespace {
@@ -155,17 +156,8 @@ bool ParseEndingContent(std::string_view text, EndingContent& out, std::string& 
 }
 
 const EndingContent& LoadedEndingContent() {
-    static const EndingContent content = [] {
-        EndingContent c;
-        const std::string path = AssetsPath() + "/data/ending.json";
-        const std::optional<std::string> text = ReadFile(path);
-        std::string error;
-        if (!text)
-            Log::Error("JSON> could not read {}; built-in ending values are used", path);
-        else if (!ParseEndingContent(*text, c, error))
-            Log::Error("{}; built-in ending values are used", error);
-        return c;
-    }();
+    static const EndingContent content =
+        LoadDataFileOrDefaults<EndingContent>("ending.json", "ending", ParseEndingContent);
     return content;
 }
 

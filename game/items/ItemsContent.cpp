@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonParse.h"
+#include "game/core/DataFile.h"
 
 namespace vorlin {
 namespace {
@@ -97,17 +98,8 @@ bool ParseItemsContent(std::string_view text, ItemsContent& out, std::string& er
 }
 
 const ItemsContent& LoadedItemsContent() {
-    static const ItemsContent content = [] {
-        ItemsContent c;
-        const std::string path = AssetsPath() + "/data/items.json";
-        const std::optional<std::string> text = ReadFile(path);
-        std::string error;
-        if (!text)
-            Log::Error("JSON> could not read {}; built-in item values are used", path);
-        else if (!ParseItemsContent(*text, c, error))
-            Log::Error("{}; built-in item values are used", error);
-        return c;
-    }();
+    static const ItemsContent content =
+        LoadDataFileOrDefaults<ItemsContent>("items.json", "item", ParseItemsContent);
     return content;
 }
 
