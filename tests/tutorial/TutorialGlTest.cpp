@@ -2,7 +2,8 @@
 // enters the first zone, the drawing hint once the clip is closed, and the guide drawn where the
 // state dump says it shows on a small and a tall phone.
 #include <gtest/gtest.h>
-#include <stb_image.h>
+
+#include "tests/support/GameShots.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,51 +16,10 @@
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    // Colour at a point given in 540 x 960 design pixels.
-    std::array<float, 3> At(int x, int y) const {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f};
-    }
-};
+using vorlin::testing::Shot;
 
-class TutorialGl : public ::testing::Test {
+class TutorialGl : public vorlin::testing::GameShots {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vorlin-tuto-gl-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // The loading bar runs this many frames before the game scene starts.
-    static constexpr int kLoadingFrames = 102;
-
-    // Runs the game scene for some frames with debug commands and returns its last frame.
-    Shot Run(const std::string& name, int frames, const std::string& commands,
-             const std::string& screen = "540x960") {
-        const std::filesystem::path data = dir / name;
-        std::filesystem::create_directories(data);
-        std::ofstream(data / "settings.json") << R"({"Desktop.AdLoadSeconds": 0})";
-        const std::filesystem::path png = dir / (name + ".png");
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen " VORLIN_BINARY_DIR "/app/vorlin --data-dir '" +
-                                data.string() + "' --screen " + screen + " --frames " +
-                                std::to_string(kLoadingFrames + frames) + " " + commands + " --screenshot '" +
-                                png.string() + "' > '" + (dir / (name + ".log")).string() + "' 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        Shot shot;
-        int n = 0;
-        unsigned char* data8 = stbi_load(png.string().c_str(), &shot.width, &shot.height, &n, 4);
-        if (!data8) {
-            ADD_FAILURE() << "no screenshot " << png;
-            return shot;
-        }
-        shot.pixels.assign(data8, data8 + size_t(shot.width) * size_t(shot.height) * 4);
-        stbi_image_free(data8);
-        return shot;
-    }
     static bool Green(const std::array<float, 3>& c) {
         return c[1] > 0.55f && c[1] > c[0] + 0.2f && c[1] > c[2] + 0.3f;
     }
@@ -72,8 +32,6 @@ protected:
     static bool ClipSky(const std::array<float, 3>& c) {
         return c[2] > 0.93f && c[0] > 0.7f && c[0] < 0.84f && c[1] > 0.83f && c[1] < 0.93f;
     }
-
-    std::filesystem::path dir;
 };
 
 TEST_F(TutorialGl, TheFirstZoneShowsItsClipThenTheDrawingHint) {
