@@ -65,6 +65,10 @@ void CharacterAnimController::ActiveRagdoll(bool withForce) {
     if (Anim) Anim->SetEnabled(false);
     RagdollController* ragdoll = gameObject().GetComponent<RagdollController>();
     if (!ragdoll) return;
+    if (Rider)
+        ragdoll->ImpactSound = [sound = Rider->hooks.PlaySoundOnce](float pitch) {
+            sound("Fall", 0.3f, pitch, 0.1f);
+        };
     ragdoll->EnableRagdoll(glm::vec3(0.0f));
     for (Rigidbody3D* body : ragdoll->Rigidbodies) {
         Rigids.push_back(body);

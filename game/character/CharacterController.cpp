@@ -49,17 +49,17 @@ float PlayerScale() {
     return Controller() ? Controller()->PlayerScale : 1.0f;
 }
 
-std::optional<RampFacts> RampOf(GameObject& object) {
-    if (RiderHooks::GetRamp) return RiderHooks::GetRamp(object);
+std::optional<RampFacts> RampOf(const RiderHooks& hooks, GameObject& object) {
+    if (hooks.GetRamp.Filled()) return hooks.GetRamp(object);
     RampFacts f;
     f.Angle = object.transform().EulerAngles().z;
     if (f.Angle > 180.0f) f.Angle -= 360.0f;
     return f;
 }
 
-void ExplodeRamp(GameObject& object) {
-    if (RiderHooks::ChainExplode) {
-        RiderHooks::ChainExplode(object);
+void ExplodeRamp(const RiderHooks& hooks, GameObject& object) {
+    if (hooks.ChainExplode.Filled()) {
+        hooks.ChainExplode(object);
     } else if (!object.IsDestroying()) {
         object.scene().Destroy(&object);
     }
@@ -143,15 +143,15 @@ void CharacterController::SetState(CharacterState newState, bool force, bool isF
     const bool fallAfterRecover = old == CharacterState::Recovering && newState == CharacterState::Falling;
 
     if (old == CharacterState::Sliding && newState != CharacterState::Sliding) {
-        RiderHooks::FadeSource(RiderSource::Slide, 0.0f, 0.2f);
+        hooks.FadeSource(RiderSource::Slide, 0.0f, 0.2f);
     } else if (newState == CharacterState::Sliding) {
-        RiderHooks::FadeSource(RiderSource::Slide, 0.1f, 1.5f);
+        hooks.FadeSource(RiderSource::Slide, 0.1f, 1.5f);
     }
     if (old == CharacterState::Recovering && !fallAfterRecover && IceBucket && IceBucketRoot) {
         IceBucket->transform().SetParent(IceBucketRoot, true);
-        RiderHooks::ResetIceBucketPos(*IceBucket);
+        hooks.ResetIceBucketPos(*IceBucket);
     }
-    if (old == CharacterState::Walking) RiderHooks::StopSource(RiderSource::Walk);
+    if (old == CharacterState::Walking) hooks.StopSource(RiderSource::Walk);
 
     _currentState = newState;
     switch (newState) {
@@ -163,7 +163,7 @@ void CharacterController::SetState(CharacterState newState, bool force, bool isF
             break;
         case CharacterState::Walking:
             if (Anim) Anim->CrossFade("Running", 0.2f, kBodyLayer);
-            if (!EndReached()) RiderHooks::RestartSource(RiderSource::Walk, 0.25f);
+            if (!EndReached()) hooks.RestartSource(RiderSource::Walk, 0.25f);
             if (isFinal && Anim) {
                 Anim->SetFloat("FinalRunSpeed", 2.0f);
                 Anim->CrossFade("FinalRun", 0.2f, kBodyLayer);
@@ -189,7 +189,7 @@ void CharacterController::SetState(CharacterState newState, bool force, bool isF
             if (Anim) Anim->Play("Idle", kArmsLayer);
             break;
         case CharacterState::Recovering:
-            RiderHooks::PlaySound("Fall", 0.25f, 1.0f);
+            hooks.PlaySound("Fall", 0.25f, 1.0f);
             if (IceBucket) IceBucket->transform().SetParent(&transform(), true);
             if (Anim) Anim->Play("Roll", kBodyLayer, 0.3f);
             SetDiggingAnimation(false);
@@ -279,7 +279,7 @@ void CharacterController::RefreshSprinklesBelow() {
     if (RiderQueries::CircleCast(c, 0.25f, -glm::vec2(up), 100.0f, RiderQueries::kFloorAndRamp, Band(),
                                  hit) &&
         hit.onRampLayer && hit.object)
-        RiderHooks::RefreshSprinkles(*hit.object, 3.0f);
+        hooks.RefreshSprinkles(*hit.object, 3.0f);
 }
 
 void CharacterController::UpdateDiggingTimer() {
@@ -297,13 +297,13 @@ void CharacterController::UpdateFinalFlight() {
     if (finalFlyTime > 1.0f) {
         gc->_isDrawFinish = false;
         finalFlyTime = 0.0f;
-        RiderHooks::PlayerAtTheEnd();
+        hooks.PlayerAtTheEnd();
         gc->ClearRamps();
     }
 }
 
 void CharacterController::UpdateLocomotion() {
-    if (!LevelPlaying() || RiderHooks::IsTutoZoneActive()) return;
+    if (!LevelPlaying() || hooks.IsTutoZoneActive()) return;
     const float dt = Time::deltaTime();
     const glm::vec3 up = Up();
     glm::vec3 pos = transform().Position();
@@ -368,7 +368,7 @@ void CharacterController::UpdateBlockingRamp() {
     if (RiderQueries::BoxCast(glm::vec2(probe), {1.0f, stuck ? 2.5f : 1.5f}, {1.0f, 0.0f}, 1.0f,
                               RiderQueries::kRamp, Band(), hit) &&
         hit.object) {
-        if (std::optional<RampFacts> ramp = RampOf(*hit.object)) {
+        if (std::optional<RampFacts> ramp = RampOf(hooks, *hit.object)) {
             const bool startsAhead = ramp->IsGoingBackward ? !ramp->HasNextRamp : !ramp->HasPreviousRamp;
             if (std::fabs(ramp->Angle) < 20.0f && startsAhead) Vault(hit.point.y);
         }
@@ -380,10 +380,10 @@ void CharacterController::UpdateBlockingRamp() {
     const int n = RiderQueries::OverlapBox(glm::vec2(probe), glm::vec2(_destructionRadius),
                                            RiderQueries::kRamp, Band(), found);
     if (n <= 0) return;
-    RiderHooks::PlaySoundOnce("IceBreak", 0.2f, Random::Range(0.7f, 0.9f), 0.5f);
+    hooks.PlaySoundOnce("IceBreak", 0.2f, Random::Range(0.7f, 0.9f), 0.5f);
     for (int i = 0; i < n; ++i) {
         if (!found[i]) continue;
-        ExplodeRamp(*found[i]);
+        ExplodeRamp(hooks, *found[i]);
         _lastPlateformDestroyedTime = float(Time::time());
         SetState(CharacterState::Digging);
     }
@@ -431,9 +431,9 @@ void CharacterController::UpdateGrounded() {
         distance = hit.fraction * 100.0f;
         _floorNormal = glm::vec3(hit.normal, 0.0f);
         if (hit.onRampLayer && hit.object) {
-            const std::optional<RampFacts> ramp = RampOf(*hit.object);
+            const std::optional<RampFacts> ramp = RampOf(hooks, *hit.object);
             targetAngle_ = ramp ? ramp->Angle : 0.0f;
-            RiderHooks::RefreshSprinkles(*hit.object, 1.0f);
+            hooks.RefreshSprinkles(*hit.object, 1.0f);
             IsOnBoostRamp = ramp && ramp->IsBoostRamp;
             onRamp_ = true;
         }
@@ -471,17 +471,17 @@ void CharacterController::UpdateGrounded() {
         const bool lowered = Time::timeScale() < 0.5f;
         if (lowered != slideMixerLowered_) {
             slideMixerLowered_ = lowered;
-            RiderHooks::FadeMixerFloat("SlideFXVolume", lowered ? -10.0f : 0.0f, 0.25f);
+            hooks.FadeMixerFloat("SlideFXVolume", lowered ? -10.0f : 0.0f, 0.25f);
         }
-        RiderHooks::SetSourcePitch(RiderSource::Slide,
-                                   (0.8f + std::fabs(GroundSteepiness) * 0.5f) * Time::timeScale());
+        hooks.SetSourcePitch(RiderSource::Slide,
+                             (0.8f + std::fabs(GroundSteepiness) * 0.5f) * Time::timeScale());
     }
 
     if (wasGrounded && !_grounded) {
         _velocity.y += std::max(0.0f, -25.0f * GroundSteepiness);
         const float volume = std::clamp(-GroundSteepiness, 0.0f, 1.0f) * 0.2f;
         // Rounding noise in a flat floor's normal must not play an inaudible jump.
-        if (volume > 1e-3f) RiderHooks::PlaySound("Jump", volume, 1.0f);
+        if (volume > 1e-3f) hooks.PlaySound("Jump", volume, 1.0f);
     } else if (!wasGrounded && !_grounded) {
         GroundSteepiness = 0.0f;
     }
@@ -505,7 +505,7 @@ void CharacterController::LateUpdate() {
 
 void CharacterController::LateUpdateRider() {
     if (_isSkin) return;
-    RiderHooks::SetSourcePitch(RiderSource::Walk, 0.6f * Time::timeScale());
+    hooks.SetSourcePitch(RiderSource::Walk, 0.6f * Time::timeScale());
     if (!LevelPlaying()) return;
 
     const bool pointing = IsDrawingPlatform && (_currentState == CharacterState::Walking ||
@@ -533,21 +533,21 @@ void CharacterController::CheckColourColumn() {
     // The staircase diagonal only matters once the rider is past the end line: earlier floors
     // far below the finish would otherwise read as "past the diagonal".
     if (colourColumnChecked_ || !EndReached()) return;
-    const std::optional<glm::vec3> origin = RiderHooks::FinishRampOrigin();
+    const std::optional<glm::vec3> origin = hooks.FinishRampOrigin();
     if (!origin) return;
     const glm::vec3 d = transform().Position() - *origin;
     if (glm::dot(d, glm::vec3(-1, 1, 0)) >= 0.0f) return;
     colourColumnChecked_ = true;
     InAnim = false;
     _passedTheEnd = true;
-    RiderHooks::Haptic("ImpactHeavy");
+    hooks.Haptic("ImpactHeavy");
     if (CameraRig* rig = CameraRig::Instance()) rig->Target.Reset();
-    const float spacing = RiderHooks::PanelSpacingX();
+    const float spacing = hooks.PanelSpacingX();
     const int panel = spacing > 0.0f ? int(std::floor(d.x / spacing)) : 0;
     UnactiveJumpTrail();
-    RiderHooks::StopSound("FluteLoop");
+    hooks.StopSound("FluteLoop");
     if (VisualRoot) VisualRoot->SetActive(false);
-    RiderHooks::EnteredScorePanel(panel, transform().Position());
+    hooks.EnteredScorePanel(panel, transform().Position());
 }
 
 // ---------------------------------------------------------------- effects
@@ -571,18 +571,18 @@ void CharacterController::ToggleBoostVisuals(bool boost) {
     CameraRig* rig = CameraRig::Instance();
     beltTween_.Kill();
     if (boost) {
-        RiderHooks::PlaySound("Boost", 0.25f, 1.0f);
-        if (RiderHooks::BoostMusicEnabled()) {
-            RiderHooks::PlayBoostMusic(0.3f);
+        hooks.PlaySound("Boost", 0.25f, 1.0f);
+        if (hooks.BoostMusicEnabled()) {
+            hooks.PlayBoostMusic(0.3f);
             _musicPlaying = true;
-            RiderHooks::StopPublisherAudio();
+            hooks.StopPublisherAudio();
             GameHooks::PlayAmbience(false);
             musicTimer_.Kill();
             musicTimer_ = Tweens::DelayedCall(10.0f, [this] {
                               _musicPlaying = false;
                               if (LevelPlaying()) {
                                   GameHooks::PlayAmbience(true);
-                                  RiderHooks::PlayMusic("bgm", 0.75f);
+                                  hooks.PlayMusic("bgm", 0.75f);
                               }
                           }).SetLink(*this);
         }
@@ -615,8 +615,8 @@ void CharacterController::ToggleBoostVisuals(bool boost) {
 }
 
 void CharacterController::StopBoostMusic() {
-    if (_musicPlaying || RiderHooks::BoostMusicPlaying()) {
-        if (RiderHooks::BoostMusicPlaying()) RiderHooks::FadeOutBoostMusic(1.0f);
+    if (_musicPlaying || hooks.BoostMusicPlaying()) {
+        if (hooks.BoostMusicPlaying()) hooks.FadeOutBoostMusic(1.0f);
         _musicPlaying = false;
         musicTimer_.Kill();
     }
@@ -634,12 +634,12 @@ void CharacterController::SpawnCoinFX() {
 // ---------------------------------------------------------------- death, revive, the end
 
 void CharacterController::Die(float /*value*/) {
-    RiderHooks::Haptic("ImpactMedium");
-    RiderHooks::StopSource(RiderSource::Walk);
-    RiderHooks::SetSourceVolume(RiderSource::Slide, 0.0f);
-    RiderHooks::PlaySound(fmt::format("{}{}", isFemale ? "DieWoman" : "DieMan", Random::Range(1, 3)), 0.5f,
-                          Random::Range(0.9f, 1.1f));
-    RiderHooks::PlaySound("Crash", 0.1f, Random::Range(0.8f, 1.0f));
+    hooks.Haptic("ImpactMedium");
+    hooks.StopSource(RiderSource::Walk);
+    hooks.SetSourceVolume(RiderSource::Slide, 0.0f);
+    hooks.PlaySound(fmt::format("{}{}", isFemale ? "DieWoman" : "DieMan", Random::Range(1, 3)), 0.5f,
+                    Random::Range(0.9f, 1.1f));
+    hooks.PlaySound("Crash", 0.1f, Random::Range(0.8f, 1.0f));
     _isDead = true;
     if (AnimController) AnimController->ActiveRagdoll(true);
     if (CameraRig* rig = CameraRig::Instance()) {
@@ -649,7 +649,7 @@ void CharacterController::Die(float /*value*/) {
     SetLaserVisible(_currentFX_Laser, false);
     SetEffectPlaying(_currentFX_Slide, false);
     if (Line) Line->gameObject().SetActive(false);
-    if (IceBucket) RiderHooks::ShatterAllIce(*IceBucket);
+    if (IceBucket) hooks.ShatterAllIce(*IceBucket);
     ToggleBoostVisuals(false);
     StopBoostMusic();
 }
@@ -657,12 +657,11 @@ void CharacterController::Die(float /*value*/) {
 void CharacterController::OnRevive() {
     SetState(CharacterState::Idle);
     if (IceBucket && Controller()) {
-        const int missing = int(Controller()->StartCapacity()) - RiderHooks::IceCapacity(*IceBucket);
-        if (missing > 0) RiderHooks::IncreaseIce(*IceBucket, missing);
+        const int missing = int(Controller()->StartCapacity()) - hooks.IceCapacity(*IceBucket);
+        if (missing > 0) hooks.IncreaseIce(*IceBucket, missing);
     }
     if (!IceCubeBelt) {
-        RiderHooks::StopReviveBlink();
-        RiderHooks::StartInvincibility(RiderHooks::ReviveInvincibleTime());
+        hooks.StartInvincibility(hooks.ReviveInvincibleTime());
         return;
     }
     beltTween_.Kill();
@@ -671,9 +670,8 @@ void CharacterController::OnRevive() {
     IceCubeBelt->SetActive(true);
     if (IceCubeBelt->transform().ChildCount() > 0)
         IceCubeBelt->transform().GetChild(0)->gameObject().SetActive(true);
-    beltTween_ = Tweens::Scale(IceCubeBelt->transform(), 1.0f, 0.2f).OnComplete([] {
-        RiderHooks::StopReviveBlink();
-        RiderHooks::StartInvincibility(RiderHooks::ReviveInvincibleTime());
+    beltTween_ = Tweens::Scale(IceCubeBelt->transform(), 1.0f, 0.2f).OnComplete([this] {
+        hooks.StartInvincibility(hooks.ReviveInvincibleTime());
     });
 }
 
@@ -681,17 +679,17 @@ void CharacterController::CrossedTheLine() {
     _startAnimYpos = transform().Position().y;
     if (IceBucket && IceBucketRoot) {
         IceBucket->transform().SetParent(IceBucketRoot, true);
-        RiderHooks::ResetIceBucketPos(*IceBucket);
+        hooks.ResetIceBucketPos(*IceBucket);
     }
-    RiderHooks::PlaySound("EndCrossed", 0.15f, 1.2f);
+    hooks.PlaySound("EndCrossed", 0.15f, 1.2f);
     StopBoostMusic();
 }
 
 void CharacterController::Jump(float duration, const glm::vec3& endPos, float jumpForce) {
     if (Anim) Anim->CrossFade("FinalJump", 0.2f, kBodyLayer);
-    RiderHooks::PlaySound("Jump", 0.7f, 1.0f);
-    RiderHooks::PlaySound("FluteLoop", 1.0f, 0.3f);
-    RiderHooks::SetSoundPitch("FluteLoop", 0.3f);
+    hooks.PlaySound("Jump", 0.7f, 1.0f);
+    hooks.PlaySound("FluteLoop", 1.0f, 0.3f);
+    hooks.SetSoundPitch("FluteLoop", 0.3f);
     trailDelay_.Kill();
     trailDelay_ = Tweens::DelayedCall(0.25f, [this] {
                       if (Controller() && Controller()->JumpForceAdderRatio > 0.8f) ActiveJumpTrail();
@@ -703,14 +701,13 @@ void CharacterController::Jump(float duration, const glm::vec3& endPos, float ju
     const float startY = transform().Position().y;
     const float top = startY + jumpForce - endPos.y;
     jumpTween_.Kill();
-    jumpTween_ =
-        Tweens::Jump(transform(), endPos, jumpForce, 1, duration)
-            .OnUpdate([this, endPos, top] {
-                const float t = top != 0.0f ? (transform().Position().y - endPos.y) / top : 0.0f;
-                RiderHooks::SetSoundPitch("FluteLoop", 0.01f + (3.0f - 0.01f) * std::clamp(t, 0.0f, 1.0f));
-                RiderHooks::SetSoundVolume("FluteLoop", 0.2f + (1.0f - std::clamp(t, 0.0f, 1.0f)) * 0.5f);
-            })
-            .OnComplete([this] { UnactiveJumpTrail(); });
+    jumpTween_ = Tweens::Jump(transform(), endPos, jumpForce, 1, duration)
+                     .OnUpdate([this, endPos, top] {
+                         const float t = top != 0.0f ? (transform().Position().y - endPos.y) / top : 0.0f;
+                         hooks.SetSoundPitch("FluteLoop", 0.01f + (3.0f - 0.01f) * std::clamp(t, 0.0f, 1.0f));
+                         hooks.SetSoundVolume("FluteLoop", 0.2f + (1.0f - std::clamp(t, 0.0f, 1.0f)) * 0.5f);
+                     })
+                     .OnComplete([this] { UnactiveJumpTrail(); });
 }
 
 void CharacterController::FrontFlip(float duration, const glm::vec3& endPos, float jumpForce) {
@@ -724,7 +721,7 @@ void CharacterController::FrontFlip(float duration, const glm::vec3& endPos, flo
                 rig->EndSpeedFXTween.Kill();
                 if (rig->VerticalSpeedFX) rig->VerticalSpeedFX->Stop();
             }
-            RiderHooks::Haptic("ImpactHeavy");
+            hooks.Haptic("ImpactHeavy");
             SetEffectPlaying(_currentFX_Slide, false);
         });
     float c = 0.7f;

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/character/CharacterState.h"
+#include "game/character/RiderHooks.h"
 #include "game/character/RiderQueries.h"
 
 namespace vorlin {
@@ -34,6 +35,10 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+    // What this rider calls in other subsystems: handed in when it is created (a copy of the
+    // frame loop's `riderHooks`); a rider built alone keeps the neutral seams.
+    RiderHooks hooks;
 
     // ---- operations
     virtual void Init(bool isSkin);

@@ -11,7 +11,6 @@
 #include "engine/physics2d/PhysicsLayers.h"
 #include "engine/physics3d/Collider3D.h"
 #include "engine/physics3d/Rigidbody3D.h"
-#include "game/character/RiderHooks.h"
 
 namespace vorlin {
 
@@ -84,7 +83,7 @@ void RagdollController::FixedUpdate() {
     // A sudden change of speed that gravity alone cannot make is a hit on something.
     if (glm::dot(change, change) > ImpactSpeedSquared &&
         glm::dot(lastVelocity_, lastVelocity_) > ImpactSpeedSquared)
-        RiderHooks::PlaySoundOnce("Fall", 0.3f, pitch_.Range(0.8f, 1.2f), 0.1f);
+        ImpactSound(pitch_.Range(0.8f, 1.2f));
     lastVelocity_ = v;
 }
 

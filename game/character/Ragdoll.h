@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -33,6 +34,8 @@ public:
     float GroundReach = 14.0f, GroundDepth = 6.0f;
     // Squared speed change of an impact that plays "Fall".
     float ImpactSpeedSquared = 1.0f;
+    // Plays the impact at a pitch (filled from its rider's sounds when the rider falls apart).
+    Seam<void(float pitch)> ImpactSound{"RagdollController.ImpactSound"};
 
 private:
     void BuildGround();

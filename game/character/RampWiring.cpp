@@ -44,8 +44,8 @@ void WireDrawingToRider(RampHooks& ramps) {
     };
 }
 
-void InstallRampWiring() {
-    RiderHooks::GetRamp = [](GameObject& object) -> std::optional<RampFacts> {
+void WireRampsToRider(RiderHooks& rider) {
+    rider.GetRamp = [](GameObject& object) -> std::optional<RampFacts> {
         RampFacts f;
         if (const Ramp* ramp = object.GetComponent<Ramp>()) {
             f.Angle = ramp->Angle();
@@ -59,12 +59,12 @@ void InstallRampWiring() {
         if (f.Angle > 180.0f) f.Angle -= 360.0f;
         return f;
     };
-    RiderHooks::RefreshSprinkles = [](GameObject& object, float radius) {
+    rider.RefreshSprinkles = [](GameObject& object, float radius) {
         Ramp* ramp = object.GetComponent<Ramp>();
         CharacterController* r = Rider();
         if (ramp && r) ramp->RefreshSprinkles(r->transform().Position().x, radius);
     };
-    RiderHooks::ChainExplode = [](GameObject& object) {
+    rider.ChainExplode = [](GameObject& object) {
         if (Ramp* ramp = object.GetComponent<Ramp>())
             ramp->ChainExplode();
         else if (!object.IsDestroying())

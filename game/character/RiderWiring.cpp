@@ -29,16 +29,18 @@ CharacterController* CurrentRider() {
     return go ? go->GetComponent<CharacterController>() : nullptr;
 }
 
-Ref<GameObject> CreateRider(const glm::vec3& position, float capacity) {
+// A rider from the current skin's template, handed the run's rider seams.
+Ref<GameObject> CreateRider(FrameLoop* loop, const glm::vec3& position, float capacity) {
     GameController* gc = GameController::Instance;
     Scene& scene = gc ? gc->scene() : Application::Instance().scene();
     const Template& tpl = gc && gc->playerBase ? *gc->playerBase : DefaultRiderTemplate();
     GameObject* go = scene.Instantiate(tpl, position);
     auto* rider = go->GetComponent<CharacterController>();
-    if (FrameLoop::Instance) FrameLoop::Instance->EndReached = false;
+    if (loop) loop->EndReached = false;
     if (rider) {
+        if (loop) rider->hooks = loop->riderHooks;
         rider->Init(false);
-        if (rider->IceBucket) RiderHooks::InitIceBucket(*rider->IceBucket, capacity);
+        if (rider->IceBucket) rider->hooks.InitIceBucket(*rider->IceBucket, capacity);
     }
     if (CameraRig* rig = CameraRig::Instance()) rig->Target = go;
     return go;
@@ -69,7 +71,9 @@ FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
     if (GameController::Instance && CameraRig::Instance() && CameraRig::Instance()->Camera)
         CameraRig::Instance()->Camera->fieldOfView = GameController::Instance->MainCameraFieldOfView;
 
-    GameHooks::CreateRider = CreateRider;
+    GameHooks::CreateRider = [](const glm::vec3& position, float capacity) {
+        return CreateRider(FrameLoop::Instance, position, capacity);
+    };
     GameHooks::RiderStartRunning = [] {
         if (CharacterController* r = CurrentRider()) {
             r->LaserFXEnabled = true;
@@ -100,9 +104,8 @@ FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
             rig->GoToStartMode(0.0f);
     };
     WorldHooks::IsPlayerRider = [](Collider2D& collider) { return IsRiderBody(collider); };
-    InstallRampWiring();
-    InstallIceBucketHooks();
-    RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+    WireRampsToRider(loop.riderHooks);
+    WireIceBucket(loop.riderHooks);
     return loop;
 }
 

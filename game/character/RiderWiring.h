@@ -8,6 +8,7 @@ class CharacterController;
 class FrameLoop;
 class GameObject;
 struct RampHooks;
+struct RiderHooks;
 class Template;
 struct RiderLook;
 
@@ -17,8 +18,8 @@ CharacterController& BuildRider(GameObject& root, const RiderLook& look);
 const Template& DefaultRiderTemplate();
 // Called once while the game scene is built, with the controller's object; answers the frame loop.
 FrameLoop& InstallRiderSystems(GameObject& controllerObject);
-// The drawing's side of the rider (called by InstallRiderSystems).
-void InstallRampWiring();
+// The rider's view of the ramps it rides (called by InstallRiderSystems).
+void WireRampsToRider(RiderHooks& rider);
 // The drawer's calls into the camera and the rider.
 void WireDrawingToRider(RampHooks& ramps);
 

@@ -3,6 +3,7 @@
 // scale, the draw sound, finger releases, boost and magnet, the minimap, the rider's chunk
 // tracking and the window of active columns, drawing, and the watch on the end line.
 #include "engine/core/Component.h"
+#include "game/character/RiderHooks.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/StateDump.h"
 
@@ -49,6 +50,8 @@ public:
 
     // What the loop calls in other subsystems; the game scene's installers fill it.
     FrameLoopHooks hooks;
+    // What each rider calls in other subsystems; every rider created for the run gets a copy.
+    RiderHooks riderHooks;
     // The sections other subsystems add to "DumpState".
     DumpSections dumpSections;
 

@@ -104,6 +104,7 @@ void BuildGameScene(Scene& scene) {
     InstallDecor(scene);
     FrameLoop& loop = InstallRiderSystems(*controller);
     WireFrameLoopServices(loop.hooks);
+    WireRiderServices(loop.riderHooks);
     AddAudioDumpSection(loop);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
     WireDrawingToRider(drawer.hooks);
@@ -118,7 +119,7 @@ void BuildGameScene(Scene& scene) {
     InstallChestRoom(ui);
     InstallDaily(scene);
     InstallCodes(scene);
-    InstallTutorial(scene, loop.hooks, drawer.hooks);
+    InstallTutorial(scene, loop, drawer.hooks);
     InstallEnding(*controller, loop);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {

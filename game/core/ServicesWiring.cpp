@@ -48,65 +48,65 @@ void WireController() {
     };
 }
 
-void WireRider() {
-    RiderHooks::PlaySound = [](const std::string& n, float v, float p) {
+}  // namespace
+
+void WireRiderServices(RiderHooks& rider) {
+    rider.PlaySound = [](const std::string& n, float v, float p) {
         SimpleSoundManager::Play(n, false, v, p);
     };
-    RiderHooks::PlaySoundOnce = [](const std::string& n, float v, float p, float minDelay) {
+    rider.PlaySoundOnce = [](const std::string& n, float v, float p, float minDelay) {
         SimpleSoundManager::PlayOnce(n, false, v, p, minDelay);
     };
-    RiderHooks::StopSound = [](const std::string& n) { SimpleSoundManager::Stop(n); };
-    RiderHooks::SetSoundPitch = [](const std::string& n, float p) {
+    rider.StopSound = [](const std::string& n) { SimpleSoundManager::Stop(n); };
+    rider.SetSoundPitch = [](const std::string& n, float p) {
         if (AudioSource* s = SimpleSoundManager::Source(n)) s->pitch = p;
     };
-    RiderHooks::SetSoundVolume = [](const std::string& n, float v) {
+    rider.SetSoundVolume = [](const std::string& n, float v) {
         if (AudioSource* s = SimpleSoundManager::Source(n)) s->volume = v;
     };
-    RiderHooks::FadeSource = [](RiderSource src, float v, float seconds) {
+    rider.FadeSource = [](RiderSource src, float v, float seconds) {
         if (AudioSource* s = RiderSound(src)) s->FadeVolume(v, seconds, AudioClock::Real);
     };
-    RiderHooks::SetSourceVolume = [](RiderSource src, float v) {
+    rider.SetSourceVolume = [](RiderSource src, float v) {
         if (AudioSource* s = RiderSound(src)) {
             s->StopFades();
             s->volume = v;
         }
     };
-    RiderHooks::SetSourcePitch = [](RiderSource src, float p) {
+    rider.SetSourcePitch = [](RiderSource src, float p) {
         if (AudioSource* s = RiderSound(src)) s->pitch = p;
     };
-    RiderHooks::RestartSource = [](RiderSource src, float v) {
+    rider.RestartSource = [](RiderSource src, float v) {
         if (AudioSource* s = RiderSound(src)) {
             s->StopFades();
             s->volume = v;
             s->Play();
         }
     };
-    RiderHooks::StopSource = [](RiderSource src) {
+    rider.StopSource = [](RiderSource src) {
         if (AudioSource* s = RiderSound(src)) s->Stop();
     };
-    RiderHooks::FadeMixerFloat = [](const std::string& name, float value, float seconds) {
+    rider.FadeMixerFloat = [](const std::string& name, float value, float seconds) {
         AudioEngine::Instance().Mixer().FadeFloat(name, value, seconds, AudioClock::Real);
     };
-    RiderHooks::BoostMusicEnabled = [] { return true; };
-    RiderHooks::PlayBoostMusic = [](float v) { SimpleSoundManager::Play("FuryMusic", false, v, 1.0f); };
-    RiderHooks::BoostMusicPlaying = [] {
+    rider.BoostMusicEnabled = [] { return true; };
+    rider.PlayBoostMusic = [](float v) { SimpleSoundManager::Play("FuryMusic", false, v, 1.0f); };
+    rider.BoostMusicPlaying = [] {
         AudioSource* s = SimpleSoundManager::Source("FuryMusic");
         return s && s->isPlaying();
     };
-    RiderHooks::FadeOutBoostMusic = [](float seconds) {
+    rider.FadeOutBoostMusic = [](float seconds) {
         if (AudioSource* s = SimpleSoundManager::Source("FuryMusic"))
             s->FadeVolume(0.0f, seconds, AudioClock::Real, true);
     };
-    RiderHooks::StopPublisherAudio = [] {
+    rider.StopPublisherAudio = [] {
         if (KxAudioManager::instance) KxAudioManager::instance->StopAllAudio();
     };
-    RiderHooks::PlayMusic = [](const std::string& clip, float v) {
+    rider.PlayMusic = [](const std::string& clip, float v) {
         if (KxAudioManager::instance) KxAudioManager::instance->PlayMusic(clip, v);
     };
-    RiderHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+    rider.Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
-
-}  // namespace
 
 void WireFrameLoopServices(FrameLoopHooks& loop) {
     loop.AdsManagerExists = [] { return AdsManager::IsInitialized(); };
@@ -133,7 +133,6 @@ void InstallServices(Scene& scene) {
         return s ? s->HapticsActive : true;
     });
     WireController();
-    WireRider();
 }
 
 }  // namespace vorlin

@@ -4,11 +4,14 @@ namespace vorlin {
 
 class FrameLoop;
 struct FrameLoopHooks;
+struct RiderHooks;
 class Scene;
 
 // Creates the localization manager, the audio managers and the vibrator of the game scene and
-// points the controller's and the rider's sound and haptic hooks at them.
+// points the controller's sound hooks at them.
 void InstallServices(Scene& scene);
+// The rider's sounds, music and haptics, once the frame loop that hands them to riders exists.
+void WireRiderServices(RiderHooks& rider);
 // The frame loop's ads and draw-sound seams, once the loop exists.
 void WireFrameLoopServices(FrameLoopHooks& loop);
 // The "audio" section of the state dump.

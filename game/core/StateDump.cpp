@@ -57,7 +57,7 @@ std::string StateDump::Json() {
         rider["horizontalSpeed"] = r->HorizontalSpeed();
         rider["verticalSpeed"] = r->VerticalSpeed();
         rider["grounded"] = r->IsGrounded();
-        rider["PlateformCapacity"] = r->IceBucket ? RiderHooks::IceCapacity(*r->IceBucket) : 0;
+        rider["PlateformCapacity"] = r->IceBucket ? r->hooks.IceCapacity(*r->IceBucket) : 0;
         rider["skin"] = gc && gc->playerBase ? gc->playerBase->Name() : std::string("Base");
     }
     j["rider"] = rider;

@@ -122,7 +122,7 @@ void InstallScreens(EndingHooks& ending) {
     };
 }
 
-void InstallGameHooks(FrameLoopHooks& loop) {
+void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider) {
     loop.IsFinalStrokeAllowed = [] {
         return GameController::Instance && GameController::Instance->_isDrawingReady;
     };
@@ -135,22 +135,22 @@ void InstallGameHooks(FrameLoopHooks& loop) {
     loop.StartFinishAnim = [] {
         if (Finish()) Finish()->StartFinishAnim();
     };
-    RiderHooks::FinishRampOrigin = []() -> std::optional<glm::vec3> {
+    rider.FinishRampOrigin = []() -> std::optional<glm::vec3> {
         Ending* e = Ending::Current;
         if (!e || !e->RampOrigin) return std::nullopt;
         return e->RampOrigin->Position();
     };
-    RiderHooks::PanelSpacingX = [] { return EndingPanelsManager::PANEL_OFFSET.x; };
-    RiderHooks::EnteredScorePanel = [](int index, const glm::vec3& position) {
+    rider.PanelSpacingX = [] { return EndingPanelsManager::PANEL_OFFSET.x; };
+    rider.EnteredScorePanel = [](int index, const glm::vec3& position) {
         if (Finish()) Finish()->OnRiderEnteredPanel(index, position);
     };
-    RiderHooks::PlayerAtTheEnd = [] {
+    rider.PlayerAtTheEnd = [] {
         if (Finish()) Finish()->OnPlayerAtTheEnd();
     };
-    RiderHooks::StartInvincibility = [](float seconds) {
+    rider.StartInvincibility = [](float seconds) {
         if (Reviver()) Reviver()->StartInvincibilityCounter(seconds);
     };
-    RiderHooks::ReviveInvincibleTime = [] { return Reviver() ? Reviver()->ReviveInvincibleTime : 5.0f; };
+    rider.ReviveInvincibleTime = [] { return Reviver() ? Reviver()->ReviveInvincibleTime : 5.0f; };
     ItemHooks::RespawnPlayer = [](const glm::vec3& position, bool revive, bool inMenu) {
         if (Reviver()) Reviver()->RespawnPlayer(position, revive, inMenu);
     };
@@ -202,7 +202,7 @@ void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     InstallScreens(finish->hooks);
     if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
         finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };
-    InstallGameHooks(loop.hooks);
+    InstallGameHooks(loop.hooks, loop.riderHooks);
     RegisterCommands(*finish, loop);
 }
 

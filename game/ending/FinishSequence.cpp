@@ -47,7 +47,7 @@ IceCube* BucketOf(CharacterController* rider) {
 
 int CapacityOf(CharacterController* rider) {
     if (IceCube* b = BucketOf(rider)) return b->PlateformCapacity();
-    return rider && rider->IceBucket ? RiderHooks::IceCapacity(*rider->IceBucket) : 0;
+    return rider && rider->IceBucket ? rider->hooks.IceCapacity(*rider->IceBucket) : 0;
 }
 
 float PlateformLength() {
@@ -160,7 +160,7 @@ void FinishSequence::StartFinishAnim() {
     if (!gc || !rider) return;
     RampDrawer* drawer = Drawer();
 
-    RiderHooks::StopSource(RiderSource::Walk);
+    rider->hooks.StopSource(RiderSource::Walk);
     if (gc->IsTutoLevel())
         TrackingManager::LogAppEvent("tutoPassed", std::nullopt,
                                      {{"TutoIndex", hooks.TutorialZoneCount() - 1}});

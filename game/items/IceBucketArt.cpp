@@ -106,21 +106,21 @@ IceCube* BuildIceBucket(GameObject& parent) {
     return bucket;
 }
 
-void InstallIceBucketHooks() {
+void WireIceBucket(RiderHooks& rider) {
     auto bucketOf = [](GameObject& o) { return o.GetComponentInChildren<IceCube>(true); };
-    RiderHooks::InitIceBucket = [bucketOf](GameObject& o, float capacity) {
+    rider.InitIceBucket = [bucketOf](GameObject& o, float capacity) {
         if (IceCube* b = bucketOf(o)) b->Init(capacity, 0.0f);
     };
-    RiderHooks::ResetIceBucketPos = [bucketOf](GameObject& o) {
+    rider.ResetIceBucketPos = [bucketOf](GameObject& o) {
         if (IceCube* b = bucketOf(o)) b->ResetPos();
     };
-    RiderHooks::IncreaseIce = [bucketOf](GameObject& o, int amount) {
+    rider.IncreaseIce = [bucketOf](GameObject& o, int amount) {
         if (IceCube* b = bucketOf(o)) b->IncreaseCapacity(float(amount));
     };
-    RiderHooks::ShatterAllIce = [bucketOf](GameObject& o) {
+    rider.ShatterAllIce = [bucketOf](GameObject& o) {
         if (IceCube* b = bucketOf(o)) b->ShatterAll(true);
     };
-    RiderHooks::IceCapacity = [bucketOf](GameObject& o) {
+    rider.IceCapacity = [bucketOf](GameObject& o) {
         IceCube* b = bucketOf(o);
         return b ? b->PlateformCapacity() : 0;
     };

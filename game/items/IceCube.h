@@ -14,6 +14,7 @@
 namespace vorlin {
 
 class GameObject;
+struct RiderHooks;
 class Material;
 class MeshRenderer;
 class Template;
@@ -101,6 +102,6 @@ private:
 // Builds a bucket with its stack, flash and effects under `parent` (the rider's carrying point).
 IceCube* BuildIceBucket(GameObject& parent);
 // Wires the rider's bucket calls (init, refill, shatter, capacity) to the bucket's operations.
-void InstallIceBucketHooks();
+void WireIceBucket(RiderHooks& rider);
 
 }  // namespace vorlin

@@ -103,7 +103,6 @@ void RampDrawer::InstallHooks() {
         if (!Instance) return;
         if (auto skin = RampSkins::Find(name)) Instance->Skin = std::move(skin);
     };
-    InstallIceBucketHooks();
 }
 
 IceCube* RampDrawer::Bucket() const {

@@ -23,6 +23,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "game/character/RiderHooks.h"
 #include "game/content/WorldContentData.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
@@ -363,7 +364,7 @@ bool LoadTutorialLayout(std::string& error) {
     return LoadTutorialLayoutFromText(*text, error);
 }
 
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps) {
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider) {
     TutoRampCheck::Wire(loop, ramps);
     loop.IsTutoVideoPopupActive = [] {
         TutoPopUp* p = Popup();
@@ -373,7 +374,7 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps) {
     ramps.HideFinalTutorial = [] {
         if (Manager()) Manager()->HideFinalTuto();
     };
-    RiderHooks::IsTutoZoneActive = [] { return TutoZones::IsActive(); };
+    rider.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
     ItemHooks::ResetPreviousTutoZone = [] {
         TutoZone* zone = TutoZones::PreviousTutoZone.Get();
         if (!zone) return false;
@@ -444,7 +445,7 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps) {
     };
 }
 
-TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop, RampHooks& ramps) {
+TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps) {
     if (!CurrentLayout()) {
         std::string error;
         if (!LoadTutorialLayout(error)) Log::Error("{}", error);
@@ -464,7 +465,7 @@ TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop, RampHooks& 
     manager->Popup = BuildPopup();
     if (manager->Popup && CurrentLayout())
         manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
-    InstallTutorialHooks(loop, ramps);
+    InstallTutorialHooks(loop.hooks, ramps, loop.riderHooks);
     return manager;
 }
 

@@ -8,8 +8,10 @@
 
 namespace vorlin {
 
+class FrameLoop;
 struct FrameLoopHooks;
 struct RampHooks;
+struct RiderHooks;
 class Scene;
 class TutorialManager;
 
@@ -20,7 +22,7 @@ bool LoadTutorialLayout(std::string& error);
 
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
-TutorialManager* InstallTutorial(Scene& scene, FrameLoopHooks& loop, RampHooks& ramps);
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps);
+TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps);
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider);
 
 }  // namespace vorlin

@@ -48,7 +48,6 @@ protected:
         Tweens::Reset();
         Input::Reset();
         Application::Instance().AddSystem(&input, -100);
-        saved = {RiderHooks::PlaySound, RiderHooks::PlaySoundOnce, RiderHooks::Haptic};
     }
 
     void TearDown() override {
@@ -56,26 +55,23 @@ protected:
         Application::Instance().RemoveSystem(&input);
         Tweens::Reset();
         Input::Reset();
-        RiderHooks::PlaySound = saved.play;
-        RiderHooks::PlaySoundOnce = saved.once;
-        RiderHooks::Haptic = saved.haptic;
         Log::SetEcho(true);
         std::filesystem::remove_all(dir);
     }
 
-    // The controller and everything this area installs; the level is not generated.
+    // The controller and everything this area installs; the level is not generated. Riders
+    // spawned afterwards get the loop's rider seams, with sounds and haptics recorded.
     void BuildScene() {
         Scene& scene = Application::Instance().scene();
         controllerObject = scene.CreateGameObject("GameController");
         controllerObject->AddComponent<GameController>();
         loop = &InstallRiderSystems(*controllerObject);
-        RiderHooks::PlaySound = [this](const std::string& n, float v, float p) {
+        RiderHooks& hooks = loop->riderHooks;
+        hooks.PlaySound = [this](const std::string& n, float v, float p) { sounds.push_back({n, v, p}); };
+        hooks.PlaySoundOnce = [this](const std::string& n, float v, float p, float) {
             sounds.push_back({n, v, p});
         };
-        RiderHooks::PlaySoundOnce = [this](const std::string& n, float v, float p, float) {
-            sounds.push_back({n, v, p});
-        };
-        RiderHooks::Haptic = [this](const std::string& kind) { haptics.push_back(kind); };
+        hooks.Haptic = [this](const std::string& kind) { haptics.push_back(kind); };
         Frame(1);
         ASSERT_NE(GameController::Instance, nullptr);
         ASSERT_NE(FrameLoop::Instance, nullptr);
@@ -124,13 +120,6 @@ protected:
     std::vector<PlayedSound> sounds;
     std::vector<std::string> haptics;
     FrameLoop* loop = nullptr;
-
-private:
-    struct {
-        std::function<void(const std::string&, float, float)> play;
-        std::function<void(const std::string&, float, float, float)> once;
-        std::function<void(const std::string&)> haptic;
-    } saved;
 };
 
 }  // namespace vorlin::testing

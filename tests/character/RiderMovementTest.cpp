@@ -233,10 +233,11 @@ TEST_F(RiderMovement, DeathDuringABoostStopsTheMusicHidesTheBeltAndTurnsTheCamer
     AddFloor(-10.0f, 100.0f);
     bool musicPlaying = false;
     int fades = 0;
-    RiderHooks::BoostMusicEnabled = [] { return true; };
-    RiderHooks::PlayBoostMusic = [&](float) { musicPlaying = true; };
-    RiderHooks::BoostMusicPlaying = [&] { return musicPlaying; };
-    RiderHooks::FadeOutBoostMusic = [&](float) {
+    RiderHooks& hooks = loop->riderHooks;
+    hooks.BoostMusicEnabled = [] { return true; };
+    hooks.PlayBoostMusic = [&](float) { musicPlaying = true; };
+    hooks.BoostMusicPlaying = [&] { return musicPlaying; };
+    hooks.FadeOutBoostMusic = [&](float) {
         ++fades;
         musicPlaying = false;
     };
@@ -258,10 +259,6 @@ TEST_F(RiderMovement, DeathDuringABoostStopsTheMusicHidesTheBeltAndTurnsTheCamer
     const glm::vec3 at = RiderPos();
     Seconds(0.5f);
     EXPECT_EQ(RiderPos(), at) << "a dead rider stays where it fell";
-    RiderHooks::BoostMusicEnabled = [] { return false; };
-    RiderHooks::PlayBoostMusic = [](float) {};
-    RiderHooks::BoostMusicPlaying = [] { return false; };
-    RiderHooks::FadeOutBoostMusic = [](float) {};
 }
 
 TEST_F(RiderMovement, CrossingTheEndLineStartsTheFinishOnce) {

@@ -43,9 +43,8 @@ TEST(SoundFilesTest, EverySoundTheCodePlaysIsInTheCatalogue) {
 
     // The scanner itself.
     std::map<std::string, std::string> inline_;
-    ScanSounds(
-        R"(RiderHooks::PlaySound("Jump", 0.7f, 1); kx->PlayMusic("bgm"); Play(name); anim.Play("Idle");)",
-        "x", inline_);
+    ScanSounds(R"(hooks.PlaySound("Jump", 0.7f, 1); kx->PlayMusic("bgm"); Play(name); anim.Play("Idle");)",
+               "x", inline_);
     EXPECT_EQ(inline_.size(), 2u);
     EXPECT_TRUE(inline_.count("Jump") && inline_.count("bgm"));
 }
