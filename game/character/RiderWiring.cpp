@@ -95,7 +95,13 @@ FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
     GameHooks::SetMainCameraFieldOfView = [](float fov) {
         if (CameraRig* rig = CameraRig::Instance(); rig && rig->Camera) rig->Camera->fieldOfView = fov;
     };
-    WorldHooks::CameraToLevelStart = [](bool gameMode) {
+    WireRampsToRider(loop.riderHooks);
+    WireIceBucket(loop.riderHooks);
+    return loop;
+}
+
+void WireWorldToRider(WorldHooks& world) {
+    world.CameraToLevelStart = [](bool gameMode) {
         CameraRig* rig = CameraRig::Instance();
         if (!rig) return;
         if (gameMode)
@@ -103,10 +109,7 @@ FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
         else
             rig->GoToStartMode(0.0f);
     };
-    WorldHooks::IsPlayerRider = [](Collider2D& collider) { return IsRiderBody(collider); };
-    WireRampsToRider(loop.riderHooks);
-    WireIceBucket(loop.riderHooks);
-    return loop;
+    world.IsPlayerRider = [](Collider2D& collider) { return IsRiderBody(collider); };
 }
 
 }  // namespace vorlin

@@ -9,6 +9,7 @@ class FrameLoop;
 class GameObject;
 struct RampHooks;
 struct RiderHooks;
+struct WorldHooks;
 class Template;
 struct RiderLook;
 
@@ -20,6 +21,8 @@ const Template& DefaultRiderTemplate();
 FrameLoop& InstallRiderSystems(GameObject& controllerObject);
 // The rider's view of the ramps it rides (called by InstallRiderSystems).
 void WireRampsToRider(RiderHooks& rider);
+// Level generation's camera at the level start, and the chunks' test for the rider's body.
+void WireWorldToRider(WorldHooks& world);
 // The drawer's calls into the camera and the rider.
 void WireDrawingToRider(RampHooks& ramps);
 

@@ -30,6 +30,6 @@ void ApplyWorldContent(WorldBuilder& builder);
 
 // Creates the world builder and the collectible pool of the game scene with the loaded content,
 // and registers the world's debug commands. Returns the world builder's object.
-GameObject* InstallWorld(Scene& scene, GameController& controller);
+WorldBuilder& InstallWorld(Scene& scene, GameController& controller);
 
 }  // namespace vorlin

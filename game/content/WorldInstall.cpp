@@ -11,7 +11,7 @@
 
 namespace vorlin {
 
-GameObject* InstallWorld(Scene& scene, GameController& controller) {
+WorldBuilder& InstallWorld(Scene& scene, GameController& controller) {
     // The executable loads the content before the scenes (and stops on bad data); tools and tests
     // that build the game scene directly get it here.
     if (!WorldContentLoaded()) {
@@ -32,14 +32,15 @@ GameObject* InstallWorld(Scene& scene, GameController& controller) {
     wb->CollectiblePoolRoot = poolRoot;
     worldObject->SetActive(true);
 
-    WorldHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+    wb->hooks.PlaySound = [](const std::string& name, float volume, float pitch) {
         SimpleSoundManager::Play(name, false, volume, pitch);
     };
-    WorldHooks::PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
+    wb->hooks.PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
         SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
     };
+    wb->hooks.IsLevelPlaying = [gc = Ref<GameController>(&controller)] { return gc && gc->IsLevelPlaying; };
     controller.LevelGenerationBuilds.Subscribe(*wb, [wb](int level) { wb->GenerateNextLevel(level); });
-    return worldObject;
+    return *wb;
 }
 
 }  // namespace vorlin

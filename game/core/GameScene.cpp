@@ -31,6 +31,7 @@
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UiWiring.h"
 #include "game/ui/UserInterface.h"
+#include "game/world/WorldBuilder.h"
 
 namespace vorlin {
 
@@ -100,15 +101,18 @@ void BuildGameScene(Scene& scene) {
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
     gc->CleanRoot = cleanRoot;
-    InstallWorld(scene, *gc);
+    WorldBuilder& world = InstallWorld(scene, *gc);
     InstallDecor(scene);
+    WireDecorToWorld(world.hooks);
     FrameLoop& loop = InstallRiderSystems(*controller);
+    WireWorldToRider(world.hooks);
     WireFrameLoopServices(loop.hooks);
     WireRiderServices(loop.riderHooks);
     AddAudioDumpSection(loop);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
     WireDrawingToRider(drawer.hooks);
     InstallItems(*controller, loop, &drawer.hooks);
+    WireItemsToWorld(world.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     UIController& ui = BuildUserInterface(scene);
     WireDrawingToScreens(drawer.hooks, ui);
@@ -120,7 +124,9 @@ void BuildGameScene(Scene& scene) {
     InstallDaily(scene);
     InstallCodes(scene);
     InstallTutorial(scene, loop, drawer.hooks);
+    WireTutorialToWorld(world.hooks);
     InstallEnding(*controller, loop);
+    WireEndingToWorld(world.hooks);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -40,14 +40,17 @@ EnvironmentsManager* InstallDecor(Scene& scene) {
     env->MoreCubeTops = built->MoreCubeTops;
     env->MoreCubeSides = built->MoreCubeSides;
 
-    WorldHooks::CreateDecor = [] {
+    return env;
+}
+
+void WireDecorToWorld(WorldHooks& world) {
+    world.CreateDecor = [] {
         if (DecorBuilder::Instance) DecorBuilder::Instance->CreateDecor();
     };
-    WorldHooks::SetEnvironment = [](int index, bool bonusLevel) {
+    world.SetEnvironment = [](int index, bool bonusLevel) {
         if (EnvironmentsManager::Instance)
             EnvironmentsManager::Instance->SetEnvironmentForLevel(index, bonusLevel);
     };
-    return env;
 }
 
 void InstallMaps(UIController& ui, FrameLoopHooks& loop) {

@@ -7,9 +7,12 @@ class Scene;
 class EnvironmentsManager;
 class UIController;
 struct FrameLoopHooks;
+struct WorldHooks;
 
 // Logs one line and installs nothing when the looks cannot be loaded.
 EnvironmentsManager* InstallDecor(Scene& scene);
+// Level generation's calls into the decor and the environments.
+void WireDecorToWorld(WorldHooks& world);
 // The minimap on the game screen and the world map over the start and end screens, and the
 // frame loop's and the screens' calls into them.
 void InstallMaps(UIController& ui, FrameLoopHooks& loop);

@@ -160,11 +160,18 @@ void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider) {
     GameHooks::InitScorePanels = [] {
         if (Ending* e = Ending::Current; e && e->PanelsManager) e->PanelsManager->Init();
     };
-    WorldHooks::ClearEndingPanels = [](GameObject& finish) {
+}
+
+}  // namespace
+
+void WireEndingToWorld(WorldHooks& world) {
+    world.ClearEndingPanels = [](GameObject& finish) {
         if (Ending* e = finish.GetComponent<Ending>(); e && e->PanelsManager)
             e->PanelsManager->ClearEndingPanel();
     };
 }
+
+namespace {
 
 void RegisterCommands(FinishSequence& finish, FrameLoop& loop) {
     loop.dumpSections.Subscribe(finish,

@@ -7,9 +7,12 @@ namespace vorlin {
 
 class GameObject;
 class FrameLoop;
+struct WorldHooks;
 
 // Called once while the game scene is built, with the controller's object, after the world and
 // the interface are in.
 void InstallEnding(GameObject& controllerObject, FrameLoop& loop);
+// Level generation clears the finish's score panels through this.
+void WireEndingToWorld(WorldHooks& world);
 
 }  // namespace vorlin

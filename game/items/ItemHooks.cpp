@@ -114,7 +114,7 @@ void DefaultRespawnPlayer(const glm::vec3& position, bool revive, bool inMenu) {
 }
 
 int DefaultCurrentTutoIndex() {
-    return WorldHooks::LastTutoEncountered();
+    return WorldBuilder::Instance ? WorldBuilder::Instance->hooks.LastTutoEncountered() : -1;
 }
 
 bool DefaultResetPreviousTutoZone() {

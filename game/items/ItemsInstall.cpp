@@ -88,10 +88,6 @@ void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps) {
     UiHooks::IntoBoost = [] {
         if (PowerUps* p = PowerUps::Instance) p->IntoBoost();
     };
-    WorldHooks::HideBoostAndMagnetVisuals = [](bool instant) {
-        ItemHooks::ToggleBoostVisual(false, instant);
-        ItemHooks::ToggleMagnetVisual(false);
-    };
 }
 
 void InstallSpawningHooks(FrameLoopHooks& loop) {
@@ -118,10 +114,6 @@ void InstallPoolHooks(FrameLoopHooks& loop) {
         if (CollectiblePool* pool = CollectiblePool::Instance)
             pool->PoolMaxSize = pool->BasePoolSize * factor;
     };
-    WorldHooks::RecolourCollectible = [](GameObject& go, float t) {
-        if (auto* c = go.GetComponent<Collectible>()) c->SetColor(ItemHooks::CollectibleColor(t));
-    };
-    WorldHooks::RestartObstacle = [](GameObject& obstacle) { RestartObstacle(obstacle); };
     // Collectibles the world builder holds itself (the pooled ones live under the pool's root).
     GameHooks::HideCollectibles = [] {
         WorldBuilder* wb = WorldBuilder::Instance;
@@ -161,6 +153,17 @@ void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramp
             bucket->IncreasePlatformEffect();
         };
     }
+}
+
+void WireItemsToWorld(WorldHooks& world) {
+    world.HideBoostAndMagnetVisuals = [](bool instant) {
+        ItemHooks::ToggleBoostVisual(false, instant);
+        ItemHooks::ToggleMagnetVisual(false);
+    };
+    world.RecolourCollectible = [](GameObject& go, float t) {
+        if (auto* c = go.GetComponent<Collectible>()) c->SetColor(ItemHooks::CollectibleColor(t));
+    };
+    world.RestartObstacle = [](GameObject& obstacle) { RestartObstacle(obstacle); };
 }
 
 }  // namespace vorlin

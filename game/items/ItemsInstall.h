@@ -1,14 +1,17 @@
 #pragma once
 // Puts the power-ups and the item spawning rules on the game controller's object and wires the
 // calls of the frame loop, the level generation, the screens and the ramps into them, the pool
-// and the obstacles. Call once the world is installed (it wraps the level generation hook).
+// and the obstacles. Call once the world is installed.
 namespace vorlin {
 
 class GameObject;
 class FrameLoop;
 struct RampHooks;
+struct WorldHooks;
 
 // `ramps` is the drawer's, null when the scene has no drawer.
 void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps);
+// Level generation's calls into the boost and magnet visuals, the pooled pick-ups and obstacles.
+void WireItemsToWorld(WorldHooks& world);
 
 }  // namespace vorlin

@@ -385,16 +385,6 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
         TutoZone* zone = Manager() ? Manager()->CurrentTutoZone() : nullptr;
         return zone ? std::optional<glm::vec3>(zone->transform().Position()) : std::nullopt;
     };
-    WorldHooks::LastTutoEncountered = [] { return Manager() ? Manager()->_lastTutoEncountered : -1; };
-    WorldHooks::ResetTutorial = [](bool tutoLevel) {
-        if (Manager()) Manager()->Reset(tutoLevel);
-    };
-    WorldHooks::PrepareTutoVideo = [](const GpeTutorial& gpe) {
-        TutoPopUp* p = Popup();
-        if (!p) return;
-        p->gameObject().SetActive(true);
-        p->PrepareVideo(Manager()->FindClip(gpe.TutoVideo));
-    };
     GameHooks::PrepareFirstTutorialVideo = [] {
         if (Manager()) Manager()->PrepareVideo(0);
     };
@@ -442,6 +432,19 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
     };
     UiHooks::TutoPopup.close = [] {
         if (TutoPopUp* p = Popup()) p->CloseVideo();
+    };
+}
+
+void WireTutorialToWorld(WorldHooks& world) {
+    world.LastTutoEncountered = [] { return Manager() ? Manager()->_lastTutoEncountered : -1; };
+    world.ResetTutorial = [](bool tutoLevel) {
+        if (Manager()) Manager()->Reset(tutoLevel);
+    };
+    world.PrepareTutoVideo = [](const GpeTutorial& gpe) {
+        TutoPopUp* p = Popup();
+        if (!p) return;
+        p->gameObject().SetActive(true);
+        p->PrepareVideo(Manager()->FindClip(gpe.TutoVideo));
     };
 }
 

@@ -12,6 +12,7 @@ class FrameLoop;
 struct FrameLoopHooks;
 struct RampHooks;
 struct RiderHooks;
+struct WorldHooks;
 class Scene;
 class TutorialManager;
 
@@ -24,5 +25,7 @@ bool LoadTutorialLayout(std::string& error);
 // and the interface are built.
 TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps);
 void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider);
+// Level generation's calls into the tutorial: the last zone met, the reset, the clip to prepare.
+void WireTutorialToWorld(WorldHooks& world);
 
 }  // namespace vorlin

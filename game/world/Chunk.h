@@ -12,6 +12,7 @@
 namespace vorlin {
 
 class Chunk;
+struct WorldHooks;
 
 // Chunks a line of collectibles runs to; no duplicates, kept in insertion order.
 class ChunkSet {
@@ -59,6 +60,10 @@ public:
     bool CanHaveEmptyFill = false;
     bool CanHaveRoofFill = false;
     const ::vorlin::AppearanceProbabilityRanges* AppearanceProbabilityRanges = nullptr;
+    // The seams of the builder that made this chunk (it outlives its chunks); null for a
+    // hand-made chunk, which gets the neutral ones.
+    const WorldHooks* World = nullptr;
+    const WorldHooks& Hooks() const;
 
     void IsSafe() {}
 

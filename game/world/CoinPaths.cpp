@@ -200,7 +200,7 @@ void WorldBuilder::AddInteractiveObjects(const ChunkGrid& grid, bool sameLevel) 
         }
     }
     if (CollectiblePool* pool = CollectiblePool::Instance)
-        pool->RecolourAll([](GameObject& go, float t) { WorldHooks::RecolourCollectible(go, t); });
+        pool->RecolourAll([this](GameObject& go, float t) { hooks.RecolourCollectible(go, t); });
 }
 
 void WorldBuilder::AddCoins(const ChunkGrid& grid) {

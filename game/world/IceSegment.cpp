@@ -14,8 +14,7 @@ namespace vorlin {
 
 GameObject* CreateIceSegmentFor(Chunk& chunk, const glm::vec3& start, const glm::vec3& end,
                                 GameObject* previous) {
-    if (WorldHooks::CreateIceSegment) return WorldHooks::CreateIceSegment(chunk, start, end, previous);
-    return CreateBuiltInIceSegment(chunk, start, end, previous);
+    return chunk.Hooks().CreateIceSegment(chunk, start, end, previous);
 }
 
 GameObject* CreateBuiltInIceSegment(Chunk& chunk, const glm::vec3& start, const glm::vec3& end,

@@ -8,7 +8,7 @@ class Chunk;
 class GameObject;
 
 // One ice segment from start to end (world positions) under the chunk, chained after previous.
-// Uses WorldHooks::CreateIceSegment when installed, the built-in segment otherwise.
+// Made by the builder's WorldHooks::CreateIceSegment (the built-in segment unless replaced).
 GameObject* CreateIceSegmentFor(Chunk& chunk, const glm::vec3& start, const glm::vec3& end,
                                 GameObject* previous);
 // An unbreakable ice ramp segment, 5 units wide, in the current ramp skin, white.

@@ -53,7 +53,7 @@ void WorldBuilder::GenerateNextLevel(int level) {
     host.SetNewGpeTuto(nullptr);
 
     if (CollectiblePool* pool = CollectiblePool::Instance) pool->SetCollectiblesActive(false);
-    WorldHooks::HideBoostAndMagnetVisuals(false);
+    hooks.HideBoostAndMagnetVisuals(false);
 
     if (!ValueTesting) SetDifficultyForLevel(level);
     if (!keepWorld) CleanWorld();
@@ -68,8 +68,7 @@ void WorldBuilder::GenerateNextLevel(int level) {
     }
     host.ClearRamps();
 
-    WorldHooks::CameraToLevelStart(!host.UseStartCamera() ||
-                                   (tuto && WorldHooks::LastTutoEncountered() >= 0));
+    hooks.CameraToLevelStart(!host.UseStartCamera() || (tuto && hooks.LastTutoEncountered() >= 0));
 
     Random::InitState(uint32_t(level * 13456 + 456));
 
@@ -78,7 +77,7 @@ void WorldBuilder::GenerateNextLevel(int level) {
             if (GameObject* c = column.Get())
                 for (Transform* child : c->transform().Children())
                     if (child->gameObject().GetComponent<PlacedObstacle>())
-                        WorldHooks::RestartObstacle(child->gameObject());
+                        hooks.RestartObstacle(child->gameObject());
     } else {
         Obstacles.clear();
         CreateColumns((bonus ? BonusLevelLength : NBChunks) + 2);
@@ -96,16 +95,15 @@ void WorldBuilder::GenerateNextLevel(int level) {
     CreateSameLevel = false;
 
     host.HideCollectiblesInLevel();
-    WorldHooks::CreateDecor();
+    hooks.CreateDecor();
 
     host.ClearPlayer();
     host.GeneratePlayer(glm::vec3(0.0f, FloorHeight * float(host.PlayerStartingFloor()), 0.0f));
-    WorldHooks::PrepareRiderForLevel();
 
     const int worldSize = host.MiniWorldSize();
-    WorldHooks::SetEnvironment(worldSize >= 1 ? level / worldSize : 0, bonus);
-    WorldHooks::ResetTutorial(level == 0);
-    if (const GpeTutorial* gpe = host.NewGpeTuto()) WorldHooks::PrepareTutoVideo(*gpe);
+    hooks.SetEnvironment(worldSize >= 1 ? level / worldSize : 0, bonus);
+    hooks.ResetTutorial(level == 0);
+    if (const GpeTutorial* gpe = host.NewGpeTuto()) hooks.PrepareTutoVideo(*gpe);
     if (AdsManager* ads = AdsManager::Instance) ads->RefreshBannerDisplay();
 }
 

@@ -11,22 +11,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/GameController.h"
 #include "game/world/IceSegment.h"
 #include "game/world/WorldHooks.h"
 
 namespace vorlin {
-namespace {
-bool LevelIsPlaying() {
-    if (WorldHooks::IsLevelPlaying) return WorldHooks::IsLevelPlaying();
-    return GameController::Instance && GameController::Instance->IsLevelPlaying;
-}
 
-bool IsPlayer(Collider2D& other) {
-    if (WorldHooks::IsPlayerRider) return WorldHooks::IsPlayerRider(other);
-    return IsPlayerRiderCollider(other);
+const WorldHooks& Chunk::Hooks() const {
+    static const WorldHooks none;
+    return World ? *World : none;
 }
-}  // namespace
 
 bool IsPlayerRiderCollider(Collider2D& collider) {
     for (Transform* t = &collider.transform(); t; t = t->Parent())
@@ -51,10 +44,9 @@ bool IsFirstMeshVisible(GameObject& object) {
 }
 
 void PlayChunkToggle(Chunk& chunk) {
-    if (!chunk.gameObject().activeInHierarchy() || !LevelIsPlaying()) return;
-    const bool visible = WorldHooks::IsVisibleOnScreen ? WorldHooks::IsVisibleOnScreen(chunk.gameObject())
-                                                       : IsFirstMeshVisible(chunk.gameObject());
-    if (visible) WorldHooks::PlaySound("Toggle", 0.5f, 1.0f);
+    const WorldHooks& hooks = chunk.Hooks();
+    if (!chunk.gameObject().activeInHierarchy() || !hooks.IsLevelPlaying()) return;
+    if (hooks.IsVisibleOnScreen(chunk.gameObject())) hooks.PlaySound("Toggle", 0.5f, 1.0f);
 }
 
 // ---------------------------------------------------------------- ice floor and ice ramp
@@ -182,7 +174,7 @@ void InversionSpikeChunk::ChangeVerticalDirection(bool up) {
 // ---------------------------------------------------------------- pass-through block
 
 void PassThroughChunk::OnTriggerExit2D(Collider2D& other) {
-    if (IsPlayer(other)) Activate();
+    if (Hooks().IsPlayerRider(other)) Activate();
 }
 
 void PassThroughChunk::InitMesh() {
@@ -215,7 +207,7 @@ void PassThroughChunk::Activate() {
     if (GameObject* see = TransparentBloc.Get()) see->SetActive(false);
     if (PassThroughChunk* p = Prev.Get()) p->Activate();
     if (PassThroughChunk* n = Next.Get()) n->Activate();
-    WorldHooks::PlaySoundOnce("Toggle", 0.6f, 1.0f, 0.1f);
+    Hooks().PlaySoundOnce("Toggle", 0.6f, 1.0f, 0.1f);
 }
 
 void PassThroughChunk::Desactivate() {

@@ -8,14 +8,20 @@
 #include "game/items/CollectiblePool.h"
 #include "game/world/AppearanceProbability.h"
 #include "game/world/GameControllerWorldHost.h"
+#include "game/world/IceSegment.h"
 #include "game/world/LevelDump.h"
+#include "game/world/SpecialChunks.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldHost.h"
 #include "game/world/WorldUtils.h"
 
 namespace vorlin {
 
-WorldBuilder::WorldBuilder() = default;
+WorldBuilder::WorldBuilder() {
+    hooks.IsVisibleOnScreen = IsFirstMeshVisible;
+    hooks.IsPlayerRider = IsPlayerRiderCollider;
+    hooks.CreateIceSegment = CreateBuiltInIceSegment;
+}
 WorldBuilder::~WorldBuilder() = default;
 
 void WorldBuilder::Awake() {
@@ -57,6 +63,7 @@ Chunk* WorldBuilder::CreateChunk(const ChunkTemplate& tpl, float posOffset, int 
     GameObject* go = scene().Instantiate(tpl, position, glm::quat(1, 0, 0, 0), &transform());
     Chunk* chunk = go->GetComponent<Chunk>();
     if (!chunk) chunk = AddChunkComponent(*go, tpl);
+    chunk->World = &hooks;
     chunk->IsEmpty = &tpl == EmptyChunkTemplate;
     chunk->FloorNumber = floor;
     chunk->XEntryPos = posOffset;
@@ -97,7 +104,7 @@ void WorldBuilder::CreateColumns(int count) {
 }
 
 void WorldBuilder::CleanWorld() {
-    if (GameObject* ending = Ending.Get()) WorldHooks::ClearEndingPanels(*ending);
+    if (GameObject* ending = Ending.Get()) hooks.ClearEndingPanels(*ending);
     if (CollectiblePool* pool = CollectiblePool::Instance) pool->ReclaimObjectsUnder(transform());
     // Copy: destruction is deferred, but keep the walk independent of the child list.
     std::vector<Transform*> children = transform().Children();

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/world/Chunk.h"
+#include "game/world/WorldHooks.h"
 
 namespace vorlin {
 
@@ -39,6 +40,9 @@ public:
 
     WorldBuilder();
     ~WorldBuilder() override;
+    // What level generation and the chunks call in other subsystems; the game scene's wiring
+    // fills it, and every chunk the builder creates is handed it.
+    WorldHooks hooks;
     void Awake() override;
     void OnDestroy() override;
 

@@ -4,6 +4,7 @@
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/ui/UIController.h"
+#include "game/world/WorldBuilder.h"
 #include "tests/tutorial/TutorialFixture.h"
 
 namespace vorlin::testing {
@@ -246,7 +247,7 @@ TEST_F(GameplayClipTest, ANewElementsClipShowsOneSecondInAtAlmostStoppedTime) {
     StartGame();
     gc().PlayLevel();  // the tutorial level: no pre-level offers that pause the game
     Frame();
-    WorldHooks::PrepareTutoVideo(CurrentWorldContent()->tutorials.front());
+    WorldBuilder::Instance->hooks.PrepareTutoVideo(CurrentWorldContent()->tutorials.front());
     EXPECT_TRUE(popup().gameObject().activeSelf());
     EXPECT_FALSE(popup().IsActive);
     GameHooks::ShowGameplayTutorialVideoAfterOneSecond();

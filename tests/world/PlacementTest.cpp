@@ -221,10 +221,9 @@ TEST_F(SyntheticPlacement, ObstaclesSitAboveTheirChunkInItsColumn) {
 
 TEST_F(SyntheticPlacement, RecolouringDrawsOncePerPooledObject) {
     std::vector<float> draws;
-    WorldHooks::RecolourCollectible = [&](GameObject&, float t) { draws.push_back(t); };
+    wb->hooks.RecolourCollectible = [&](GameObject&, float t) { draws.push_back(t); };
     for (int i = 0; i < 3; ++i) pool->Collectibles.emplace_back(scene().CreateGameObject("pooled"));
     wb->AddInteractiveObjects(ChunkGrid{}, false);
-    WorldHooks::RecolourCollectible = [](GameObject&, float) {};
     ASSERT_EQ(draws.size(), 3u);
     for (float t : draws) {
         EXPECT_TRUE(t >= 0.0f && t <= 1.0f);

@@ -14,9 +14,9 @@ class SpecialChunks : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        WorldHooks::IsLevelPlaying = [] { return true; };
-        WorldHooks::IsVisibleOnScreen = [](GameObject&) { return true; };
-        WorldHooks::PlaySound = [this](const std::string& name, float, float) { sounds.push_back(name); };
+        wb->hooks.IsLevelPlaying = [] { return true; };
+        wb->hooks.IsVisibleOnScreen = [](GameObject&) { return true; };
+        wb->hooks.PlaySound = [this](const std::string& name, float, float) { sounds.push_back(name); };
     }
     template <typename T>
     T* Place(const ChunkTemplate* tpl, float x = 100.0f, int floor = 1) {
@@ -71,7 +71,7 @@ TEST_F(SpecialChunks, UpDownFloorCycle) {
 }
 
 TEST_F(SpecialChunks, MovingChunksAreSilentWhenNoLevelPlays) {
-    WorldHooks::IsLevelPlaying = [] { return false; };
+    wb->hooks.IsLevelPlaying = [] { return false; };
     Random::InitState(3);
     Place<UpDownFloorChunk>(wb->UpDownFloorChunkTemplate);
     Place<InversionSpikeChunk>(wb->InversionSpikeChunkTemplate, 200.0f);
@@ -117,7 +117,7 @@ TEST_F(SpecialChunks, PassThroughRunTurnsSolidAtOnceWithOneSound) {
     // The sound manager's rule: nothing plays within 0.1 s of the last play.
     double last = -1.0;
     int plays = 0;
-    WorldHooks::PlaySoundOnce = [&](const std::string& name, float, float, float minDelay) {
+    wb->hooks.PlaySoundOnce = [&](const std::string& name, float, float, float minDelay) {
         EXPECT_EQ(name, "Toggle");
         if (last >= 0.0 && Time::time() - last < minDelay) return;
         last = Time::time();
@@ -181,8 +181,7 @@ TEST_F(SpecialChunks, IceChunksLaySegmentsAcrossTheChunk) {
         GameObject* previous;
     };
     std::vector<Segment> segments;
-    WorldHooks::CreateIceSegment = [&](Chunk& chunk, const glm::vec3& s, const glm::vec3& e,
-                                       GameObject* prev) {
+    wb->hooks.CreateIceSegment = [&](Chunk& chunk, const glm::vec3& s, const glm::vec3& e, GameObject* prev) {
         segments.push_back({s, e, prev});
         return chunk.scene().CreateGameObject("Segment", &chunk.transform());
     };
@@ -196,7 +195,6 @@ TEST_F(SpecialChunks, IceChunksLaySegmentsAcrossTheChunk) {
     segments.clear();
     auto* ramp = Place<IceRampChunk>(wb->IceRampChunkTemplate, 200.0f);
     Frame();
-    WorldHooks::CreateIceSegment = nullptr;
     ASSERT_EQ(segments.size(), 10u);
     const glm::vec3 q = ramp->Position();
     EXPECT_EQ(segments.front().start, q + glm::vec3(-5, 0, 0));

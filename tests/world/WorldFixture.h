@@ -50,11 +50,6 @@ protected:
     void TearDown() override {
         Application::Instance().Reset();
         Tweens::Reset();
-        WorldHooks::PlaySound = [](const std::string&, float, float) {};
-        WorldHooks::PlaySoundOnce = [](const std::string&, float, float, float) {};
-        WorldHooks::IsLevelPlaying = nullptr;
-        WorldHooks::IsVisibleOnScreen = nullptr;
-        WorldHooks::CreateIceSegment = nullptr;
         Log::SetEcho(true);
     }
     Scene& scene() { return Application::Instance().scene(); }
