@@ -8,6 +8,7 @@
 
 #include "app/autoplay/BotHand.h"
 #include "app/autoplay/BotScreens.h"
+#include "app/autoplay/BotSight.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,12 +26,16 @@ namespace vorlin {
 
 namespace {
 
-constexpr float kChunk = 10.0f;
 constexpr float kPointerStep = 0.8f;  // world units the finger moves per frame (one segment at most)
 constexpr float kTutoPointerStep = 0.5f;
 constexpr int kTapPause = 20;         // frames between two taps (the buttons' spam guard is 0.2 s)
 constexpr int kTutoRetryFrames = 45;  // a refused tutorial stroke is drawn again after this
 constexpr int kIdleWarningFrames = 1800;
+constexpr float kLookAhead = 40.0f;  // world units of level the bot reads ahead of the rider
+constexpr float kJoinGap = 7.0f;     // spans closer than this get one stroke
+constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this close
+constexpr float kFreezeReach = 28.0f;
+constexpr int kFreezeRetryFrames = 90;
 
 class AutoplayBot : public EngineSystem {
 public:
@@ -93,6 +98,7 @@ private:
             wasPlaying_ = true;
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
+            freezes_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
@@ -160,56 +166,119 @@ private:
         }
     }
 
-    // Looks at the next chunks of the rider's floor for a gap or a lethal block and plans one
-    // stroke over the whole run of them.
+    // Reads the level ahead of the rider and draws what the next stretch needs: a stroke that
+    // stops a swinging boulder or a sliding ball while its head is out of the way, a bridge over
+    // a hole, a ramp over spikes.
     void Plan(CharacterController& rider) {
-        WorldBuilder* wb = WorldBuilder::Instance;
-        if (!wb || !rider.IsGrounded()) return;
-        const glm::vec3 p = rider.transform().Position();
-        const float floorHeight = wb->FloorHeight;
-        const int floor = p.y < 0.0f ? 0 : int(std::floor(std::fabs(p.y + 1.0f) / floorHeight));
-        const int column = WorldBuilder::GetColumnNb(p.x);
-        float start = 0.0f, end = 0.0f;
-        bool lethal = false, found = false;
-        for (int c = column; c <= column + 3; ++c) {
-            const Chunk* chunk = WorldBuilder::SafeGetChunk(wb->_curChunks, floor, c);
-            if (!chunk) break;
-            const float x0 = chunk->Position().x;  // a chunk's floor runs from its position 10 units on
-            const bool gap = chunk->IsEmpty || !chunk->HaveFloor;
-            const bool spikes = !chunk->SafeSpot || chunk->IsUpSpike;
-            if (gap || spikes) {
-                if (!found) start = x0;
-                end = x0 + kChunk;
-                lethal = lethal || spikes;
-                found = true;
-            } else if (found) {
-                break;
-            }
+        if (!rider.IsGrounded() || !WorldBuilder::Instance) return;
+        const glm::vec2 p(rider.transform().Position());
+        LookAhead(p, kLookAhead, kJoinGap, view_);
+        if (FreezeMover(p)) return;
+        AddStillHeads();
+        const float endLine = WorldBuilder::Instance->EndLinePosX();
+        const BotSpan* next = nullptr;
+        for (int i = 0; i < view_.spanCount && !next; ++i) {
+            const BotSpan& s = view_.spans[size_t(i)];
+            if (s.x1 > p.x + 0.5f && s.x1 > plannedUpTo_ + 0.01f && s.x0 < endLine) next = &s;
         }
-        if (!found || start <= plannedUpTo_) return;
-        const float ahead = start - p.x;
-        if (ahead > 16.0f || ahead < (lethal ? 8.0f : 2.0f)) return;
-        const float y = float(floor) * floorHeight;
+        if (!next || next->x0 - p.x > kDrawLead) return;
         std::array<glm::vec2, 4> points{};
-        int n = 0;
-        if (lethal) {
-            points = {glm::vec2(start - 9.0f, y + 0.3f), glm::vec2(start - 5.0f, y + 2.2f),
-                      glm::vec2(end + 1.0f, y + 1.8f), glm::vec2(end + 3.0f, y + 0.3f)};
-            n = 4;
-        } else {
-            points[0] = {start - 2.0f, y + 0.2f};
-            points[1] = {end + 2.0f, y + 0.2f};
-            n = 2;
-        }
+        const int n = BridgePoints(*next, p, points);
         if (!hand_.Stroke(points.data(), n, kPointerStep)) return;
-        plannedUpTo_ = end;
+        plannedUpTo_ = next->x1;
         ++stats.strokes;
+    }
+
+    // A bridge over a hole stays at the floor's height; a ramp over spikes climbs over them and
+    // comes back down to the floor after them.
+    int BridgePoints(const BotSpan& s, const glm::vec2& rider, std::array<glm::vec2, 4>& points) const {
+        const float baseY = view_.baseY;
+        const float climb = s.lethal ? 4.5f : 2.0f;
+        const float sx = std::max(s.x0 - climb, rider.x + 1.5f);
+        const std::optional<float> startSurface = bot_sight::SurfaceAt(sx, baseY);
+        const float sy = (startSurface && sx < s.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
+        const float ex = s.x1 + (s.lethal ? 3.5f : 2.0f);
+        const std::optional<float> endSurface = bot_sight::SurfaceAt(ex, baseY);
+        const float ey = (endSurface ? *endSurface : baseY) + 0.25f;
+        if (!s.lethal) {
+            points[0] = {sx, sy};
+            points[1] = {ex, std::max(sy, ey)};
+            return 2;
+        }
+        const float h = std::max({s.top + 1.3f, sy + 0.8f, ey + 0.8f});
+        points[0] = {sx, sy};
+        points[1] = {std::max(s.x0 - 0.3f, sx + 1.0f), h};
+        points[2] = {s.x1 + 0.3f, h};
+        points[3] = {ex, ey};
+        return 4;
+    }
+
+    // Still heads (a ball that never moved, or one iced over) that hang low enough to touch the
+    // rider are spikes to climb over like any other.
+    void AddStillHeads() {
+        for (int i = 0; i < view_.moverCount; ++i) {
+            const BotMover& m = view_.movers[size_t(i)];
+            if (m.moving || m.head.y - m.reach > view_.baseY + 3.2f) continue;
+            if (view_.spanCount < BotView::kMaxSpans)
+                view_.spans[size_t(view_.spanCount++)] = {m.head.x - m.reach - bot_sight::kMargin,
+                                                          m.head.x + m.reach + bot_sight::kMargin,
+                                                          m.head.y + m.reach, true};
+        }
+        bot_sight::SortAndMerge(view_, kJoinGap);
+    }
+
+    // A boulder that swings across the rider's path is stopped by a short stroke on its head
+    // while it is high at the end of a swing; a ball sliding up and down is iced while it is high.
+    bool FreezeMover(const glm::vec2& rider) {
+        for (int i = 0; i < view_.moverCount; ++i) {
+            const BotMover& m = view_.movers[size_t(i)];
+            if (!m.moving || !m.canFreeze) continue;
+            const float x = m.pendulum ? m.pivot.x : m.head.x;
+            if (x - rider.x < 3.0f || x - rider.x > kFreezeReach) continue;
+            if (FrozenRecently(m.object)) continue;
+            bool high = false;
+            float y = m.head.y;
+            if (m.pendulum) {
+                const float angle = glm::degrees(std::atan2(m.head.x - m.pivot.x, m.pivot.y - m.head.y));
+                const float arm = glm::length(m.head - m.pivot);
+                // Only a pendulum whose head comes down to this floor is in the way.
+                if (m.pivot.y - arm - m.reach > view_.baseY + 3.0f) continue;
+                high = std::fabs(angle) >= 40.0f;
+                y = m.head.y + 0.8f;
+            } else {
+                if (!m.vertical) continue;
+                high = m.head.y - m.reach >= view_.baseY + 5.5f;
+                y = m.head.y - m.reach + 0.2f;
+            }
+            if (!high) continue;
+            const std::array<glm::vec2, 2> points{glm::vec2(m.head.x - 1.2f, y),
+                                                  glm::vec2(m.head.x + 1.2f, y)};
+            if (!hand_.Stroke(points.data(), 2, kPointerStep)) return true;
+            RememberFreeze(m.object);
+            ++stats.strokes;
+            return true;
+        }
+        return false;
+    }
+
+    bool FrozenRecently(const GameObject* object) const {
+        for (const auto& [o, frame] : freezes_)
+            if (o == object && frame_ - frame < kFreezeRetryFrames) return true;
+        return false;
+    }
+
+    void RememberFreeze(const GameObject* object) {
+        freezes_[size_t(nextFreeze_)] = {object, frame_};
+        nextFreeze_ = (nextFreeze_ + 1) % int(freezes_.size());
     }
 
     AutoplayOptions options_;
     BotHand hand_;
     int64_t frame_ = 0, lastTapFrame_ = -1000, finalStrokeFrame_ = -1, tutoStrokeFrame_ = -1;
     float plannedUpTo_ = -1e9f;
+    BotView view_;
+    std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
+    int nextFreeze_ = 0;
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;

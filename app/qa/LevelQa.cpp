@@ -53,7 +53,8 @@ const char* KindName(ChunkKind kind) {
 std::string ChunkUnder(float x, int floor) {
     WorldBuilder* wb = WorldBuilder::Instance;
     if (!wb) return "none";
-    const Chunk* chunk = WorldBuilder::SafeGetChunk(wb->_curChunks, floor, WorldBuilder::GetColumnNb(x));
+    const Chunk* chunk =
+        WorldBuilder::SafeGetChunk(wb->_curChunks, floor, int(std::floor(x / Chunk::Size + 0.5f)));
     if (!chunk) return "none";
     std::string name = KindName(chunk->Kind());
     if (chunk->IsEmpty || !chunk->HaveFloor) name += "+gap";

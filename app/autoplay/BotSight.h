@@ -1,0 +1,186 @@
+#pragma once
+// What the bot sees of the level ahead of the rider, as a player sees it on screen: the floor
+// surface, the holes in it, the spikes and spiked things near the rider's path, and the swinging
+// and moving obstacles. It reads the chunk grid and the live colliders (never the random
+// generator) and changes nothing.
+// Header only, like BotHand.h.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/PhysicsLayers.h"
+#include "game/items/BalancingBoulder.h"
+#include "game/items/LethalObstacle.h"
+#include "game/items/MovingSpikeBall.h"
+#include "game/world/Chunk.h"
+#include "game/world/WorldBuilder.h"
+
+namespace vorlin {
+
+// A stretch of the rider's floor to stay above: spikes (top is the highest lethal point) or a hole.
+struct BotSpan {
+    float x0 = 0.0f, x1 = 0.0f;
+    float top = 0.0f;
+    bool lethal = false;
+};
+
+// A pendulum or a moving ball: where its head is and what it can do.
+struct BotMover {
+    const GameObject* object = nullptr;
+    glm::vec2 head{0.0f};
+    glm::vec2 pivot{0.0f};  // pendulums only
+    float reach = 0.0f;     // the head's radius, spikes included
+    bool pendulum = false;
+    bool canFreeze = false;  // a ramp that touches it stops it
+    bool moving = false;     // still swinging or sliding
+    bool vertical = false;   // a ball sliding up and down
+};
+
+struct BotView {
+    static constexpr int kMaxSpans = 24;
+    static constexpr int kMaxMovers = 8;
+    int floor = 0;
+    float baseY = 0.0f;  // the floor's level
+    std::array<BotSpan, kMaxSpans> spans{};
+    int spanCount = 0;
+    std::array<BotMover, kMaxMovers> movers{};
+    int moverCount = 0;
+};
+
+namespace bot_sight {
+
+constexpr float kRiderReach = 1.15f;  // the rider's body reaches this high above its feet
+constexpr float kRiderHalfWidth = 0.45f;
+constexpr float kMargin = 0.6f;
+
+// The index of the chunk whose 10 units hold x (a chunk is centred on its position).
+inline int ChunkIndexAt(float x) {
+    return int(std::floor((x + Chunk::Size * 0.5f) / Chunk::Size));
+}
+
+inline int FloorOf(float y, float floorHeight) {
+    return y < 0.0f ? 0 : int(std::floor((y + 1.0f) / floorHeight));
+}
+
+// The top of the solid floor under x on the floor whose level is baseY; none over a hole.
+inline std::optional<float> SurfaceAt(float x, float baseY) {
+    const RaycastHit2D hit = Physics2D::Raycast({x, baseY + 4.0f}, {0.0f, -1.0f}, 7.0f,
+                                                PhysicsLayers::MaskOf(PhysicsLayers::kFloor), -2.5f, 2.5f);
+    if (!hit) return std::nullopt;
+    return hit.point.y;
+}
+
+inline bool AddSpan(BotView& v, const BotSpan& s) {
+    if (v.spanCount >= BotView::kMaxSpans) return false;
+    v.spans[size_t(v.spanCount++)] = s;
+    return true;
+}
+
+inline void AddMover(BotView& v, const GameObject& object, const Collider2D& collider) {
+    for (int i = 0; i < v.moverCount; ++i)
+        if (v.movers[size_t(i)].object == &object) return;
+    if (v.moverCount >= BotView::kMaxMovers) return;
+    glm::vec2 lo, hi;
+    if (!collider.GetBounds(lo, hi)) return;
+    BotMover m;
+    m.object = &object;
+    m.head = (lo + hi) * 0.5f;
+    m.reach = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    GameObject& o = const_cast<GameObject&>(object);
+    if (const BalancingBoulder* b = o.GetComponentInParent<BalancingBoulder>()) {
+        m.pendulum = true;
+        m.canFreeze = b->CanVorlin;
+        m.moving = b->IsSwinging();
+        if (b->AxeRoot) m.pivot = glm::vec2(b->AxeRoot->Position());
+    } else if (const MovingSpikeBall* ball = o.GetComponentInParent<MovingSpikeBall>()) {
+        m.canFreeze = ball->CanVorlin && !ball->IsFrozen();
+        m.moving = !ball->IsFrozen() && (ball->MovingHorizontaly || ball->MovingVerticaly);
+        m.vertical = ball->MovingVerticaly;
+    } else {
+        return;
+    }
+    v.movers[size_t(v.moverCount++)] = m;
+}
+
+inline void SortAndMerge(BotView& v, float joinGap) {
+    std::sort(v.spans.begin(), v.spans.begin() + v.spanCount,
+              [](const BotSpan& a, const BotSpan& b) { return a.x0 < b.x0; });
+    int out = 0;
+    for (int i = 0; i < v.spanCount; ++i) {
+        const BotSpan& s = v.spans[size_t(i)];
+        if (out > 0 && s.x0 - v.spans[size_t(out - 1)].x1 < joinGap) {
+            BotSpan& last = v.spans[size_t(out - 1)];
+            last.x1 = std::max(last.x1, s.x1);
+            last.top = std::max(last.top, s.top);
+            last.lethal = last.lethal || s.lethal;
+        } else {
+            v.spans[size_t(out++)] = s;
+        }
+    }
+    v.spanCount = out;
+}
+
+}  // namespace bot_sight
+
+// Looks `ahead` units in front of x on the rider's floor. Spans closer than joinGap are one.
+inline void LookAhead(const glm::vec2& rider, float ahead, float joinGap, BotView& view) {
+    view = {};
+    WorldBuilder* wb = WorldBuilder::Instance;
+    if (!wb) return;
+    view.floor = bot_sight::FloorOf(rider.y, wb->FloorHeight);
+    view.baseY = float(view.floor) * wb->FloorHeight;
+    const float from = rider.x, to = rider.x + ahead;
+
+    // Holes, glass and moving floors are bridged; a flipping spike chunk is lethal over its width.
+    for (int c = bot_sight::ChunkIndexAt(from); c <= bot_sight::ChunkIndexAt(to); ++c) {
+        const Chunk* chunk = WorldBuilder::SafeGetChunk(wb->_curChunks, view.floor, c);
+        const float x0 = float(c) * Chunk::Size - Chunk::Size * 0.5f;
+        if (!chunk) {
+            if (c > 0 && c < int(wb->_curChunks.empty() ? 0 : wb->_curChunks[0].size()))
+                bot_sight::AddSpan(view, {x0, x0 + Chunk::Size, view.baseY, false});
+            continue;
+        }
+        const ChunkKind kind = chunk->Kind();
+        if (chunk->IsEmpty || !chunk->HaveFloor || kind == ChunkKind::PassThrough ||
+            kind == ChunkKind::UpDownFloor)
+            bot_sight::AddSpan(view, {x0, x0 + Chunk::Size, view.baseY, false});
+        else if (kind == ChunkKind::InversionSpike)
+            bot_sight::AddSpan(view, {x0, x0 + Chunk::Size, view.baseY + 0.8f, true});
+    }
+
+    // Lethal colliders near the path: fixed spikes become spans, swinging and moving heads movers.
+    std::array<Collider2D*, 48> found{};
+    QueryFilter2D filter;
+    filter.includeTriggers = true;
+    filter.minDepth = -2.5f;
+    filter.maxDepth = 2.5f;
+    const glm::vec2 centre((from + to) * 0.5f, view.baseY + 6.0f);
+    const int n = Physics2D::OverlapBox(centre, {to - from, 16.0f}, 0.0f, found, filter);
+    for (int i = 0; i < n; ++i) {
+        Collider2D* c = found[size_t(i)];
+        if (!c || !c->isTrigger()) continue;
+        GameObject& object = c->gameObject();
+        if (!object.GetComponentInParent<LethalObstacle>()) continue;
+        if (object.GetComponentInParent<BalancingBoulder>() ||
+            object.GetComponentInParent<MovingSpikeBall>()) {
+            bot_sight::AddMover(view, object, *c);
+            continue;
+        }
+        glm::vec2 lo, hi;
+        if (!c->GetBounds(lo, hi)) continue;
+        // Spikes over the rider's head or hanging under this floor are no danger on it; spikes in a
+        // pit are.
+        if (lo.y > view.baseY + 3.2f || hi.y < view.baseY - 1.2f) continue;
+        bot_sight::AddSpan(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, hi.y, true});
+    }
+    bot_sight::SortAndMerge(view, joinGap);
+}
+
+}  // namespace vorlin
