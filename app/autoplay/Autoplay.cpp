@@ -36,6 +36,7 @@ constexpr float kJoinGap = 7.0f;     // spans closer than this get one stroke
 constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this close
 constexpr float kFreezeReach = 28.0f;
 constexpr int kFreezeRetryFrames = 90;
+constexpr int kMaxBridgePoints = 16;
 
 class AutoplayBot : public EngineSystem {
 public:
@@ -168,63 +169,73 @@ private:
 
     // Reads the level ahead of the rider and draws what the next stretch needs: a stroke that
     // stops a swinging boulder or a sliding ball while its head is out of the way, a bridge over
-    // a hole, a ramp over spikes.
+    // holes, a ramp over spikes that stays under what hangs above them.
     void Plan(CharacterController& rider) {
         if (!rider.IsGrounded() || !WorldBuilder::Instance) return;
         const glm::vec2 p(rider.transform().Position());
-        LookAhead(p, kLookAhead, kJoinGap, view_);
+        LookAhead(p, kLookAhead, view_);
         if (FreezeMover(p)) return;
-        AddStillHeads();
         const float endLine = WorldBuilder::Instance->EndLinePosX();
-        const BotSpan* next = nullptr;
-        for (int i = 0; i < view_.spanCount && !next; ++i) {
-            const BotSpan& s = view_.spans[size_t(i)];
-            if (s.x1 > p.x + 0.5f && s.x1 > plannedUpTo_ + 0.01f && s.x0 < endLine) next = &s;
+        int first = 0;
+        while (first < view_.spanCount) {
+            const BotSpan& s = view_.spans[size_t(first)];
+            if (s.x1 > p.x + 0.5f && s.x1 > plannedUpTo_ + 0.01f) break;
+            ++first;
         }
-        if (!next || next->x0 - p.x > kDrawLead) return;
-        std::array<glm::vec2, 4> points{};
-        const int n = BridgePoints(*next, p, points);
-        if (!hand_.Stroke(points.data(), n, kPointerStep)) return;
-        plannedUpTo_ = next->x1;
+        if (first >= view_.spanCount) return;
+        const BotSpan& next = view_.spans[size_t(first)];
+        if (next.x0 > endLine || next.x0 - p.x > kDrawLead) return;
+        const int end = bot_sight::GroupEnd(view_, first, kJoinGap);
+        std::array<glm::vec2, kMaxBridgePoints> points{};
+        const int n = BridgePoints(first, end, p, points);
+        if (n < 2 || !hand_.Stroke(points.data(), n, kPointerStep)) return;
+        plannedUpTo_ = view_.spans[size_t(end - 1)].x1;
         ++stats.strokes;
     }
 
-    // A bridge over a hole stays at the floor's height; a ramp over spikes climbs over them and
-    // comes back down to the floor after them.
-    int BridgePoints(const BotSpan& s, const glm::vec2& rider, std::array<glm::vec2, 4>& points) const {
+    // One stroke over the spans [first, end): it starts on the floor before them, climbs over
+    // each run of spikes (under anything hanging over it), comes down after spikes that nothing
+    // follows closely, and ends on the floor after the last span. Holes alone get a flat bridge.
+    int BridgePoints(int first, int end, const glm::vec2& rider,
+                     std::array<glm::vec2, kMaxBridgePoints>& points) const {
         const float baseY = view_.baseY;
-        const float climb = s.lethal ? 4.5f : 2.0f;
-        const float sx = std::max(s.x0 - climb, rider.x + 1.5f);
+        const BotSpan& head = view_.spans[size_t(first)];
+        bool lethal = false;
+        for (int i = first; i < end; ++i) lethal = lethal || view_.spans[size_t(i)].lethal;
+        auto low = [&](float x) {
+            const std::optional<float> s = bot_sight::SurfaceAt(x, baseY);
+            return (s ? *s : baseY) + 0.25f;
+        };
+        const float sx = std::max(head.x0 - (head.lethal ? 4.5f : 2.0f), rider.x + 1.5f);
         const std::optional<float> startSurface = bot_sight::SurfaceAt(sx, baseY);
-        const float sy = (startSurface && sx < s.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
-        const float ex = s.x1 + (s.lethal ? 3.5f : 2.0f);
-        const std::optional<float> endSurface = bot_sight::SurfaceAt(ex, baseY);
-        const float ey = (endSurface ? *endSurface : baseY) + 0.25f;
-        if (!s.lethal) {
-            points[0] = {sx, sy};
-            points[1] = {ex, std::max(sy, ey)};
-            return 2;
+        const float sy = (startSurface && sx < head.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
+        float ex = 0.0f;
+        for (int i = first; i < end; ++i) ex = std::max(ex, view_.spans[size_t(i)].x1);
+        ex += lethal ? 3.5f : 2.0f;
+        const float ey = low(ex);
+        int n = 0;
+        points[size_t(n++)] = {sx, sy};
+        if (!lethal) {
+            points[size_t(n++)] = {ex, std::max(sy, ey)};
+            return n;
         }
-        const float h = std::max({s.top + 1.3f, sy + 0.8f, ey + 0.8f});
-        points[0] = {sx, sy};
-        points[1] = {std::max(s.x0 - 0.3f, sx + 1.0f), h};
-        points[2] = {s.x1 + 0.3f, h};
-        points[3] = {ex, ey};
-        return 4;
-    }
-
-    // Still heads (a ball that never moved, or one iced over) that hang low enough to touch the
-    // rider are spikes to climb over like any other.
-    void AddStillHeads() {
-        for (int i = 0; i < view_.moverCount; ++i) {
-            const BotMover& m = view_.movers[size_t(i)];
-            if (m.moving || m.head.y - m.reach > view_.baseY + 3.2f) continue;
-            if (view_.spanCount < BotView::kMaxSpans)
-                view_.spans[size_t(view_.spanCount++)] = {m.head.x - m.reach - bot_sight::kMargin,
-                                                          m.head.x + m.reach + bot_sight::kMargin,
-                                                          m.head.y + m.reach, true};
+        for (int i = first; i < end && n + 3 < kMaxBridgePoints; ++i) {
+            const BotSpan& s = view_.spans[size_t(i)];
+            if (!s.lethal) continue;
+            const float ceiling = view_.CeilingOver(s.x0 - 1.0f, s.x1 + 1.0f, 1e9f) - 1.4f;
+            const float h = std::min(std::max(s.top + 1.3f, baseY + 0.8f), ceiling);
+            const float x0 = std::max(s.x0 - 0.3f, points[size_t(n - 1)].x + 1.0f);
+            points[size_t(n++)] = {x0, h};
+            points[size_t(n++)] = {std::max(s.x1 + 0.3f, x0 + 0.5f), h};
+            // Down again after spikes unless more spikes follow closely.
+            bool more = false;
+            for (int j = i + 1; j < end; ++j)
+                more = more || (view_.spans[size_t(j)].lethal && view_.spans[size_t(j)].x0 - s.x1 < kJoinGap);
+            const float dx = s.x1 + 3.2f;
+            if (!more && dx < ex - 0.5f) points[size_t(n++)] = {dx, low(dx)};
         }
-        bot_sight::SortAndMerge(view_, kJoinGap);
+        if (ex > points[size_t(n - 1)].x + 0.5f) points[size_t(n++)] = {ex, ey};
+        return n;
     }
 
     // A boulder that swings across the rider's path is stopped by a short stroke on its head

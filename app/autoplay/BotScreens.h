@@ -42,8 +42,8 @@ enum class BotTapKind {
     CollectRefuseVideo,  // the refusal under the five-fold collect by video
     TapToContinue,
     StartLevel,
-    ChestOpen,   // a closed chest of the chest room
-    ChestLeave,  // its great button or its refusal
+    ChestOpen,         // a closed chest of the chest room
+    ChestLeave,        // its great button or its refusal
     BonusLevelTake,    // the video button of the bonus-level offer
     BonusLevelRefuse,  // its refusal (shown after 2 s)
     OfflineCollect,    // the offline-earning popup's collect (by video when offered)

@@ -43,15 +43,34 @@ struct BotMover {
     bool vertical = false;   // a ball sliding up and down
 };
 
+// Something lethal over the rider's path that a ramp must pass under.
+struct BotCeiling {
+    float x0 = 0.0f, x1 = 0.0f;
+    float bottom = 0.0f;
+};
+
 struct BotView {
     static constexpr int kMaxSpans = 24;
     static constexpr int kMaxMovers = 8;
+    static constexpr int kMaxCeilings = 8;
     int floor = 0;
     float baseY = 0.0f;  // the floor's level
     std::array<BotSpan, kMaxSpans> spans{};
     int spanCount = 0;
     std::array<BotMover, kMaxMovers> movers{};
     int moverCount = 0;
+    std::array<BotCeiling, kMaxCeilings> ceilings{};
+    int ceilingCount = 0;
+
+    // The lowest lethal bottom over [x0, x1], or `none` when nothing hangs there.
+    float CeilingOver(float x0, float x1, float none) const {
+        float y = none;
+        for (int i = 0; i < ceilingCount; ++i) {
+            const BotCeiling& c = ceilings[size_t(i)];
+            if (c.x1 >= x0 && c.x0 <= x1) y = std::min(y, c.bottom);
+        }
+        return y;
+    }
 };
 
 namespace bot_sight {
@@ -109,17 +128,21 @@ inline void AddMover(BotView& v, const GameObject& object, const Collider2D& col
     v.movers[size_t(v.moverCount++)] = m;
 }
 
-inline void SortAndMerge(BotView& v, float joinGap) {
+inline void AddCeiling(BotView& v, const BotCeiling& c) {
+    if (v.ceilingCount < BotView::kMaxCeilings) v.ceilings[size_t(v.ceilingCount++)] = c;
+}
+
+// Sorts the spans and joins those that overlap or touch (holes with holes, spikes with spikes).
+inline void SortAndMerge(BotView& v) {
     std::sort(v.spans.begin(), v.spans.begin() + v.spanCount,
               [](const BotSpan& a, const BotSpan& b) { return a.x0 < b.x0; });
     int out = 0;
     for (int i = 0; i < v.spanCount; ++i) {
         const BotSpan& s = v.spans[size_t(i)];
-        if (out > 0 && s.x0 - v.spans[size_t(out - 1)].x1 < joinGap) {
-            BotSpan& last = v.spans[size_t(out - 1)];
-            last.x1 = std::max(last.x1, s.x1);
-            last.top = std::max(last.top, s.top);
-            last.lethal = last.lethal || s.lethal;
+        BotSpan* last = out > 0 ? &v.spans[size_t(out - 1)] : nullptr;
+        if (last && s.x0 <= last->x1 + 0.01f && s.lethal == last->lethal) {
+            last->x1 = std::max(last->x1, s.x1);
+            last->top = std::max(last->top, s.top);
         } else {
             v.spans[size_t(out++)] = s;
         }
@@ -127,10 +150,22 @@ inline void SortAndMerge(BotView& v, float joinGap) {
     v.spanCount = out;
 }
 
+// The spans from `first` on that one stroke covers: each next one begins less than joinGap after
+// the previous ends. Returns one past the last.
+inline int GroupEnd(const BotView& v, int first, float joinGap) {
+    int end = first + 1;
+    float x1 = v.spans[size_t(first)].x1;
+    while (end < v.spanCount && v.spans[size_t(end)].x0 - x1 < joinGap) {
+        x1 = std::max(x1, v.spans[size_t(end)].x1);
+        ++end;
+    }
+    return end;
+}
+
 }  // namespace bot_sight
 
-// Looks `ahead` units in front of x on the rider's floor. Spans closer than joinGap are one.
-inline void LookAhead(const glm::vec2& rider, float ahead, float joinGap, BotView& view) {
+// Looks `ahead` units in front of the rider on its floor.
+inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     view = {};
     WorldBuilder* wb = WorldBuilder::Instance;
     if (!wb) return;
@@ -177,10 +212,24 @@ inline void LookAhead(const glm::vec2& rider, float ahead, float joinGap, BotVie
         if (!c->GetBounds(lo, hi)) continue;
         // Spikes over the rider's head or hanging under this floor are no danger on it; spikes in a
         // pit are.
-        if (lo.y > view.baseY + 3.2f || hi.y < view.baseY - 1.2f) continue;
-        bot_sight::AddSpan(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, hi.y, true});
+        if (hi.y < view.baseY - 1.2f) continue;
+        if (lo.y > view.baseY + 3.2f)
+            bot_sight::AddCeiling(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, lo.y});
+        else
+            bot_sight::AddSpan(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, hi.y, true});
     }
-    bot_sight::SortAndMerge(view, joinGap);
+    // Heads that stay where they are: low ones are spikes to climb over, high ones a ceiling.
+    for (int i = 0; i < view.moverCount; ++i) {
+        const BotMover& m = view.movers[size_t(i)];
+        if (m.moving) continue;
+        const float x0 = m.head.x - m.reach - bot_sight::kMargin,
+                    x1 = m.head.x + m.reach + bot_sight::kMargin;
+        if (m.head.y - m.reach > view.baseY + 3.2f)
+            bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach});
+        else
+            bot_sight::AddSpan(view, {x0, x1, m.head.y + m.reach, true});
+    }
+    bot_sight::SortAndMerge(view);
 }
 
 }  // namespace vorlin
