@@ -34,7 +34,7 @@ constexpr int kIdleWarningFrames = 1800;
 constexpr float kLookAhead = 40.0f;  // world units of level the bot reads ahead of the rider
 constexpr float kJoinGap = 7.0f;     // spans closer than this get one stroke
 constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this close
-constexpr float kFreezeReach = 28.0f;
+constexpr float kFreezeReach = 40.0f;
 constexpr int kFreezeRetryFrames = 90;
 constexpr int kMaxBridgePoints = 16;
 
@@ -100,6 +100,7 @@ private:
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
             freezes_ = {};
+            swings_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
@@ -174,7 +175,7 @@ private:
         if (!rider.IsGrounded() || !WorldBuilder::Instance) return;
         const glm::vec2 p(rider.transform().Position());
         LookAhead(p, kLookAhead, view_);
-        if (FreezeMover(p)) return;
+        if (FreezeMover(p) || TimePendulums(rider, p)) return;
         const float endLine = WorldBuilder::Instance->EndLinePosX();
         int first = 0;
         while (first < view_.spanCount) {
@@ -272,6 +273,79 @@ private:
         return false;
     }
 
+    // A spiked pendulum cannot be stopped, and it smashes the ramps it meets. The bot watches
+    // its swing (45 degrees each way, five seconds a swing, easing in and out) and, when walking
+    // on would meet its head, lets the rider slide on a long ramp, which is faster, if that
+    // passes it; otherwise it waits and looks again next frame.
+    bool TimePendulums(const CharacterController& rider, const glm::vec2& p) {
+        for (int i = 0; i < view_.moverCount; ++i) {
+            const BotMover& m = view_.movers[size_t(i)];
+            if (!m.pendulum || m.canFreeze || !m.moving) continue;
+            const float angle = glm::degrees(std::atan2(m.head.x - m.pivot.x, m.pivot.y - m.head.y));
+            const float previous = SwingAngle(m.object, angle);
+            if (std::isnan(previous) || std::fabs(angle - previous) < 1e-4f) continue;
+            const float arm = glm::length(m.head - m.pivot);
+            if (m.pivot.y - arm - m.reach > view_.baseY + 3.0f) continue;
+            const float ahead = m.pivot.x - p.x;
+            if (ahead < 6.0f || ahead > 30.0f || FrozenRecently(m.object)) continue;
+            const bool rising = angle > previous;
+            const float y = rider.IsGrounded() ? p.y : view_.baseY;
+            if (!PendulumMeets(m, angle, rising, arm, p.x, y, 5.0f, -1e9f)) continue;
+            if (!PendulumMeets(m, angle, rising, arm, p.x + 1.5f, y, 5.0f, m.pivot.x + 9.0f)) {
+                const std::array<glm::vec2, 2> points{glm::vec2(p.x + 1.5f, y + 0.25f),
+                                                      glm::vec2(m.pivot.x + 9.0f, y + 0.25f)};
+                if (hand_.Stroke(points.data(), 2, kPointerStep)) {
+                    RememberFreeze(m.object);
+                    ++stats.strokes;
+                }
+            }
+            return true;  // wait for a better moment
+        }
+        return false;
+    }
+
+    // Whether a rider going from x at the floor y meets the pendulum's head in the next seconds.
+    // On a ramp that ends at rampEnd it slides, 3 units a second faster every second, and keeps
+    // that speed after it (it lands on the floor moving); otherwise it walks at `speed`.
+    static bool PendulumMeets(const BotMover& m, float angle, bool rising, float arm, float x, float y,
+                              float speed, float rampEnd) {
+        constexpr float kSwing = 45.0f, kDuration = 5.0f, kStep = 1.0f / 30.0f;
+        // Where in its swing the head is: InOutQuad from one end to the other.
+        const float e = std::clamp((rising ? angle + kSwing : kSwing - angle) / (2.0f * kSwing), 0.0f, 1.0f);
+        float u = e < 0.5f ? std::sqrt(e * 0.5f) : 1.0f - std::sqrt((1.0f - e) * 0.5f);
+        bool up = rising;
+        speed = std::max(speed, 5.0f);
+        const float reach = m.reach + bot_sight::kRiderHalfWidth + 0.35f;
+        for (float t = 0.0f; t < 8.0f; t += kStep) {
+            if (x > m.pivot.x + arm) return false;
+            const float k = u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
+            const float a = glm::radians(up ? -kSwing + 2.0f * kSwing * k : kSwing - 2.0f * kSwing * k);
+            const glm::vec2 head = m.pivot + arm * glm::vec2(std::sin(a), -std::cos(a));
+            if (glm::length(head - glm::vec2(x, y + 0.7f)) < reach) return true;
+            x += speed * kStep;
+            if (x < rampEnd) speed = std::min(speed + 3.0f * kStep, 35.0f);
+            u += kStep / kDuration;
+            if (u >= 1.0f) {
+                u -= 1.0f;
+                up = !up;
+            }
+        }
+        return false;
+    }
+
+    // The pendulum's angle a frame ago (NaN the first time it is seen); remembers this one.
+    float SwingAngle(const GameObject* object, float angle) {
+        for (auto& [o, a] : swings_)
+            if (o == object) {
+                const float previous = a;
+                a = angle;
+                return previous;
+            }
+        swings_[size_t(nextSwing_)] = {object, angle};
+        nextSwing_ = (nextSwing_ + 1) % int(swings_.size());
+        return std::nanf("");
+    }
+
     bool FrozenRecently(const GameObject* object) const {
         for (const auto& [o, frame] : freezes_)
             if (o == object && frame_ - frame < kFreezeRetryFrames) return true;
@@ -290,6 +364,8 @@ private:
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
     int nextFreeze_ = 0;
+    std::array<std::pair<const GameObject*, float>, 8> swings_{};
+    int nextSwing_ = 0;
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;
