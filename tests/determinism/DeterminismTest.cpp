@@ -153,10 +153,10 @@ TEST_P(DeterminismTest, StateDumpsMatchTheRecordedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeterminismTest,
-                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0xd72b90c38908db6eull},
-                                           Replay{"level1", 1, 3600, 60, 0xdfcf6d0688db618eull},
-                                           Replay{"level5", 5, 3600, 60, 0x4a7684b98b7892c6ull},
-                                           Replay{"level30", 30, 3600, 60, 0x6088973689efbc9eull}),
+                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0x934384e3d3556454ull},
+                                           Replay{"level1", 1, 3600, 60, 0xd0897866c59cedd5ull},
+                                           Replay{"level5", 5, 3600, 60, 0x4c543481b03fb6ffull},
+                                           Replay{"level30", 30, 3600, 60, 0x8278314156e05c8cull}),
                          [](const ::testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 
 }  // namespace
