@@ -24,6 +24,7 @@
 #include "game/publisher/KxManager.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/SoundCatalogue.h"
 #include "game/shop/ChestRoomWiring.h"
 #include "game/shop/ShopWiring.h"
@@ -37,6 +38,8 @@ namespace vorlin {
 
 namespace {
 void BuildLoadingSceneWith(Scene& scene, LoadingBar bar) {
+    // The loading texts and the shell's own are read from the table of the player's language.
+    scene.CreateGameObject("LocalizationManager")->AddComponent<LocalizationManager>();
     // The publisher shell's manager is created once and survives the load of the game scene.
     CreateKxManager(scene);
     if (bar == LoadingBar::Skipped) {

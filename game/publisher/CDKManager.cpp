@@ -18,6 +18,7 @@
 #include "game/publisher/KxFurniture.h"
 #include "game/publisher/KxManager.h"
 #include "game/publisher/PublisherContent.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/UIUtility.h"
 
@@ -123,7 +124,7 @@ CDKManager::GiftResult CDKManager::TryGetCDKGift(const std::string& strCode) {
         for (size_t i = 0; i < codes.size(); ++i) {
             if (codes[i] != value) continue;
             if (hooks.IsSkinUnlocked(skins[i])) {
-                if (Shell()) Shell()->ShowFloatText("该兑换码已兑换!");
+                if (Shell()) Shell()->ShowFloatText(LocalizationManager::Text("CodeAlreadyRedeemed"));
                 return GiftResult::AlreadyOwned;
             }
             Log::Info("Redemption code {} unlocks \"{}\"", i, skins[i]);
@@ -131,7 +132,7 @@ CDKManager::GiftResult CDKManager::TryGetCDKGift(const std::string& strCode) {
             return GiftResult::Unlocked;
         }
     }
-    if (Shell()) Shell()->ShowFloatText("请输入正确的兑换码!");
+    if (Shell()) Shell()->ShowFloatText(LocalizationManager::Text("CodeWrong"));
     return GiftResult::Wrong;
 }
 
@@ -140,7 +141,7 @@ bool CDKManager::ChestHoldsEgg() {
 }
 
 void CDKManager::EggFound() {
-    if (Shell()) Shell()->ShowFloatText("获得一枚彩蛋!");
+    if (Shell()) Shell()->ShowFloatText(LocalizationManager::Text("EggFound"));
     GetEgg = true;
 }
 
@@ -214,7 +215,8 @@ void CDKManager::InitUI(const std::string& tempCode) {
     for (int i = 0; i < 6 && i < int(popupView.txtRoot.size()); ++i)
         RenderCodeTxt(i, code[size_t(i)], popupView.txtRoot[size_t(i)], i == popupView.unlockIndex);
     if (popupView.msgTxt)
-        popupView.msgTxt->SetText(popupView.allUnlock ? "兑换码已解锁!" : "恭喜，又解锁了一位兑换码!");
+        popupView.msgTxt->SetText(
+            LocalizationManager::Text(popupView.allUnlock ? "CodeAllUnlocked" : "CodeDigitUnlocked"));
     RefreshBtnState();
 }
 
@@ -275,7 +277,7 @@ void CDKManager::OnGetClicked() {
             if (watched)
                 InitUI(UnlockAllCode());
             else if (Shell())
-                Shell()->ShowFloatText("视频播放失败!");
+                Shell()->ShowFloatText(LocalizationManager::Text("VideoFailed"));
         },
         &gameObject());
 }
@@ -283,7 +285,7 @@ void CDKManager::OnGetClicked() {
 void CDKManager::TypeDigit(int digit) {
     if (digit < 0 || digit > 9) return;
     if (rewardView.typed.size() >= 6) {
-        if (Shell()) Shell()->ShowFloatText("兑换码为6位数字!");
+        if (Shell()) Shell()->ShowFloatText(LocalizationManager::Text("CodeSixDigits"));
         return;
     }
     rewardView.typed.push_back(char('0' + digit));

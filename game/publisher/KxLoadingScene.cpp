@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiHost.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiText.h"
 
@@ -39,7 +38,7 @@ void KxLoadingScene::Start() {
 void KxLoadingScene::Show(int percent) {
     progressSeen_ = std::max(progressSeen_, percent);
     if (slider) slider->SetFillAmount(float(percent) / 100.0f);
-    if (txt) txt->SetText(fmt::format("正在加载中......({}%)", percent));
+    if (txt) txt->SetText(LocalizationManager::TextFormat("LoadingPercentX", percent));
 }
 
 void KxLoadingScene::Update() {

@@ -11,6 +11,7 @@
 #include "game/publisher/KxChannel.h"
 #include "game/publisher/KxManagers.h"
 #include "game/publisher/PublisherContent.h"
+#include "game/services/LocalizationManager.h"
 
 namespace vorlin {
 
@@ -112,7 +113,7 @@ void KxManager::ShowRewardVideo(const std::string& adName, std::function<void(bo
         return;
     }
     if (!Kx::ADManager::Instance().IsAdReady(adName)) {
-        ShowFloatText("暂无视频广告，请稍后重试!");
+        ShowFloatText(LocalizationManager::Text("NoVideoReady"));
         return;
     }
     const unsigned id = nextId_++;

@@ -22,13 +22,15 @@ bool AdsManager::IsRewardedAdAvailable(const std::string& adname) const {
     return KxManager::Instance && KxManager::Instance->IsADReady(adname);
 }
 
-void AdsManager::ShowRewarded(const std::string& placement, std::function<void(bool)> callback, const Object* owner) {
+void AdsManager::ShowRewarded(const std::string& placement, std::function<void(bool)> callback,
+                              const Object* owner) {
     if (!KxManager::Instance) return;
     KxManager::Instance->ShowRewardVideo(placement, std::move(callback), owner);
 }
 
 void AdsManager::TestRewarded() {
-    ShowRewarded("star", [](bool ok) { Log::Info("Callback: {}", ok ? "True" : "False"); }, this);
+    ShowRewarded(
+        "star", [](bool ok) { Log::Info("Callback: {}", ok ? "True" : "False"); }, this);
 }
 
 void AdsManager::TestInterstitial() {

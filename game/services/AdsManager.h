@@ -37,7 +37,8 @@ public:
 
     bool IsRewardedAdAvailable(const std::string& adname) const;
     // The reward belongs inside callback(true); an owner drops answers once it is gone.
-    void ShowRewarded(const std::string& placement, std::function<void(bool)> callback, const Object* owner = nullptr);
+    void ShowRewarded(const std::string& placement, std::function<void(bool)> callback,
+                      const Object* owner = nullptr);
     bool IsInAd() const { return _isInRewarded || _isInInterstitial; }
 
     // Operations the SDK handles itself in this game; kept so callers read as on other platforms.

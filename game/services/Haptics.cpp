@@ -86,8 +86,8 @@ void AndroidTriggerHaptics::OnEnable() {
         // A vibration is at most a few seconds; amplitude is the vibrator's 1..255.
         const int ms = std::clamp(milliseconds, 1, 5000), amp = std::clamp(amplitude, 1, 255);
         if (ms != milliseconds || amp != amplitude)
-            Log::Warning("TestAndroidHaptics({}, {}) is outside 1..5000 ms, 1..255; ({}, {}) is used", milliseconds,
-                         amplitude, ms, amp);
+            Log::Warning("TestAndroidHaptics({}, {}) is outside 1..5000 ms, 1..255; ({}, {}) is used",
+                         milliseconds, amplitude, ms, amp);
         CreateOneShot(ms, amp);
     });
     reg.Add(this, "TriggerHaptics", [](std::string kind) {

@@ -409,6 +409,7 @@ bool LocalizationManager::LoadTableFile(SystemLanguage lang) {
 bool LocalizationManager::LoadLocalizationFile(SystemLanguage lang) {
     _localizer.clear();
     current_ = lang;
+    ++tablesLoaded_;
     // Tables of the other languages hold the menus; the complete table beneath fills the rest.
     if (lang == SystemLanguage::ChineseTraditional)
         LoadTableFile(SystemLanguage::ChineseSimplified);

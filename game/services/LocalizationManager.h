@@ -40,6 +40,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // How many times a language's table was loaded in this run; texts compare it to follow a change.
+    static int TablesLoaded() { return tablesLoaded_; }
     // The language whose table is loaded.
     SystemLanguage CurrentLanguage() const { return current_; }
 
@@ -112,6 +114,7 @@ private:
     bool LoadTableFile(SystemLanguage lang);
 
     SystemLanguage current_ = SystemLanguage::ChineseSimplified;
+    static inline int tablesLoaded_ = 0;
 };
 
 // Lower-cases ASCII letters (table keys are ASCII).

@@ -16,6 +16,7 @@ void LocalizationExtentions::SetLocText(Text& text, std::string_view key,
 }
 
 void StaticLocalization::Refresh() {
+    shownTable_ = LocalizationManager::TablesLoaded();
     if (Text* text = gameObject().GetComponent<Text>()) LocalizationExtentions::SetLocText(*text, Key);
 }
 

@@ -27,13 +27,20 @@ void SetLocText(Text& text, std::string_view key, const A&... values) {
     LocalizationExtentions::SetLocText(text, key, values...);
 }
 
-// Shows the localized Key on its object's text when it starts and on Refresh().
+// Shows the localized Key on its object's text when it starts, on Refresh(), and after another
+// table was loaded (texts that outlive a scene, such as the publisher shell's, follow the language).
 class StaticLocalization : public Component {
 public:
     std::string Key;
 
     void Start() override { Refresh(); }
+    void Update() override {
+        if (shownTable_ != LocalizationManager::TablesLoaded()) Refresh();
+    }
     void Refresh();
+
+private:
+    int shownTable_ = -1;
 };
 
 }  // namespace vorlin

@@ -330,7 +330,7 @@ void ShopManager::OnUnlockRandomSkinClicked() {
     VorlinSave* s = Save();
     const int price = CurrentPrice();
     if (!s || s->CurrencyAmount < price) {
-        Services.FloatText("金币不足!");
+        Services.FloatText("NotEnoughCoins");
         return;
     }
     TrackingManager::LogAppEvent("UnlockRandomSkin");

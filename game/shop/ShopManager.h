@@ -27,7 +27,8 @@ class VorlinSave;
 struct ShopServices {
     Seam<void(const std::string& name, float volume, float pitch)> PlaySound{"ShopServices.PlaySound"};
     Seam<void(const std::string& kind)> Haptic{"ShopServices.Haptic"};
-    Seam<void(const std::string& text)> FloatText{"ShopServices.FloatText"};
+    // A floating message, by localization key.
+    Seam<void(const std::string& key)> FloatText{"ShopServices.FloatText"};
     // The coin counter counts from one amount to another over seconds.
     Seam<void(float from, float to, float seconds)> CountCoins{"ShopServices.CountCoins"};
     Seam<void(int goal, int amount)> DailyMission{"ShopServices.DailyMission"};

@@ -247,7 +247,7 @@ public:
         RVButtonWiggleRoot->gameObject().SetActive(AdsManager::Instance &&
                                                    AdsManager::Instance->IsRewardedAdAvailable("dj_kvrn"));
         ShopText->gameObject().SetActive(panel > 2);
-        ShopText->SetText(shop->Services.CodesOn() ? "可通过彩蛋兑换获得!" : "可通过每日奖励获得!");
+        ShopText->SetText(UiText::Get(shop->Services.CodesOn() ? "ShopFromEggs" : "ShopFromDaily"));
         const auto& groups = page == 0 ? shop->CharacterSkins : shop->RampSkins;
         if (panel >= 0 && size_t(panel) < groups.size() && size_t(panel) < items.Rarities.size()) {
             RarityTitle->SetText(UiText::Get(items.Rarities[size_t(panel)].Name));

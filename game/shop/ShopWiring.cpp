@@ -86,8 +86,8 @@ void WireServices(ShopManager& shop) {
     ShopServices& s = shop.Services;
     s.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
     s.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
-    s.FloatText = [](const std::string& t) {
-        if (KxManager::Instance) KxManager::Instance->ShowFloatText(t);
+    s.FloatText = [](const std::string& key) {
+        if (KxManager::Instance) KxManager::Instance->ShowFloatText(UiHooks::Localize(key));
     };
     s.CountCoins = [](float from, float to, float seconds) {
         if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);

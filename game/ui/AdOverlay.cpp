@@ -84,7 +84,7 @@ void AdOverlay::Update() {
         if (int(rewarded) != shownKind_ || overlay->closable != shownClosable_) {
             shownKind_ = int(rewarded);
             shownClosable_ = overlay->closable;
-            if (TitleText) TitleText->SetText(rewarded ? "视频广告" : "插屏广告");
+            if (TitleText) TitleText->SetText(UiText::Get(rewarded ? "VideoAd" : "InterstitialAd"));
             if (HintText) HintText->SetText(rewarded ? UiText::Get("VideoReward") : std::string());
             if (SkipText) SkipText->SetText(rewarded ? UiText::Get("Skip") : UiText::Get("Close"));
             if (SkipButton) SkipButton->gameObject().SetActive(rewarded || overlay->closable);
@@ -138,8 +138,7 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         LabelStyle s;
         s.size = 36;
         s.color = Color(0.45f, 0.5f, 0.6f, 1.0f);
-        Label(RT(banner), "Label", UiText::Get("Ad") + " · Banner", kCenter, glm::vec2(0.0f),
-              glm::vec2(600, 80), s);
+        Label(RT(banner), "Label", UiText::Get("BannerAd"), kCenter, glm::vec2(0.0f), glm::vec2(600, 80), s);
     }
     overlay->Banner = &RT(banner);
 
@@ -159,8 +158,8 @@ AdOverlay& BuildAdOverlay(Scene& scene) {
         IconImage(RT(screen), "Play", Icon::VideoCamera, kCenter, glm::vec2(0, 30), 220);
         LabelStyle t;
         t.size = 58;
-        overlay->TitleText =
-            &Label(RT(screen), "Title", "视频广告", kBottom, glm::vec2(0, 80), glm::vec2(800, 80), t);
+        overlay->TitleText = &Label(RT(screen), "Title", UiText::Get("VideoAd"), kBottom, glm::vec2(0, 80),
+                                    glm::vec2(800, 80), t);
         Image& track =
             Panel(v, "Track", kCenter, glm::vec2(0, -230), glm::vec2(900, 22), Color(1, 1, 1, 0.15f), 11);
         Image& fill = Panel(RT(track), "Fill", kCenter, glm::vec2(0.0f), glm::vec2(900, 22), st.Video, 11);

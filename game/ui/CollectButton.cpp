@@ -5,12 +5,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UIUtility.h"
+#include "game/ui/UiText.h"
 
 namespace vorlin {
 
 void CollectButton::Show(CollectButtonType type) {
     Type = type;
-    if (AdText) AdText->SetText("五倍领取");
+    if (AdText) AdText->SetText(UiText::Get("CollectX5"));
     if (ClassicRoot) ClassicRoot->SetActive(type == CollectButtonType::Classic);
     if (ChestRoomRoot) ChestRoomRoot->SetActive(type == CollectButtonType::ChestRoom);
     if (AdRoot) AdRoot->SetActive(type == CollectButtonType::Ad);

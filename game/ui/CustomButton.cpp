@@ -10,6 +10,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/TrackingManager.h"
 #include "game/ui/UIUtility.h"
+#include "game/ui/UiText.h"
 
 namespace vorlin {
 
@@ -102,7 +103,7 @@ void AdButton::OnClick() {
                 _watched = true;
                 BaseClick();
             } else if (KxManager::Instance) {
-                KxManager::Instance->ShowFloatText("视频播放失败!");
+                KxManager::Instance->ShowFloatText(UiText::Get("VideoFailed"));
             }
         },
         this);

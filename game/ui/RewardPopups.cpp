@@ -14,6 +14,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
 #include "game/ui/UiHooks.h"
+#include "game/ui/UiText.h"
 
 namespace vorlin {
 
@@ -72,7 +73,7 @@ void OfflineEarningPopUp::VideoClick() {
             if (success)
                 Collect(true);
             else if (KxManager::Instance)
-                KxManager::Instance->ShowFloatText("视频播放失败!");
+                KxManager::Instance->ShowFloatText(UiText::Get("VideoFailed"));
         },
         this);
 }

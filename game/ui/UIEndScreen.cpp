@@ -199,7 +199,7 @@ void UIController::ShowScorePanel() {
     if (percent <= 0.0f) return;
     PopIn(r_.ScorePanelRoot);
     if (r_.ScorePanelText)
-        r_.ScorePanelText->SetText("Top " + std::to_string(int(std::floor(percent))) + "%");
+        r_.ScorePanelText->SetText(UiText::Format("TopPercentX", std::to_string(int(std::floor(percent)))));
 }
 
 void UIController::CountTextFromTo(Text* text, float from, float to, float duration) {
@@ -415,7 +415,8 @@ void UIController::ProposeToEquipNewSkin() {
     VorlinSave* s = GameController::GameSave();
     const std::string name = s && s->nextProgressionGift ? *s->nextProgressionGift : std::string();
     if (!UiHooks::ShowEndLevelSkinPopup) WarnOnce(skinPopupMissingWarned, "ShowEndLevelSkinPopup");
-    if (name.empty() || !UiHooks::SkinExists(name) || !VideoAvailable("") || !UiHooks::ShowEndLevelSkinPopup) {
+    if (name.empty() || !UiHooks::SkinExists(name) || !VideoAvailable("") ||
+        !UiHooks::ShowEndLevelSkinPopup) {
         GoToStartScreenFromEnd();
         return;
     }
@@ -498,7 +499,7 @@ bool UIController::ShouldShowReviveButton() {
 
 void UIController::StartReviveCountdown() {
     _reviveShown = true;
-    ReviveTextValue = "复活?";
+    ReviveTextValue = UiText::Get("ReviveQuestion");
     if (r_.ReviveText) {
         r_.ReviveText->gameObject().SetActive(true);
         r_.ReviveText->transform().SetLocalScale(glm::vec3(1.0f));
@@ -609,8 +610,8 @@ void UIController::StartReviveSequence() {
                       const int n = std::max(0, int(std::floor(v)));
                       if (n == *shown) return;
                       *shown = n;
-                      ReviveTextValue =
-                          n > 0 ? "<size=220>" + std::to_string(n) + "</size>" : "<size=200>冲!</size>";
+                      ReviveTextValue = n > 0 ? "<size=220>" + std::to_string(n) + "</size>"
+                                              : "<size=200>" + UiText::Get("Go") + "</size>";
                       if (!text) return;
                       UiText::SetRich(*text, ReviveTextValue, kReviveTextSize);
                       Tweens::Kill(&text->transform());

@@ -12,6 +12,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
 #include "game/ui/UiHooks.h"
+#include "game/ui/UiText.h"
 
 namespace vorlin {
 
@@ -91,7 +92,7 @@ void UIController::OnSuperVideoClick() {
         "shop_kvrn",
         [this](bool success) {
             if (!success) {
-                if (KxManager::Instance) KxManager::Instance->ShowFloatText("观看视频失败!");
+                if (KxManager::Instance) KxManager::Instance->ShowFloatText(UiText::Get("WatchVideoFailed"));
                 return;
             }
             OnSuperPowerClose();

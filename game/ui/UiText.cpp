@@ -1,54 +1,14 @@
 #include "game/ui/UiText.h"
 
 #include <charconv>
-#include <unordered_map>
 
 #include "engine/ui/Text.h"
-#include "game/ui/UiHooks.h"
+#include "game/services/LocalizationManager.h"
 
 namespace vorlin {
 
-namespace {
-// The interface's wording, used until the localization table holds these keys.
-const std::unordered_map<std::string_view, std::string_view>& OwnTexts() {
-    static const std::unordered_map<std::string_view, std::string_view> texts{
-        {"DoYouWantToExit", "确定要退出{0}吗?"},
-        {"GameName", "Vorlin"},
-        {"Yes", "是"},
-        {"No", "否"},
-        {"DrawARamp", "画一条坡道!"},
-        {"Nice", "漂亮!"},
-        {"HighscoreX", "最高分 {0}"},
-        {"NewHighscoreX", "新纪录 {0}!"},
-        {"Level", "关卡"},
-        {"TapToPlay", "点击开始"},
-        {"TapToContinue", "点击继续"},
-        {"NoMoreIce", "冰块用完了!"},
-        {"DrawFinalRamp", "画出最后的跳台!"},
-        {"Collect", "领取"},
-        {"ChestRoom", "打开宝箱"},
-        {"NoThanks", "不用了,谢谢"},
-        {"Paused", "暂停"},
-        {"Resume", "继续"},
-        {"SuperPower", "超级冲刺"},
-        {"SuperPowerDesc", "看一段视频,以冲刺状态开始本关!"},
-        {"LevelComplete", "关卡完成!"},
-        {"LevelFailed", "挑战失败"},
-        {"Skip", "跳过"},
-        {"Close", "关闭"},
-        {"Ad", "广告"},
-        {"VideoReward", "看完视频即可获得奖励"},
-    };
-    return texts;
-}
-}  // namespace
-
 std::string UiText::Get(std::string_view key) {
-    const std::string k(key);
-    std::string text = UiHooks::Localize(k);
-    if (text != k && !text.empty()) return text;
-    auto it = OwnTexts().find(key);
-    return it == OwnTexts().end() ? k : std::string(it->second);
+    return LocalizationManager::Text(key);
 }
 
 std::string UiText::ReplaceFirstArg(std::string_view pattern, std::string_view arg) {

@@ -1,6 +1,6 @@
 #pragma once
-// Texts of the interface by localization key, with the game's own wording for keys the current
-// table does not hold yet, and the one rich-text form the interface writes ("<size=N>...</size>").
+// Texts of the interface by localization key, and the one rich-text form the interface writes
+// ("<size=N>...</size>").
 #include <string>
 #include <string_view>
 
@@ -9,7 +9,7 @@ namespace vorlin {
 class Text;
 
 struct UiText {
-    // The localized text of a key (the table's, else the interface's own, else the key).
+    // The localized text of a key (the key itself when the table does not hold it).
     static std::string Get(std::string_view key);
     // The localized key used as a pattern: "{0}" is replaced by arg.
     static std::string Format(std::string_view key, std::string_view arg);

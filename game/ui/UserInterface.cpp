@@ -1,5 +1,6 @@
 #include "game/ui/UserInterface.h"
 
+#include <cctype>
 #include <memory>
 
 #include "engine/core/Application.h"
@@ -281,14 +282,18 @@ void BuildStartScreen(RectTransform& root, UIRefs& r) {
     r.StartTapArea = tap.gameObject().AddComponent<CustomButton>();
     r.StartTapArea->RefreshColors = false;
 
-    Text& title = Label(screen, "Title", "VORLIN", kTop, glm::vec2(0, -640), glm::vec2(1000, 220),
+    std::string logo = UiText::Get("GameName");
+    for (char& c : logo) c = char(std::toupper(static_cast<unsigned char>(c)));  // a Latin name in capitals
+    Text& title = Label(screen, "Title", logo, kTop, glm::vec2(0, -640), glm::vec2(1000, 220),
                         Headline(176, Color(1.0f, 1.0f, 1.0f)));
     title.SetFont(Bold());
     title.gameObject().AddComponent<UiGradient>()->Set(Color(0.55f, 0.85f, 1.0f), Color::White());
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
-    Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -800), glm::vec2(520, 84), st.Pill, 42);
+    Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -800), glm::vec2(760, 84), st.Pill, 42);
     sub.raycastTarget = false;
-    Label(RT(sub), "Text", "画冰道 · 冲向终点", kCenter, glm::vec2(0, 2), glm::vec2(500, 80), Headline(44));
+    Label(RT(sub), "Text", UiText::Get("StartTagline"), kCenter, glm::vec2(0, 2), glm::vec2(720, 80),
+          Headline(44))
+        .SetBestFit(true, 26, 44);  // taglines run longer in some languages
 
     RectTransform& tuto = Node(screen, "TutoScreen", kBottom, glm::vec2(0, 560), glm::vec2(600, 400));
     r.TutoScreen = &tuto.gameObject();
@@ -336,7 +341,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
                        Color(1.0f, 0.45f, 0.25f, 0.95f), 44, true);
     top.raycastTarget = false;
     r.ScorePanelText =
-        &Label(RT(top), "Text", "Top 5%", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
+        &Label(RT(top), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
     r.ScorePanelText->SetFont(Bold());
     r.ScorePanelRoot = &top.gameObject();
 
@@ -384,7 +389,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     };
     collect->ClassicRoot = look("Classic", UiText::Get("Collect"), Icon::Coin);
     collect->ChestRoomRoot = look("ChestRoom", UiText::Get("ChestRoom"), Icon::Chest);
-    collect->AdRoot = look("Ad", "五倍领取", Icon::VideoCamera);
+    collect->AdRoot = look("Ad", UiText::Get("CollectX5"), Icon::VideoCamera);
     collect->AdText =
         RectTransform::Of(*collect->AdRoot).transform().Find("Label")->gameObject().GetComponent<Text>();
     // The refusal under the video look.
@@ -419,8 +424,8 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
                                         Style(st.Video, st.VideoShade, 150));
     IconImage(RectTransform::Of(reviveButton.gameObject()), "Icon", Icon::VideoCamera, kCenter,
               glm::vec2(0, 40), 150);
-    Label(RectTransform::Of(reviveButton.gameObject()), "Label", "复活", kCenter, glm::vec2(0, -70),
-          glm::vec2(260, 90), Headline(64));
+    Label(RectTransform::Of(reviveButton.gameObject()), "Label", UiText::Get("Revive"), kCenter,
+          glm::vec2(0, -70), glm::vec2(260, 90), Headline(64));
     r.ReviveButton = &reviveButton;
 
     RectTransform& refuse = Node(screen, "NoThanksObject", kCenter, glm::vec2(0, -300), glm::vec2(520, 100));
@@ -450,11 +455,11 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
 
     CustomButton& more = Button(screen, "MoreGameBtn", kBottomLeft, glm::vec2(150, 560), glm::vec2(220, 110),
                                 Style(st.Neutral, st.NeutralShade, 40));
-    ButtonLabel(RectTransform::Of(more.gameObject()), "更多游戏", 40, Icon::Play, false);
+    ButtonLabel(RectTransform::Of(more.gameObject()), UiText::Get("MoreGames"), 40, Icon::Play, false);
     r.MoreGameBtn = &more;
     CustomButton& egg = Button(screen, "openEgg", kCenter, glm::vec2(0, 0), glm::vec2(520, 170),
                                Style(st.Chest, st.ChestShade, 60));
-    ButtonLabel(RectTransform::Of(egg.gameObject()), "打开彩蛋", 64, Icon::Chest, true);
+    ButtonLabel(RectTransform::Of(egg.gameObject()), UiText::Get("OpenEgg"), 64, Icon::Chest, true);
     r.openEgg = &egg;
 
     RectTransform& native = Node(screen, "NativeAd", kBottom, glm::vec2(0, 150), glm::vec2(480, 269));
@@ -466,7 +471,7 @@ void BuildPopups(RectTransform& popupRoot, UIRefs& r) {
     // Pause: shown when the app comes back during a level.
     PopupFrame pause = MakePopupFrame(popupRoot, "PausePopUp", glm::vec2(820, 620), UiText::Get("Paused"));
     pause.root->AddComponent<PopUp>();
-    Label(*pause.content, "Text", "休息一下吧!", kCenter, glm::vec2(0, 60), glm::vec2(720, 120),
+    Label(*pause.content, "Text", UiText::Get("TakeABreak"), kCenter, glm::vec2(0, 60), glm::vec2(720, 120),
           Body(56, st.TextDark));
     CustomButton& resume = Button(*pause.content, "ResumeButton", kBottom, glm::vec2(0, 150),
                                   glm::vec2(520, 170), Style(st.Play, st.PlayShade, 60));
@@ -487,7 +492,7 @@ void BuildPopups(RectTransform& popupRoot, UIRefs& r) {
           glm::vec2(740, 140), Body(50, st.TextDark));
     CustomButton& video = Button(*sp.content, "SpVideoBtn", kBottom, glm::vec2(0, 140), glm::vec2(580, 170),
                                  Style(st.Video, st.VideoShade, 60));
-    ButtonLabel(RectTransform::Of(video.gameObject()), "免费获得", 66, Icon::VideoCamera, true);
+    ButtonLabel(RectTransform::Of(video.gameObject()), UiText::Get("GetItFree"), 66, Icon::VideoCamera, true);
     CustomButton& close = Button(*sp.content, "SpCloseBtn", kTopRight, glm::vec2(-20, -20),
                                  glm::vec2(110, 110), Style(st.Danger, Color(0.7f, 0.15f, 0.18f), 55));
     IconImage(RectTransform::Of(close.gameObject()), "Icon", Icon::Cross, kCenter, glm::vec2(0, 4), 70);
@@ -555,8 +560,8 @@ UIController& BuildUserInterface(Scene& scene) {
     IconImage(RectTransform::Of(settings.gameObject()), "Icon", Icon::Gear, kCenter, glm::vec2(0, 4), 88);
     r.SettingsButton = &settings;
 
-    Text& reviveText = Label(root, "ReviveText", "复活?", kCenter, glm::vec2(0, 380), glm::vec2(900, 260),
-                             Headline(90, Color::White()));
+    Text& reviveText = Label(root, "ReviveText", UiText::Get("ReviveQuestion"), kCenter, glm::vec2(0, 380),
+                             glm::vec2(900, 260), Headline(90, Color::White()));
     r.ReviveText = &reviveText;
     reviveText.gameObject().SetActive(false);
 

@@ -3,6 +3,7 @@
 // every other language, and the same placeholders in every translation.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -132,6 +133,63 @@ TEST_F(LocTablesTest, EveryLanguageHasItsMenusAndTheSamePlaceholders) {
             EXPECT_FALSE(value.empty()) << key;
         }
     }
+}
+
+// String literals holding Chinese characters, outside comments and log lines: every text the
+// player reads comes from the tables by key.
+std::vector<std::string> ChineseLiterals(const std::string& text, const std::string& where) {
+    auto chinese = [](const std::string& lit) {
+        for (size_t i = 0; i + 1 < lit.size(); ++i) {
+            const auto b = static_cast<unsigned char>(lit[i]);
+            const auto c = static_cast<unsigned char>(lit[i + 1]);
+            if ((b >= 0xE3 && b <= 0xE9) || (b == 0xEF && c >= 0xBC))
+                return true;  // U+3000..U+9FFF, U+FF00..
+        }
+        return false;
+    };
+    std::vector<std::string> out;
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (text.compare(i, 2, "//") == 0) {
+            i = std::min(text.find('\n', i), text.size()) - 1;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = std::min(text.find("*/", i + 2), text.size());
+            line += int(std::count(text.begin() + long(i), text.begin() + long(end), '\n'));
+            i = end + 1;
+        } else if (ch == '\'' || ch == '"') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != ch && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+            const std::string lit = text.substr(i, j + 1 - i);
+            const size_t eol = text.find('\n', lineStart);
+            const std::string whole = text.substr(lineStart, eol - lineStart);
+            if (ch == '"' && chinese(lit) && whole.find("Log::") == std::string::npos)
+                out.push_back(where + ":" + std::to_string(line) + " " + lit);
+            i = j;
+        }
+    }
+    return out;
+}
+
+TEST_F(LocTablesTest, NoTextForThePlayerIsWrittenInTheCode) {
+    // The scanner: a literal is seen, a comment, a log line and an escaped quote are not.
+    EXPECT_EQ(ChineseLiterals("a(\"\\\"x\"); // \"注\"\nb(\"金币\");\nLog::Info(\"冲突\");", "t").size(), 1u);
+    std::vector<std::string> found;
+    for (const char* root : {"game", "app"}) {
+        const fs::path dir = fs::path(VORLIN_SOURCE_DIR) / root;
+        if (!fs::exists(dir)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string ext = e.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            for (std::string& f : ChineseLiterals(Slurp(e.path()), e.path().filename().string()))
+                found.push_back(std::move(f));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 TEST_F(LocTablesTest, KeysAreFoundInSourcesAndData) {

@@ -212,7 +212,7 @@ TEST_F(EndScreenTest, TopPercentTiersAndHighScore) {
     Seconds(4.3f);
     EXPECT_EQ(save().HighScore, 137);
     EXPECT_NE(refs().HighScoreText->text().find("137"), std::string::npos);
-    EXPECT_EQ(refs().ScorePanelText->text(), "Top 50%");
+    EXPECT_EQ(refs().ScorePanelText->text(), "前50%");  // the Chinese table's "Top {0}%"
 }
 
 TEST_F(EndScreenTest, ReviveCountdownRunsOnRealTimeAndOffersTapToContinueAfterIt) {
