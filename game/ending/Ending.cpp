@@ -1,11 +1,13 @@
 #include "game/ending/Ending.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/debug/CommandRegistry.h"
 #include "game/ending/ChestHolder.h"
 #include "game/ending/EndingPanel.h"
 #include "game/ending/EndingPanelsManager.h"
 #include "game/ending/EndingPhotobooth.h"
+#include "game/ending/FinishSequence.h"
 
 namespace vorlin {
 
@@ -32,8 +34,17 @@ std::vector<ChestHolder*> Ending::ChestsHolders() const {
 
 void Ending::OpenChest(int stepIndex) {
     const std::vector<ChestHolder*> holders = ChestsHolders();
-    if (stepIndex < 0 || size_t(stepIndex) >= holders.size() || !holders[size_t(stepIndex)]) return;
-    holders[size_t(stepIndex)]->GetReward();
+    if (stepIndex < 0 || size_t(stepIndex) >= holders.size() || !holders[size_t(stepIndex)]) {
+        Log::Warning("OpenChest: panel {} is outside 0..{}; nothing opened", stepIndex,
+                     int(holders.size()) - 1);
+        return;
+    }
+    if (!holders[size_t(stepIndex)]->gameObject().activeInHierarchy()) {
+        Log::Warning("OpenChest: panel {} shows no chest; nothing opened", stepIndex);
+        return;
+    }
+    if (FinishSequence* finish = FinishSequence::Instance)
+        finish->GiveChestReward(*holders[size_t(stepIndex)]);
 }
 
 }  // namespace vorlin

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -142,6 +143,46 @@ void BuildFlag(GameObject& panelRoot, EndingPanel& panel) {
     panel.Flag = f;
 }
 
+// A cut gem: a flat table on a crown of eight facets, the girdle, and a pointed pavilion below;
+// each facet keeps its own normal so the light catches them one by one.
+std::shared_ptr<Mesh> GemMesh() {
+    constexpr int kSides = 8;
+    constexpr float kGirdle = 0.36f, kTable = 0.2f, kCrownY = 0.16f, kPointY = -0.42f;
+    std::vector<glm::vec3> p, n;
+    std::vector<uint32_t> tri;
+    // Wound so that cross(b - a, c - a) faces out of the gem, as the renderer's front faces do.
+    auto facet = [&](const glm::vec3& a, glm::vec3 b, glm::vec3 c) {
+        glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+        if (glm::dot(normal, (a + b + c) / 3.0f - glm::vec3(0.0f, -0.05f, 0.0f)) < 0.0f) {
+            std::swap(b, c);
+            normal = -normal;
+        }
+        const uint32_t k = uint32_t(p.size());
+        p.insert(p.end(), {a, b, c});
+        n.insert(n.end(), 3, normal);
+        tri.insert(tri.end(), {k, k + 1, k + 2});
+    };
+    auto ring = [](float radius, float y, int i) {
+        const float a = 6.2831853f * float(i) / float(kSides);
+        return glm::vec3(radius * std::cos(a), y, radius * std::sin(a));
+    };
+    const glm::vec3 top(0.0f, kCrownY, 0.0f), point(0.0f, kPointY, 0.0f);
+    for (int i = 0; i < kSides; ++i) {
+        const glm::vec3 g0 = ring(kGirdle, 0.0f, i), g1 = ring(kGirdle, 0.0f, i + 1);
+        const glm::vec3 t0 = ring(kTable, kCrownY, i), t1 = ring(kTable, kCrownY, i + 1);
+        facet(top, t1, t0);
+        facet(g0, t0, t1);
+        facet(g0, t1, g1);
+        facet(point, g0, g1);
+    }
+    auto m = std::make_shared<Mesh>("ChestGem");
+    m->SetVertices(p);
+    m->SetNormals(n);
+    m->SetColor(Color::White());
+    m->SetTriangles(tri);
+    return m;
+}
+
 void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
     const float top = kPanelSize * 0.5f;
     GameObject* holder = Child(panelRoot, "ChestHolder", {-1.2f, top, 0.0f});
@@ -152,15 +193,64 @@ void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
     static const std::shared_ptr<Mesh> chestMesh = BoxMesh("ChestBody", {1.7f, 1.1f, 1.2f}, false);
     static const std::shared_ptr<Mesh> lidMesh = BoxMesh("ChestLid", {1.8f, 0.45f, 1.3f}, false);
     AddMesh(*chest, chestMesh, {Lit(Color(0.62f, 0.36f, 0.18f, 1.0f), "ChestBody")});
-    GameObject* lid = Child(*chest, "Lid", {0.0f, 0.75f, 0.0f});
+    // The lid turns open about its hinge on the back (left) edge.
+    GameObject* hinge = Child(*chest, "LidHinge", {-0.9f, 0.55f, 0.0f});
+    GameObject* lid = Child(*hinge, "Lid", {0.9f, 0.2f, 0.0f});
     AddMesh(*lid, lidMesh, {Lit(Color(0.70f, 0.42f, 0.22f, 1.0f), "ChestLid")});
     // Gold bands round the body and the lid, and a lock plate on the front.
     static const std::shared_ptr<Mesh> bandMesh = BoxMesh("ChestBand", {0.22f, 1.62f, 1.36f}, false);
     static const std::shared_ptr<Mesh> lockMesh = BoxMesh("ChestLock", {0.42f, 0.5f, 0.12f}, false);
     const auto gold = Lit(Color(1.0f, 0.80f, 0.25f, 1.0f), "ChestGold");
     for (float x : {-0.55f, 0.55f}) AddMesh(*Child(*chest, "Band", {x, 0.22f, 0.0f}), bandMesh, {gold});
-    AddMesh(*Child(*chest, "Lock", {0.0f, 0.45f, -0.68f}), lockMesh, {gold});
+    auto* lock = AddMesh(*Child(*chest, "Lock", {0.0f, 0.45f, -0.68f}), lockMesh,
+                         {Lit(Color(1.0f, 0.80f, 0.25f, 1.0f), "ChestLock")});
     auto* h = holder->AddComponent<ChestHolder>();
+    h->Lid = &hinge->transform();
+    h->Locker = lock;
+    // What rises out of the open chest: one of three cut gems, or the egg.
+    GameObject* diamonds = Child(*chest, "DiamondRoot", {0.0f, 1.5f, 0.0f});
+    static const std::shared_ptr<Mesh> gemMesh = GemMesh();
+    const Color gemColors[] = {Color(0.95f, 0.22f, 0.35f, 1.0f), Color(0.25f, 0.90f, 0.45f, 1.0f),
+                               Color(0.45f, 0.80f, 1.0f, 1.0f)};
+    const char* gemNames[] = {"Ruby", "Emerald", "Diamond"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* gem = Child(*diamonds, gemNames[i], {0.0f, 0.0f, 0.0f});
+        gem->transform().SetLocalEulerAngles({-15.0f, 0.0f, 0.0f});
+        AddMesh(*gem, gemMesh, {Lit(gemColors[i], gemNames[i])});
+        gem->SetActive(false);
+        h->Gems.push_back(gem);
+    }
+    GameObject* egg = Child(*diamonds, "CdkEgg", {0.0f, 0.1f, 0.0f});
+    egg->transform().SetLocalScale({0.55f, 0.72f, 0.55f});
+    static const std::shared_ptr<Mesh> eggMesh = Mesh::Sphere(16, 12);
+    AddMesh(*egg, eggMesh, {Lit(Color(1.0f, 0.95f, 0.80f, 1.0f), "CdkEgg")});
+    egg->SetActive(false);
+    h->Egg = egg;
+    diamonds->SetActive(false);
+    h->DiamondRoot = diamonds;
+    {
+        GameObject* go = Child(*chest, "FXChest", {0.0f, 0.8f, 0.0f});
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->main.duration = 0.5f;
+        ps->main.loop = true;
+        ps->main.playOnAwake = false;
+        ps->main.startLifetime = MinMaxFloat(0.5f, 0.9f);
+        ps->main.startSpeed = MinMaxFloat(2.0f, 5.0f);
+        ps->main.startSize = MinMaxFloat(0.12f, 0.3f);
+        ps->main.startColor = MinMaxGradient::FromGradient(
+            Gradient(Color(1.0f, 0.85f, 0.3f, 1.0f), Color(1.0f, 1.0f, 1.0f, 0.9f)), true);
+        ps->main.gravityModifier = 0.4f;
+        ps->main.simulationSpace = SimulationSpace::Local;
+        ps->main.maxParticles = 60;
+        ps->emission.rateOverTime = 40.0f;
+        ps->shape.shapeType = ParticleShape::Hemisphere;
+        ps->shape.radius = 0.5f;
+        ps->shape.rotation = glm::vec3(-90.0f, 0.0f, 0.0f);
+        ps->sizeOverLifetime.enabled = true;
+        ps->sizeOverLifetime.start = 1.0f;
+        ps->sizeOverLifetime.end = 0.0f;
+        h->FX = ps;
+    }
     h->PlayerTpSpot = &Child(*holder, "PlayerTpSpot", {-3.2f, 0.0f, 0.0f})->transform();
     h->PlayerHopSpot = &Child(*holder, "PlayerHopSpot", {-1.0f, 0.7f, 0.0f})->transform();
     h->ChestOpenerPos = &Child(*holder, "ChestOpenerPos", {-0.5f, 0.7f, 0.0f})->transform();

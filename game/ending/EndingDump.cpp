@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "game/core/GameController.h"
+#include "game/ending/ChestHolder.h"
 #include "game/ending/EndingPanel.h"
 #include "game/ending/EndingPanelsManager.h"
 #include "game/ending/FinishSequence.h"
@@ -28,6 +31,27 @@ std::string EndingStateJson() {
     for (const Ref<EndingPanel>& p : EndingPanelsManager::panels)
         if (p) values.push_back(p->Value());
     j["panelValues"] = values;
+    // The chests shown on the panels (values above 40), by panel index.
+    nlohmann::json chests = nlohmann::json::array();
+    for (size_t i = 0; i < EndingPanelsManager::panels.size(); ++i) {
+        const EndingPanel* p = EndingPanelsManager::panels[i].Get();
+        const ChestHolder* c = p ? p->ChestHolder : nullptr;
+        if (!c || !c->gameObject().activeSelf()) continue;
+        const GameObject* gem = c->CurrentGem >= 0 && size_t(c->CurrentGem) < c->Gems.size()
+                                    ? c->Gems[size_t(c->CurrentGem)]
+                                    : nullptr;
+        chests.push_back({{"panel", int(i)},
+                          {"value", p->Value()},
+                          {"step", c->Step},
+                          {"unlocking", c->Unlocking},
+                          {"opened", c->Opened},
+                          {"rewardsGiven", c->RewardsGiven},
+                          {"gem", gem ? gem->name : ""},
+                          {"egg", c->isEgg || c->EggShown},
+                          {"particles", c->FX && c->FX->isPlaying()},
+                          {"particleSeconds", c->CoinDuration()}});
+    }
+    j["chests"] = chests;
     j["wave"] = {{"intensity", Shader::GetGlobalFloat("_WaveIntensity")},
                  {"radius", Shader::GetGlobalFloat("_WaveRadius")},
                  {"contrast", Shader::GetGlobalFloat("_WaveContrast")},

@@ -1,8 +1,8 @@
 #include "game/ending/EndingPanelsManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -25,8 +25,8 @@ void EndingPanelsManager::LateUpdate() {
 }
 
 int EndingPanelsManager::StageValue(int stage) const {
-    const long long v = static_cast<long long>(EndingPanelStartValue) +
-                        static_cast<long long>(stage) * EndingPanelStepValue;
+    const long long v =
+        static_cast<long long>(EndingPanelStartValue) + static_cast<long long>(stage) * EndingPanelStepValue;
     return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 

@@ -29,7 +29,9 @@
 #include "game/ending/EndingPhotobooth.h"
 #include "game/ending/FinishSequence.h"
 #include "game/items/ItemHooks.h"
+#include "game/publisher/CDKManager.h"
 #include "game/services/AudioSetup.h"
+#include "game/services/Haptics.h"
 #include "game/services/KxAudioManager.h"
 #include "game/services/SimpleSoundManager.h"
 #include "game/ui/CustomButton.h"
@@ -82,6 +84,20 @@ void InstallServices(GameObject& controllerObject, EndingHooks& ending, EndWidge
     }
     ReviveController::PlaySound = [](const std::string& name, float volume, float pitch) {
         SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+}
+
+void InstallChests(ChestHooks& chest) {
+    chest.PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    chest.Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+    chest.HoldsEgg = [](float draw) {
+        return Ui() && CDKManager::Instance && CDKManager::Instance->ChestHoldsEgg(draw);
+    };
+    // The codes float their message and the end screen then offers to open the egg.
+    chest.EggFound = [](int /*step*/) {
+        if (CDKManager::Instance) CDKManager::Instance->EggFound();
     };
 }
 
@@ -206,6 +222,7 @@ void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     if (UIController* ui = Ui(); ui && ui->refs().GameScreen && !widget)
         widget = &BuildEndWidget(RectTransform::Of(*ui->refs().GameScreen));
     InstallServices(controllerObject, finish->hooks, widget);
+    InstallChests(finish->chestHooks);
     InstallScreens(finish->hooks);
     if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
         finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/ending/ChestHolder.h"
 #include "game/ending/EndingHooks.h"
 
 namespace vorlin {
@@ -26,6 +27,7 @@ public:
 
     // What the finish calls in other subsystems; InstallEnding fills it.
     EndingHooks hooks;
+    ChestHooks chestHooks;  // the score panels' chests
 
     int ExecutionOrder() const override { return -975; }  // with the controller's managers
     void Awake() override;
@@ -59,6 +61,9 @@ public:
     void StartWave(const glm::vec3& pos);
     void ResetWave();
     void SpawnEndingFX(const glm::vec3& pos, float size);
+    // Lets a score panel's chest give its reward; its draws (egg or gem) come from the chests'
+    // own generator, so opening one leaves the level's random sequence as it was.
+    void GiveChestReward(ChestHolder& chest);
 
     // The crossing height over _endingElevationDivider, 0..1 as the jump uses it.
     float Elevation() const;
@@ -133,6 +138,9 @@ private:
     Tween waveIntensity_, wavePhase_, waveRadius_, waveContrast_, waveFrequency_;
     Tween chestCall_, cameraCall_;
     int startSubscription_ = 0;
+    // Seeded on first use from the save's session number: each session draws its own chests.
+    Rng chestRng_;
+    bool chestRngSeeded_ = false;
 };
 
 }  // namespace vorlin

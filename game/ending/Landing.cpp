@@ -91,7 +91,7 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
                             if (r->VisualRoot)
                                 Tweens::LocalRotate(r->VisualRoot->transform(), {0.0f, 200.0f, 0.0f}, 0.2f);
                             r->SetState(CharacterState::Idle);
-                            chest->GetReward();
+                            if (FinishSequence* finish = self.Get()) finish->GiveChestReward(*chest);
                             if (r->Anim) r->Anim->SetInteger("Dance", Random::Range(1, 7));
                         });
                 });
@@ -104,6 +104,15 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
                       rig->Target = &h->PlayerHopSpot->gameObject();
                       rig->GoToCollectChestMode();
                   }).SetLink(*r);
+}
+
+void FinishSequence::GiveChestReward(ChestHolder& chest) {
+    if (!chestRngSeeded_) {
+        const VorlinSave* save = GameController::GameSave();
+        chestRng_.Seed(uint32_t(save ? save->SessionNumber : 0) * 2654435761u ^ 0xc4e5u);
+        chestRngSeeded_ = true;
+    }
+    chest.GetReward(chestHooks, chestRng_);
 }
 
 // ---------------------------------------------------------------- the wave

@@ -7,7 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Tweens.h"
@@ -87,7 +86,7 @@ std::string CDKManager::GetRandomCdk() {
             return state;
         }
     }
-    curIndex = locked[size_t(Random::Range(0, int(locked.size())))];
+    curIndex = locked[size_t(rng_.Range(0, int(locked.size())))];
     KxDataManager::SetCdkIndex(curIndex);
     return CodeState(curIndex);
 }
@@ -101,7 +100,7 @@ std::string CDKManager::UnlockRandomCode(int& backIndex) {
     for (int i = 0; i < int(code.size()); ++i)
         if (code[size_t(i)] == '*') hidden.push_back(i);
     if (!hidden.empty()) {
-        const int at = hidden[size_t(Random::Range(0, int(hidden.size())))];
+        const int at = hidden[size_t(rng_.Range(0, int(hidden.size())))];
         code[size_t(at)] = KxDataManager::Digits(codes[size_t(curIndex)])[size_t(at)];
         backIndex = at;
     }
@@ -136,8 +135,8 @@ CDKManager::GiftResult CDKManager::TryGetCDKGift(const std::string& strCode) {
     return GiftResult::Wrong;
 }
 
-bool CDKManager::ChestHoldsEgg() {
-    return Random::value() > EggThreshold && CheckUnuseCode() && Shell() && Shell()->OpenEgg;
+bool CDKManager::ChestHoldsEgg(float draw) {
+    return draw > EggThreshold && CheckUnuseCode() && Shell() && Shell()->OpenEgg;
 }
 
 void CDKManager::EggFound() {

@@ -4,13 +4,14 @@
 // and the player types it on the keypad to unlock the skin. The codes and their skins come from
 // assets/data/publisher.json; the reveal states live in the settings store (KxDataManager).
 //
-// The chest room asks ChestHoldsEgg() when a chest is unlocked and calls EggFound() when the
-// player opens one holding an egg; the end screen and the start screen then open the reveal view.
+// A score panel's chest asks ChestHoldsEgg(draw) when it is unlocked and calls EggFound() when
+// it opens on an egg; the end screen and the start screen then open the reveal view.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Seam.h"
 
@@ -103,8 +104,10 @@ public:
     // The reveal state of every code (the dump).
     std::string CodeState(int index);
 
-    // ---- easter eggs, for the chest room
-    bool ChestHoldsEgg();
+    // ---- easter eggs, for the score panels' chests: a chest unlocked with `draw` (uniform in
+    // 0..1, the chest's own) holds an egg when the draw is above EggThreshold while a code skin
+    // is locked and the eggs are on.
+    bool ChestHoldsEgg(float draw);
     void EggFound();
 
     // ---- the views
@@ -134,6 +137,7 @@ private:
     Tween shake_;
     std::vector<Tween> fades_;
     int keypadShakes_ = 0;
+    Rng rng_{0xcd4e};  // which code and digit an egg reveals; leaves the level's generator alone
 };
 
 // Builds the views under the game's interface (over its screens, under its popups) and wires

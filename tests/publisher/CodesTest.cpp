@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/ui/Text.h"
@@ -152,16 +153,19 @@ TEST_F(Codes, ARevealedCodeStaysAndOwnedCodesHoldNoEggs) {
 
     OwnAllCodeSkins();
     EXPECT_FALSE(cdk().CheckUnuseCode());
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(cdk().ChestHoldsEgg());
+    for (float draw : {0.0f, 0.41f, 1.0f}) EXPECT_FALSE(cdk().ChestHoldsEgg(draw));
     EXPECT_EQ(cdk().UnlockRandomCode(back), "");
 }
 
-TEST_F(Codes, ChestsHoldEggsAtTheDocumentedRateWhileEggsAreOn) {
+TEST_F(Codes, ChestsHoldEggsOnDrawsAboveFourTenthsWhileEggsAreOn) {
+    for (auto [draw, egg] : {std::pair{0.0f, false}, {0.4f, false}, {0.41f, true}, {1.0f, true}})
+        EXPECT_EQ(cdk().ChestHoldsEgg(draw), egg) << draw;
+    Rng rng(7);
     int eggs = 0;
-    for (int i = 0; i < 2000; ++i) eggs += cdk().ChestHoldsEgg();
+    for (int i = 0; i < 2000; ++i) eggs += cdk().ChestHoldsEgg(rng.Value());
     EXPECT_NEAR(eggs / 2000.0, 0.6, 0.05);
     kx().OpenEgg = false;
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(cdk().ChestHoldsEgg());
+    for (float draw : {0.41f, 1.0f}) EXPECT_FALSE(cdk().ChestHoldsEgg(draw));
 }
 
 TEST_F(Codes, DamagedRevealStatesAndIndexAreReset) {
