@@ -129,6 +129,8 @@ private:
         idleFrames_ = 0;
         hand_.Tap(screen);
         ++stats.taps;
+        if (kind == BotTapKind::OpenEgg) ++stats.eggsOpened;
+        if (kind == BotTapKind::CodeViewClose) ++stats.codeViewsClosed;
         lastTap_ = kind;
         Log::Info("autoplay: taps {}", BotTapName(kind));
         return true;

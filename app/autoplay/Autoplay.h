@@ -19,6 +19,8 @@ struct AutoplayStats {
     int taps = 0;
     int videosClosed = 0;
     int bonusLevelsStarted = 0;
+    int eggsOpened = 0;       // the end screen's button for a found easter egg
+    int codeViewsClosed = 0;  // the redemption codes' view, opened by an easter egg
 };
 
 // What the bot answers to the offers. By default it refuses every video.

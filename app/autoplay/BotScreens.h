@@ -9,6 +9,7 @@
 
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/BotChestRoom.h"
+#include "app/autoplay/BotCodes.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -47,6 +48,8 @@ enum class BotTapKind {
     BonusLevelTake,    // the video button of the bonus-level offer
     BonusLevelRefuse,  // its refusal (shown after 2 s)
     OfflineCollect,    // the offline-earning popup's collect (by video when offered)
+    OpenEgg,           // the end screen's button for an easter egg found in a chest
+    CodeViewClose,     // the close button of the redemption codes' view
 };
 
 const char* BotTapName(BotTapKind kind);
@@ -113,6 +116,10 @@ inline const char* BotTapName(BotTapKind kind) {
             return "no thanks (bonus level)";
         case BotTapKind::OfflineCollect:
             return "offline earnings collect";
+        case BotTapKind::OpenEgg:
+            return "open the easter egg";
+        case BotTapKind::CodeViewClose:
+            return "close the codes";
     }
     return "?";
 }
@@ -147,6 +154,15 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
         waiting = true;
         if (TutorialManager::VideoClosable() && Control(tm->Popup->Button, screen))
             return BotTapKind::TutorialVideo;
+        return BotTapKind::None;
+    }
+    // The codes' view lies over every screen until it is closed.
+    bool codesOpen = false;
+    if (NextCodeViewTap(screen, codesOpen, [](const Component& c, glm::vec2& p) { return Control(&c, p); }) ==
+        BotCodeTap::CloseView)
+        return BotTapKind::CodeViewClose;
+    if (codesOpen) {
+        waiting = true;
         return BotTapKind::None;
     }
     const UIController* ui = UIController::Instance;
@@ -192,6 +208,7 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
         return BotTapKind::None;
     }
     if (Shown(r.EndScreen)) {
+        if (Control(r.openEgg, screen)) return BotTapKind::OpenEgg;
         if (Shown(r.ReviveWidget)) {
             waiting = true;
             if (options.takeRevives && Control(r.ReviveButton, screen)) return BotTapKind::ReviveTake;

@@ -17,6 +17,7 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
+#include "game/ui/UiHooks.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiStyle.h"
 #include "game/ui/UiText.h"
@@ -205,6 +206,15 @@ CDKManager& InstallCodes(Scene& scene) {
                !ui->IsPopupOpened() && !shopOpen;
     };
     m.SetCodes(PublisherContent::Game().codes);
+    // The end screen shows only its egg button while a found egg waits; the button opens the
+    // reveal view, whose closing continues the end screen.
+    UiHooks::HasFoundEgg = [] { return CDKManager::Instance && CDKManager::Instance->GetEgg; };
+    UiHooks::OpenCodePopup = [](std::function<void()> done) {
+        if (CDKManager::Instance)
+            CDKManager::Instance->OpenPopupView(std::move(done));
+        else if (done)
+            done();
+    };
     // The shop tells where its rarest skins come from.
     if (ShopManager* shop = ShopManager::Instance)
         shop->Services.CodesOn = [] { return KxManager::Instance && KxManager::Instance->OpenEgg; };

@@ -24,6 +24,8 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameScene.h"
+#include "game/ending/FinishSequence.h"
+#include "game/publisher/CDKManager.h"
 #include "game/publisher/KxManagers.h"
 #include "game/shop/ChestRoom.h"
 #include "game/ui/CustomButton.h"
@@ -70,7 +72,6 @@ protected:
         app.RemoveSystem(&input);
         Tweens::Reset();
         Input::Reset();
-        Log::SetEcho(true);
         std::filesystem::remove_all(dir);
     }
     void Frame(int n = 1) {
@@ -187,6 +188,47 @@ TEST_F(AutoplayTest, WithThreeKeysTheBotOpensThreeChestsAfterALevel) {
     }
     EXPECT_EQ(opened, 3);
     EXPECT_GE(save["CurrencyAmount"].get<int>(), coins);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+// Score-panel chests that open on easter eggs: the codes' view opens (from the end screen's egg
+// button or, when the egg came after the end screen, over the start screen); the bot closes it
+// (never taking its video, ready here) and the levels go on.
+TEST_F(AutoplayTest, AnEggFoundInAPanelChestIsOpenedAndTheLevelsGoOn) {
+    Settings::SetFloat("Desktop.AdLoadSeconds", 0.0f);
+    Kx::Platform().Update(100.0f);  // every placement loaded
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 5"));
+    ChestHooks& chests = FinishSequence::Instance->chestHooks;
+    chests.HoldsEgg = [real = chests.HoldsEgg](float) { return real(0.9f); };  // every chest an egg
+    InstallAutoplay();
+    for (int f = 0; f < 20000 && AutoplayStatistics().levelsCompleted < 3; ++f) Frame();
+    const AutoplayStats s = AutoplayStatistics();
+    EXPECT_GE(s.levelsCompleted, 3) << "started " << s.levelsStarted << " failed " << s.levelsFailed;
+    EXPECT_GE(s.codeViewsClosed, 1) << "no egg shown in three levels";
+    ASSERT_NE(CDKManager::Instance, nullptr);
+    EXPECT_FALSE(CDKManager::Instance->ViewsShown());
+    EXPECT_FALSE(CDKManager::Instance->GetEgg);
+    Settings::DeleteAll();
+}
+
+// An egg waiting when the level ends: the end screen shows only its egg button; the bot taps it,
+// closes the view, and the end screen goes on to the collect.
+TEST_F(AutoplayTest, AnEggWaitingAtTheEndScreenIsOpenedByItsButton) {
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 5"));
+    InstallAutoplay();
+    for (int f = 0; f < 3000 && !GameController::Instance->IsLevelPlaying; ++f) Frame();
+    ASSERT_TRUE(GameController::Instance->IsLevelPlaying);
+    CDKManager::Instance->GetEgg = true;
+    for (int f = 0; f < 20000 && AutoplayStatistics().levelsStarted < 2; ++f) Frame();
+    const AutoplayStats s = AutoplayStatistics();
+    EXPECT_EQ(s.eggsOpened, 1);
+    EXPECT_EQ(s.codeViewsClosed, 1);
+    EXPECT_GE(s.levelsStarted, 2);
 }
 
 }  // namespace
