@@ -23,6 +23,7 @@
 #include "game/character/RiderWiring.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
+#include "game/core/ItemSpawning.h"
 #include "game/items/Collectible.h"
 #include "game/items/CollectiblePool.h"
 #include "game/items/ItemHooks.h"
@@ -59,13 +60,13 @@ struct PoolScene {
         if (withPool) {
             auto* pool = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
             pool->CollectiblePoolRoot = scene.CreateGameObject("CollectiblePoolRoot");
-            InstallItems(*controller, loop, nullptr);
+            ItemHooks& items = InstallItems(*controller, loop, nullptr).hooks;
             pool->BasePoolSize = poolSize;
             pool->PoolMaxSize = poolSize;
+            items.PlaySound = [](std::string_view, float, float) {};
+            items.PlaySoundOnce = [](std::string_view, float, float, float) {};
+            items.Haptic = [](std::string_view) {};
         }
-        ItemHooks::PlaySound = [](std::string_view, float, float) {};
-        ItemHooks::PlaySoundOnce = [](std::string_view, float, float, float) {};
-        ItemHooks::Haptic = [](std::string_view) {};
         Frame();
         GameObject* floor = scene.CreateGameObject("Floor");
         floor->transform().SetPosition({500.0f, -0.5f, 0.0f});
@@ -81,7 +82,6 @@ struct PoolScene {
     ~PoolScene() {
         Application::Instance().Reset();
         Tweens::Reset();
-        ItemHooks::RestoreDefaults();
         Log::SetEnabled(true);
         std::filesystem::remove_all(dir);
     }

@@ -13,10 +13,12 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/core/ItemSpawning.h"
 #include "game/core/ServicesWiring.h"
 #include "game/daily/DailyManager.h"
 #include "game/decor/DecorInstall.h"
 #include "game/ending/EndingWiring.h"
+#include "game/items/ItemHooks.h"
 #include "game/items/ItemsInstall.h"
 #include "game/publisher/CDKManager.h"
 #include "game/publisher/KxFurniture.h"
@@ -114,11 +116,12 @@ void BuildGameScene(Scene& scene) {
     AddAudioDumpSection(loop);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
     WireDrawingToRider(drawer.hooks);
-    InstallItems(*controller, loop, &drawer.hooks);
+    ItemSpawning& spawning = InstallItems(*controller, loop, &drawer.hooks);
     WireItemsToWorld(world.hooks);
     scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     UIController& ui = BuildUserInterface(scene);
     WireDrawingToScreens(drawer.hooks, ui);
+    WireItemsToScreens(spawning.hooks, ui);
     WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
@@ -128,6 +131,7 @@ void BuildGameScene(Scene& scene) {
     InstallCodes(scene);
     InstallTutorial(scene, loop, drawer.hooks);
     WireTutorialToWorld(world.hooks);
+    WireTutorialToItems(spawning.hooks);
     InstallEnding(*controller, loop);
     WireEndingToWorld(world.hooks);
     if (KxManager::Instance) {

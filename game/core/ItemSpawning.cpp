@@ -164,7 +164,7 @@ void ItemSpawning::GainKey(int count) {
         s.KeyAmount = std::min(SaveLimits::kMaxKeys, before + count);
         s.KeyGivenThisWorld = SaturatingAdd(s.KeyGivenThisWorld, s.KeyAmount - before);
     }
-    ItemHooks::RefreshKeyDisplay();
+    hooks.RefreshKeyDisplay();
     gc->SaveGame();
 }
 
@@ -172,7 +172,7 @@ void ItemSpawning::ResetKeys() {
     GameController* gc = GameController::Instance;
     if (!gc || !gc->GameSave()) return;
     gc->Save().KeyAmount = 0;
-    ItemHooks::RefreshKeyDisplay();
+    hooks.RefreshKeyDisplay();
     gc->SaveGame();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/items/ItemHooks.h"
 
 namespace vorlin {
 
@@ -80,6 +81,8 @@ public:
     int lvItemCount = 0;
     int lastItemSpawnColumn = 0;
     int CoinsCollected = 0;
+    // What the items call in other subsystems (SceneItemHooks); the game scene's wiring fills it.
+    ItemHooks hooks;
 
 private:
     bool TryToSpawn(ItemKind kind, int floor, int column);

@@ -82,7 +82,7 @@ void PowerUps::TriggerBoost() {
     _boostRatioTween.Kill();
     _boostRatioTween =
         Tweens::Value(1.0f, 0.0f, BoostTime, [this](float v) { BoostRatio = v; }).SetLink(*this);
-    ItemHooks::ToggleBoostVisual(true, false);
+    SceneItemHooks().ToggleBoostVisual(true, false);
     if (CharacterController* r = Rider()) r->ToggleBoostVisuals(true);
     _boostDelayCallTween.Kill();
     _boostDelayCallTween = Tweens::DelayedCall(BoostTime, [this] { EndBoost(); }).SetLink(*this);
@@ -94,7 +94,7 @@ void PowerUps::EndBoost() {
     BoostRatio = lastBoostRatio;
     lastBoostRatio = 0.0f;
     SetRiderInvincible(false);
-    ItemHooks::ToggleBoostVisual(false, false);
+    SceneItemHooks().ToggleBoostVisual(false, false);
     if (CharacterController* r = Rider()) r->ToggleBoostVisuals(false);
 }
 
@@ -114,13 +114,13 @@ void PowerUps::TriggerMagnet() {
     _magnetRatioTween =
         Tweens::Value(1.0f, 0.0f, MagnetTime, [this](float v) { MagnetRatio = v; }).SetLink(*this);
     MagnetEventTri.Invoke(true);
-    ItemHooks::ToggleMagnetVisual(true);
+    SceneItemHooks().ToggleMagnetVisual(true);
     _magnetDelayCallTween.Kill();
     _magnetDelayCallTween = Tweens::DelayedCall(MagnetTime, [this] { EndMagnet(); }).SetLink(*this);
 }
 
 void PowerUps::EndMagnet() {
-    ItemHooks::ToggleMagnetVisual(false);
+    SceneItemHooks().ToggleMagnetVisual(false);
     MagnetEventTri.Invoke(false);
     _inMagnet = false;
 }

@@ -16,6 +16,7 @@
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
 #include "game/core/Revive.h"
 #include "game/core/StateDump.h"
@@ -138,7 +139,7 @@ void InstallScreens(EndingHooks& ending) {
     };
 }
 
-void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider) {
+void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider, ItemHooks* items) {
     loop.IsFinalStrokeAllowed = [] {
         return GameController::Instance && GameController::Instance->_isDrawingReady;
     };
@@ -167,9 +168,10 @@ void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider) {
         if (Reviver()) Reviver()->StartInvincibilityCounter(seconds);
     };
     rider.ReviveInvincibleTime = [] { return Reviver() ? Reviver()->ReviveInvincibleTime : 5.0f; };
-    ItemHooks::RespawnPlayer = [](const glm::vec3& position, bool revive, bool inMenu) {
-        if (Reviver()) Reviver()->RespawnPlayer(position, revive, inMenu);
-    };
+    if (items)
+        items->RespawnPlayer = [](const glm::vec3& position, bool revive, bool inMenu) {
+            if (Reviver()) Reviver()->RespawnPlayer(position, revive, inMenu);
+        };
     GameHooks::ResetEndWave = [] {
         if (Finish()) Finish()->ResetWave();
     };
@@ -226,7 +228,8 @@ void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     InstallScreens(finish->hooks);
     if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
         finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };
-    InstallGameHooks(loop.hooks, loop.riderHooks);
+    ItemSpawning* spawning = controllerObject.GetComponent<ItemSpawning>();
+    InstallGameHooks(loop.hooks, loop.riderHooks, spawning ? &spawning->hooks : nullptr);
     RegisterCommands(*finish, loop);
 }
 

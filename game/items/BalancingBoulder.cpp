@@ -45,7 +45,7 @@ void BalancingBoulder::Update() {
         Ramp* ramp = hits[size_t(i)]->gameObject().GetComponentInParent<Ramp>();
         if (!ramp || ramp->Destroyed || ramp->Unbreakable) continue;
         ramp->Explode();
-        ItemHooks::PlaySoundOnce("IceBreak", 0.2f, Random::Range(0.7f, 0.9f), 0.5f);
+        SceneItemHooks().PlaySoundOnce("IceBreak", 0.2f, Random::Range(0.7f, 0.9f), 0.5f);
     }
 }
 

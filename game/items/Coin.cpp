@@ -11,7 +11,7 @@ void Coin::ApplyEffect(CharacterController&) {
 }
 
 void Coin::OnCollected(CharacterController& rider) {
-    ItemHooks::Haptic("ImpactLight");
+    SceneItemHooks().Haptic("ImpactLight");
     ApplyEffect(rider);
     StopTrail();
     StartShrink();

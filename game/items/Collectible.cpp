@@ -125,20 +125,20 @@ void Collectible::CollectEffects(CharacterController& rider) {
     else if (now - _lastCollect > 0.1)
         _collectPitch = std::min(2.0f, _collectPitch + 0.1f);
     _lastCollect = now;
-    ItemHooks::PlaySoundOnce("Collect", 0.2f, _collectPitch, 0.1f);
+    SceneItemHooks().PlaySoundOnce("Collect", 0.2f, _collectPitch, 0.1f);
 
     ItemSpawning* tallies = ItemSpawning::Instance;
     if (IsCoin) {
         const float interval = tallies ? tallies->CollectHapticTimer : 0.2f;
         if (now - _lastCollectHaptic > interval) {
-            ItemHooks::Haptic("ImpactLight");
+            SceneItemHooks().Haptic("ImpactLight");
             _lastCollectHaptic = now;
         }
         if (tallies) ++tallies->CoinsCollected;
         rider.SpawnCoinFX();
-        ItemHooks::BonusCoinCollected(tallies ? tallies->CoinsCollected : 0);
+        SceneItemHooks().BonusCoinCollected(tallies ? tallies->CoinsCollected : 0);
     } else {
-        ItemHooks::Haptic("ImpactLight");
+        SceneItemHooks().Haptic("ImpactLight");
         if (rider.IceBucket)
             if (auto* bucket = rider.IceBucket->GetComponent<IceCube>()) bucket->IncreaseCapacity(IsBonus);
     }
@@ -169,7 +169,7 @@ void Collectible::Convert(bool toCoin, bool isBonus) {
         trail_->startColor = PickupTrailColor(toCoin);
         trail_->endColor = trail_->startColor.WithAlpha(0.0f);
     }
-    SetColor(ItemHooks::CollectibleColor(Random::value()));
+    SetColor(SceneItemHooks().CollectibleColor(Random::value()));
 }
 
 void Collectible::SetRadius(bool magnet) {

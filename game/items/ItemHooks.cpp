@@ -11,81 +11,18 @@
 #include "game/character/PlayerController.h"
 #include "game/core/GameController.h"
 #include "game/core/ItemSpawning.h"
-#include "game/core/Revive.h"
 #include "game/ramps/RampSkin.h"
 #include "game/services/Haptics.h"
 #include "game/services/SimpleSoundManager.h"
-#include "game/ui/TutorialManager.h"
 #include "game/ui/UIController.h"
-#include "game/world/TutoZone.h"
 #include "game/world/WorldBuilder.h"
-#include "game/world/WorldHooks.h"
 
 namespace vorlin {
 namespace {
 
-void DefaultPlaySound(std::string_view name, float volume, float pitch) {
-    SimpleSoundManager::Play(name, false, volume, pitch);
-}
-
-void DefaultPlaySoundOnce(std::string_view name, float volume, float pitch, float minDelay) {
-    SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
-}
-
-void DefaultHaptic(std::string_view kind) {
-    Haptics::TriggerHaptics(kind);
-}
-
-// The screen controller flies the key to its slot and adds it on arrival; without one the key
-// is added at once.
-void DefaultFlyKey(float delay, float duration) {
-    if (UIController::Instance)
-        UIController::Instance->FlyKey(delay, duration);
-    else if (ItemSpawning::Instance)
-        ItemSpawning::Instance->GainKey(1);
-}
-
-void DefaultRefreshKeyDisplay() {
-    if (UIController::Instance) UIController::Instance->RefreshKeyDisplay();
-}
-
-void DefaultToggleBoostVisual(bool boost, bool instant) {
-    if (UIController::Instance) UIController::Instance->ToggleBoostVisual(boost, instant);
-}
-
-void DefaultToggleMagnetVisual(bool magnet) {
-    if (UIController::Instance) UIController::Instance->ToggleMagnetVisual(magnet);
-}
-
-void DefaultBonusCoinCollected(int count) {
-    UIController* ui = UIController::Instance;
-    Text* text = ui ? ui->refs().BonusCoinText : nullptr;
-    if (!text) return;
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", count);
-    text->SetText(std::string_view(digits, size_t(n > 0 ? n : 0)));
-    Tweens::Complete(&text->transform());
-    Tweens::PunchScale(text->transform(), glm::vec3(0.3f), 0.2f);
-}
-
-Color DefaultCollectibleColor(float t) {
-    static std::shared_ptr<RampSkin> cached;
-    const VorlinSave* s = GameController::GameSave();
-    const std::string_view name = s ? std::string_view(s->SelectedRampSkin) : std::string_view();
-    if (!cached || cached->Name != name) {
-        cached = RampSkins::Find(name);
-        if (!cached) cached = RampSkins::Default();
-    }
-    return cached ? cached->CollectibleColor.Evaluate(t) : Color(0.75f, 0.92f, 1.0f, 1.0f);
-}
-
-// The controller's respawn; without its revive component, the same steps here: a new rider at the
-// position, the old one parked under the clean-up root.
-void DefaultRespawnPlayer(const glm::vec3& position, bool revive, bool inMenu) {
-    if (ReviveController* r = ReviveController::Instance) {
-        r->RespawnPlayer(position, revive, inMenu);
-        return;
-    }
+// Without the revive component, the same steps as its respawn: a new rider at the position, the
+// old one parked under the clean-up root.
+void RespawnWithoutRevive(const glm::vec3& position, bool revive, bool inMenu) {
     GameController* gc = GameController::Instance;
     if (!gc) return;
     GameObject* old = gc->playerReference.Get();
@@ -113,53 +50,65 @@ void DefaultRespawnPlayer(const glm::vec3& position, bool revive, bool inMenu) {
         rider->SetState(inMenu ? CharacterState::Idle : CharacterState::Walking, true);
 }
 
-int DefaultCurrentTutoIndex() {
-    return WorldBuilder::Instance ? WorldBuilder::Instance->hooks.LastTutoEncountered() : -1;
+Color CollectibleColorOfSkin(float t) {
+    static std::shared_ptr<RampSkin> cached;
+    const VorlinSave* s = GameController::GameSave();
+    const std::string_view name = s ? std::string_view(s->SelectedRampSkin) : std::string_view();
+    if (!cached || cached->Name != name) {
+        cached = RampSkins::Find(name);
+        if (!cached) cached = RampSkins::Default();
+    }
+    return cached ? cached->CollectibleColor.Evaluate(t) : Color(0.75f, 0.92f, 1.0f, 1.0f);
 }
 
-bool DefaultResetPreviousTutoZone() {
-    TutoZone* zone = TutoZones::PreviousTutoZone.Get();
-    if (!zone) return false;
-    zone->Reset();
-    return true;
-}
-
-std::optional<glm::vec3> DefaultLastTutoZonePosition() {
-    const TutoZone* zone = TutorialManager::Instance ? TutorialManager::Instance->CurrentTutoZone() : nullptr;
-    if (!zone) return std::nullopt;
-    return zone->transform().Position();
+void ShowBonusCoins(UIController& ui, int count) {
+    Text* text = ui.refs().BonusCoinText;
+    if (!text) return;
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", count);
+    text->SetText(std::string_view(digits, size_t(n > 0 ? n : 0)));
+    Tweens::Complete(&text->transform());
+    Tweens::PunchScale(text->transform(), glm::vec3(0.3f), 0.2f);
 }
 
 }  // namespace
 
-std::function<void(std::string_view, float, float)> ItemHooks::PlaySound = DefaultPlaySound;
-std::function<void(std::string_view, float, float, float)> ItemHooks::PlaySoundOnce = DefaultPlaySoundOnce;
-std::function<void(std::string_view)> ItemHooks::Haptic = DefaultHaptic;
-std::function<void(float, float)> ItemHooks::FlyKey = DefaultFlyKey;
-std::function<void()> ItemHooks::RefreshKeyDisplay = DefaultRefreshKeyDisplay;
-std::function<void(bool, bool)> ItemHooks::ToggleBoostVisual = DefaultToggleBoostVisual;
-std::function<void(bool)> ItemHooks::ToggleMagnetVisual = DefaultToggleMagnetVisual;
-std::function<void(int)> ItemHooks::BonusCoinCollected = DefaultBonusCoinCollected;
-std::function<Color(float)> ItemHooks::CollectibleColor = DefaultCollectibleColor;
-std::function<void(const glm::vec3&, bool, bool)> ItemHooks::RespawnPlayer = DefaultRespawnPlayer;
-std::function<int()> ItemHooks::CurrentTutoIndex = DefaultCurrentTutoIndex;
-std::function<bool()> ItemHooks::ResetPreviousTutoZone = DefaultResetPreviousTutoZone;
-std::function<std::optional<glm::vec3>()> ItemHooks::LastTutoZonePosition = DefaultLastTutoZonePosition;
+const ItemHooks& SceneItemHooks() {
+    static const ItemHooks none;
+    return ItemSpawning::Instance ? ItemSpawning::Instance->hooks : none;
+}
 
-void ItemHooks::RestoreDefaults() {
-    PlaySound = DefaultPlaySound;
-    PlaySoundOnce = DefaultPlaySoundOnce;
-    Haptic = DefaultHaptic;
-    FlyKey = DefaultFlyKey;
-    RefreshKeyDisplay = DefaultRefreshKeyDisplay;
-    ToggleBoostVisual = DefaultToggleBoostVisual;
-    ToggleMagnetVisual = DefaultToggleMagnetVisual;
-    BonusCoinCollected = DefaultBonusCoinCollected;
-    CollectibleColor = DefaultCollectibleColor;
-    RespawnPlayer = DefaultRespawnPlayer;
-    CurrentTutoIndex = DefaultCurrentTutoIndex;
-    ResetPreviousTutoZone = DefaultResetPreviousTutoZone;
-    LastTutoZonePosition = DefaultLastTutoZonePosition;
+void FillItemHooks(ItemHooks& items, ItemSpawning& spawning) {
+    items.PlaySound = [](std::string_view name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    items.PlaySoundOnce = [](std::string_view name, float volume, float pitch, float minDelay) {
+        SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
+    };
+    items.Haptic = [](std::string_view kind) { Haptics::TriggerHaptics(kind); };
+    items.CollectibleColor = CollectibleColorOfSkin;
+    items.RespawnPlayer = RespawnWithoutRevive;
+    items.FlyKey = [&spawning](float, float) { spawning.GainKey(1); };
+}
+
+void WireItemsToScreens(ItemHooks& items, UIController& screens) {
+    const Ref<UIController> ui(&screens);
+    // The screen controller flies the key to its slot and adds it on arrival.
+    items.FlyKey = [ui](float delay, float duration) {
+        if (ui) ui->FlyKey(delay, duration);
+    };
+    items.RefreshKeyDisplay = [ui] {
+        if (ui) ui->RefreshKeyDisplay();
+    };
+    items.ToggleBoostVisual = [ui](bool boost, bool instant) {
+        if (ui) ui->ToggleBoostVisual(boost, instant);
+    };
+    items.ToggleMagnetVisual = [ui](bool magnet) {
+        if (ui) ui->ToggleMagnetVisual(magnet);
+    };
+    items.BonusCoinCollected = [ui](int count) {
+        if (ui) ShowBonusCoins(*ui, count);
+    };
 }
 
 }  // namespace vorlin

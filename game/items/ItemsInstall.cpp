@@ -126,12 +126,13 @@ void InstallPoolHooks(FrameLoopHooks& loop) {
 
 }  // namespace
 
-void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps) {
+ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps) {
     auto* powerUps = controllerObject.GetComponent<PowerUps>();
     if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
     auto* spawning = controllerObject.GetComponent<ItemSpawning>();
     if (!spawning) spawning = controllerObject.AddComponent<ItemSpawning>();
     ApplyContent(*powerUps, *spawning);
+    FillItemHooks(spawning->hooks, *spawning);
     if (CollectiblePool* pool = CollectiblePool::Instance) {
         pool->BasePoolSize = LoadedItemsContent().BasePoolSize;
         // The screen controller sets the growth limit for the device; until then, the phone's.
@@ -153,15 +154,16 @@ void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramp
             bucket->IncreasePlatformEffect();
         };
     }
+    return *spawning;
 }
 
 void WireItemsToWorld(WorldHooks& world) {
     world.HideBoostAndMagnetVisuals = [](bool instant) {
-        ItemHooks::ToggleBoostVisual(false, instant);
-        ItemHooks::ToggleMagnetVisual(false);
+        SceneItemHooks().ToggleBoostVisual(false, instant);
+        SceneItemHooks().ToggleMagnetVisual(false);
     };
     world.RecolourCollectible = [](GameObject& go, float t) {
-        if (auto* c = go.GetComponent<Collectible>()) c->SetColor(ItemHooks::CollectibleColor(t));
+        if (auto* c = go.GetComponent<Collectible>()) c->SetColor(SceneItemHooks().CollectibleColor(t));
     };
     world.RestartObstacle = [](GameObject& obstacle) { RestartObstacle(obstacle); };
 }

@@ -6,11 +6,12 @@ namespace vorlin {
 
 class GameObject;
 class FrameLoop;
+class ItemSpawning;
 struct RampHooks;
 struct WorldHooks;
 
 // `ramps` is the drawer's, null when the scene has no drawer.
-void InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps);
+ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps);
 // Level generation's calls into the boost and magnet visuals, the pooled pick-ups and obstacles.
 void WireItemsToWorld(WorldHooks& world);
 

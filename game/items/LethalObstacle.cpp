@@ -41,11 +41,12 @@ void LethalObstacle::OnTriggerEnter2D(Collider2D& other) {
         return;
     }
     // The tutorial never ends on spikes: back before the zone, ramps gone.
-    TrackingManager::LogAppEvent("tutoFailed", std::nullopt, {{"TutoIndex", ItemHooks::CurrentTutoIndex()}});
-    ItemHooks::ResetPreviousTutoZone();
-    const std::optional<glm::vec3> zone = ItemHooks::LastTutoZonePosition();
+    TrackingManager::LogAppEvent("tutoFailed", std::nullopt,
+                                 {{"TutoIndex", SceneItemHooks().CurrentTutoIndex()}});
+    SceneItemHooks().ResetPreviousTutoZone();
+    const std::optional<glm::vec3> zone = SceneItemHooks().LastTutoZonePosition();
     const glm::vec3 respawn = zone ? *zone - glm::vec3(kTutoRespawnOffset, 0.0f, 0.0f) : rider->LastSafeSpot;
-    ItemHooks::RespawnPlayer(respawn, false, false);
+    SceneItemHooks().RespawnPlayer(respawn, false, false);
     gc->ClearRamps();
 }
 

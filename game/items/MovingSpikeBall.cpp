@@ -140,7 +140,7 @@ void MovingSpikeBall::Vorlin() {
     _movingTween.Pause();
     _rotateTween.Pause();
     TweenColours(SpikeVorlinColor, CylinderVorlinColor, ArrowVorlinColor, VorlinDuration);
-    ItemHooks::PlaySound("VorlinGPE", 0.1f, 1.0f);
+    SceneItemHooks().PlaySound("VorlinGPE", 0.1f, 1.0f);
 }
 
 void MovingSpikeBall::UnVorlin() {

@@ -111,12 +111,12 @@ void PickupItem::StopTrail() {
 }
 
 void PickupItem::OnCollected(CharacterController& rider) {
-    ItemHooks::Haptic("ImpactLight");
+    SceneItemHooks().Haptic("ImpactLight");
     ApplyEffect(rider);
     StopTrail();
     StartShrink();
     rider.SpawnKeyFX();
-    ItemHooks::PlaySound("GetKey", 0.5f, 1.0f);
+    SceneItemHooks().PlaySound("GetKey", 0.5f, 1.0f);
 }
 
 }  // namespace vorlin

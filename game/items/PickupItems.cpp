@@ -11,7 +11,7 @@
 namespace vorlin {
 
 void Key::ApplyEffect(CharacterController&) {
-    ItemHooks::FlyKey(0.0f, 0.8f);
+    SceneItemHooks().FlyKey(0.0f, 0.8f);
     if (ItemSpawning* spawning = ItemSpawning::Instance) spawning->GotKeyThisLevel = true;
     GameHooks::IncrementDailyMissions(ItemHooks::DailyGoalCollectXKeys, 1);
 }

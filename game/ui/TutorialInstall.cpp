@@ -375,16 +375,6 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
         if (Manager()) Manager()->HideFinalTuto();
     };
     rider.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    ItemHooks::ResetPreviousTutoZone = [] {
-        TutoZone* zone = TutoZones::PreviousTutoZone.Get();
-        if (!zone) return false;
-        zone->Reset();
-        return true;
-    };
-    ItemHooks::LastTutoZonePosition = [] {
-        TutoZone* zone = Manager() ? Manager()->CurrentTutoZone() : nullptr;
-        return zone ? std::optional<glm::vec3>(zone->transform().Position()) : std::nullopt;
-    };
     GameHooks::PrepareFirstTutorialVideo = [] {
         if (Manager()) Manager()->PrepareVideo(0);
     };
@@ -432,6 +422,20 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
     };
     UiHooks::TutoPopup.close = [] {
         if (TutoPopUp* p = Popup()) p->CloseVideo();
+    };
+}
+
+void WireTutorialToItems(ItemHooks& items) {
+    items.CurrentTutoIndex = [] { return Manager() ? Manager()->_lastTutoEncountered : -1; };
+    items.ResetPreviousTutoZone = [] {
+        TutoZone* zone = TutoZones::PreviousTutoZone.Get();
+        if (!zone) return false;
+        zone->Reset();
+        return true;
+    };
+    items.LastTutoZonePosition = [] {
+        TutoZone* zone = Manager() ? Manager()->CurrentTutoZone() : nullptr;
+        return zone ? std::optional<glm::vec3>(zone->transform().Position()) : std::nullopt;
     };
 }
 

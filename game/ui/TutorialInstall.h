@@ -10,6 +10,7 @@ namespace vorlin {
 
 class FrameLoop;
 struct FrameLoopHooks;
+struct ItemHooks;
 struct RampHooks;
 struct RiderHooks;
 struct WorldHooks;
@@ -25,6 +26,8 @@ bool LoadTutorialLayout(std::string& error);
 // and the interface are built.
 TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps);
 void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider);
+// The obstacles' calls into the tutorial zones: the zone index, its reset, where it stands.
+void WireTutorialToItems(ItemHooks& items);
 // Level generation's calls into the tutorial: the last zone met, the reset, the clip to prepare.
 void WireTutorialToWorld(WorldHooks& world);
 

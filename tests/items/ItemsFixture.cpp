@@ -25,19 +25,6 @@ void ItemsFixture::SetUp() {
     Input::Reset();
     TrackingManager::ClearRecent();
     Application::Instance().AddSystem(&input, -100);
-    ItemHooks::PlaySound = [this](std::string_view n, float v, float p) {
-        sounds.push_back({std::string(n), v, p, Time::time()});
-    };
-    ItemHooks::PlaySoundOnce = [this](std::string_view n, float v, float p, float) {
-        sounds.push_back({std::string(n), v, p, Time::time()});
-    };
-    ItemHooks::Haptic = [this](std::string_view kind) { haptics.emplace_back(kind); };
-    ItemHooks::FlyKey = [this](float, float) { ++flyKeys; };
-    ItemHooks::ToggleBoostVisual = [this](bool boost, bool instant) {
-        boostVisuals.emplace_back(boost, instant);
-    };
-    ItemHooks::ToggleMagnetVisual = [this](bool magnet) { magnetVisuals.push_back(magnet); };
-    ItemHooks::BonusCoinCollected = [](int) {};
 }
 
 void ItemsFixture::TearDown() {
@@ -45,7 +32,6 @@ void ItemsFixture::TearDown() {
     Application::Instance().RemoveSystem(&input);
     Tweens::Reset();
     Input::Reset();
-    ItemHooks::RestoreDefaults();
     PhysicsLayers::ResetToDefaults();
     Log::SetEcho(true);
     std::filesystem::remove_all(dir);
@@ -60,7 +46,19 @@ void ItemsFixture::BuildScene(int poolSize, int poolMax) {
     GameObject* poolRoot = scene.CreateGameObject("CollectiblePoolRoot");
     auto* p = scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
     p->CollectiblePoolRoot = poolRoot;
-    InstallItems(*controllerObject, loop, nullptr);
+    // The items' calls into sounds, vibration and the HUD are recorded.
+    ItemHooks& items = InstallItems(*controllerObject, loop, nullptr).hooks;
+    items.PlaySound = [this](std::string_view n, float v, float p) {
+        sounds.push_back({std::string(n), v, p, Time::time()});
+    };
+    items.PlaySoundOnce = [this](std::string_view n, float v, float p, float) {
+        sounds.push_back({std::string(n), v, p, Time::time()});
+    };
+    items.Haptic = [this](std::string_view kind) { haptics.emplace_back(kind); };
+    items.FlyKey = [this](float, float) { ++flyKeys; };
+    items.ToggleBoostVisual = [this](bool boost, bool instant) { boostVisuals.emplace_back(boost, instant); };
+    items.ToggleMagnetVisual = [this](bool magnet) { magnetVisuals.push_back(magnet); };
+    items.BonusCoinCollected = [](int) {};
     p->BasePoolSize = poolSize;
     p->PoolMaxSize = poolMax;
     Frame(1);

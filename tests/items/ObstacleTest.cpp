@@ -120,12 +120,13 @@ TEST_F(LethalTest, InTheTutorialTheRiderComesBackBeforeTheZoneWithoutItsRamps) {
     BuildScene();
     save().LevelIdx = 0;
     int resets = 0;
-    ItemHooks::CurrentTutoIndex = [] { return 2; };
-    ItemHooks::ResetPreviousTutoZone = [&resets] {
+    ItemHooks& items = ItemSpawning::Instance->hooks;
+    items.CurrentTutoIndex = [] { return 2; };
+    items.ResetPreviousTutoZone = [&resets] {
         ++resets;
         return true;
     };
-    ItemHooks::LastTutoZonePosition = [] { return std::optional<glm::vec3>(glm::vec3(30.0f, 0.0f, 0.0f)); };
+    items.LastTutoZonePosition = [] { return std::optional<glm::vec3>(glm::vec3(30.0f, 0.0f, 0.0f)); };
     AddFloor(-5.0f, 40.0f);
     AddSpikes(8.0f);
     SpawnRider({0.0f, 0.0f, 0.0f});
