@@ -14,6 +14,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ItemSpawning.h"
+#include "game/core/Revive.h"
 #include "game/core/ServicesWiring.h"
 #include "game/daily/DailyManager.h"
 #include "game/decor/DecorInstall.h"
@@ -134,6 +135,7 @@ void BuildGameScene(Scene& scene) {
     WireTutorialToItems(spawning.hooks);
     InstallEnding(*controller, loop);
     WireEndingToWorld(world.hooks);
+    if (auto* revive = controller->GetComponent<ReviveController>()) WireShopToRevive(revive->hooks);
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

@@ -37,7 +37,7 @@ CharacterController* ReviveController::Rider() const {
 void ReviveController::Revive() {
     GameController* gc = GameController::Instance;
     if (!gc) return;
-    PlaySound("RestartTimer", 0.5f, 1.0f);
+    hooks.PlaySound("RestartTimer", 0.5f, 1.0f);
     RespawnPlayer(ComputeRespawnSafeSpot(), true, false);
     if (CameraRig* rig = CameraRig::Instance()) rig->GoToGameMode(0.0f);
     gc->ClearRamps();
@@ -48,7 +48,7 @@ void ReviveController::Revive() {
 }
 
 void ReviveController::ReviveNow() {
-    CloseRevivePrompt();
+    hooks.CloseRevivePrompt();
     Revive();
 }
 
@@ -111,7 +111,7 @@ void ReviveController::RespawnPlayer(const glm::vec3& playerPos, bool revive, bo
         rider->OnRevive();
     else
         rider->SetState(inMenu ? CharacterState::Idle : CharacterState::Walking);
-    if (IsShopOpen()) rider->transform().SetEulerAngles({0.0f, 0.0f, 12.0f});
+    if (hooks.IsShopOpen()) rider->transform().SetEulerAngles({0.0f, 0.0f, 12.0f});
 }
 
 void ReviveController::StartInvincibilityCounter(float time) {

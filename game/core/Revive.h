@@ -3,18 +3,28 @@
 // ramps are cleared, and once it is back in play it is invincible for a few seconds of real time.
 // The same respawn serves skin changes and the tutorial's own respawn after a death. Lives on the
 // game controller's object.
-#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
 class CharacterController;
 class Chunk;
+
+// What the revive reaches outside the controller; each line names who fills it.
+struct ReviveHooks {
+    // sounds (InstallEnding)
+    Seam<void(const std::string& name, float volume, float pitch)> PlaySound{"ReviveHooks.PlaySound"};
+    // the shop is open: the respawned rider leans as in the shop's view (WireShopToRevive)
+    Seam<bool()> IsShopOpen{"ReviveHooks.IsShopOpen", false};
+    // The end screen's revive prompt stops counting down: a revive was taken (InstallEnding).
+    Seam<void()> CloseRevivePrompt{"ReviveHooks.CloseRevivePrompt"};
+};
 
 class ReviveController : public Component {
 public:
@@ -38,12 +48,7 @@ public:
 
     float ReviveInvincibleTime = 5.0f;
 
-    // ---- what the revive reaches outside the controller (neutral until installed)
-    static inline std::function<void(const std::string& name, float volume, float pitch)> PlaySound =
-        [](const std::string&, float, float) {};
-    static inline std::function<bool()> IsShopOpen = [] { return false; };
-    // The end screen's revive prompt stops counting down: a revive was taken.
-    static inline std::function<void()> CloseRevivePrompt = [] {};
+    ReviveHooks hooks;
 
 private:
     CharacterController* Rider() const;

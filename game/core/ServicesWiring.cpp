@@ -127,11 +127,10 @@ void AddAudioDumpSection(FrameLoop& loop) {
 void InstallServices(Scene& scene) {
     scene.CreateGameObject("LocalizationManager")->AddComponent<LocalizationManager>();
     CreateAudioManagers(scene);
-    scene.CreateGameObject("Haptics")->AddComponent<AndroidTriggerHaptics>();
-    Haptics::SetActiveProvider([] {
+    scene.CreateGameObject("Haptics")->AddComponent<AndroidTriggerHaptics>()->IsActive = [] {
         const VorlinSave* s = GameController::GameSave();
         return s ? s->HapticsActive : true;
-    });
+    };
     WireController();
 }
 

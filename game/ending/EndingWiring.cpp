@@ -83,9 +83,6 @@ void InstallServices(GameObject& controllerObject, EndingHooks& ending, EndWidge
         };
         widget->hooks.Localize = [](const std::string& key) { return UiHooks::Localize(key); };
     }
-    ReviveController::PlaySound = [](const std::string& name, float volume, float pitch) {
-        SimpleSoundManager::Play(name, false, volume, pitch);
-    };
 }
 
 void InstallChests(ChestHooks& chest) {
@@ -127,12 +124,6 @@ void InstallScreens(EndingHooks& ending) {
     };
     ending.TutorialZoneCount = [] {
         return TutorialManager::Instance ? int(TutorialManager::Instance->TutoZones.size()) : 0;
-    };
-    ReviveController::CloseRevivePrompt = [] {
-        if (UIController* ui = Ui()) {
-            ui->_reviveTween.Kill();
-            ui->_reviveShown = true;
-        }
     };
     UiHooks::Revive = [] {
         if (ReviveController* r = Reviver()) r->Revive();
@@ -217,6 +208,15 @@ void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     finish->EndingFXTemplate = &EndingFXTemplate();
     ReviveController* revive = Ensure<ReviveController>(controllerObject);
     revive->ReviveInvincibleTime = content.ReviveInvincibleTime;
+    revive->hooks.PlaySound = [](const std::string& name, float volume, float pitch) {
+        SimpleSoundManager::Play(name, false, volume, pitch);
+    };
+    revive->hooks.CloseRevivePrompt = [] {
+        if (UIController* ui = Ui()) {
+            ui->_reviveTween.Kill();
+            ui->_reviveShown = true;
+        }
+    };
     EnsurePhotobooth(controllerObject.scene());
     if (WorldBuilder* wb = WorldBuilder::Instance; wb && !IsEndingFinishTemplate(wb->EndingTemplate))
         wb->EndingTemplate = &FinishTemplateOver(wb->EndingTemplate);

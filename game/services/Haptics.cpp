@@ -34,12 +34,9 @@ std::string_view FeedbackTypeName(iOSFeedbackType type) {
     return i < kNames.size() ? kNames[i] : "Unknown";
 }
 
-void Haptics::SetActiveProvider(std::function<bool()> provider) {
-    activeProvider_ = std::move(provider);
-}
-
 bool Haptics::HapticsActive() {
-    return !activeProvider_ || activeProvider_();
+    const AndroidTriggerHaptics* vibrator = AndroidTriggerHaptics::Enabled();
+    return !vibrator || vibrator->IsActive();
 }
 
 void Haptics::TriggerHaptics(iOSFeedbackType haptics) {
@@ -80,6 +77,7 @@ void Haptics::TriggerHaptics(std::string_view kindName) {
 }
 
 void AndroidTriggerHaptics::OnEnable() {
+    enabled_ = this;
     defaultAmplitude = Vibrator::DefaultAmplitude;
     auto& reg = CommandRegistry::Instance();
     reg.Add(this, "TestAndroidHaptics", [](int milliseconds, int amplitude) {
@@ -101,6 +99,7 @@ void AndroidTriggerHaptics::OnEnable() {
 }
 
 void AndroidTriggerHaptics::OnDisable() {
+    if (enabled_ == this) enabled_ = nullptr;
     CommandRegistry::Instance().UnregisterAll(this);
 }
 

@@ -2,12 +2,12 @@
 // Vibration by feedback kind, as buttons, pick-ups, crashes and rewards ask for it, unless the
 // player switched vibration off. The game controller's TriggerHaptics forwards here.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -27,21 +27,22 @@ std::string_view FeedbackTypeName(iOSFeedbackType type);
 
 class Haptics {
 public:
-    // Whether vibration is on (the save's HapticsActive); on until a provider is set.
-    static void SetActiveProvider(std::function<bool()> provider);
+    // Whether vibration is on: the enabled vibrator's IsActive, on without a vibrator.
     static bool HapticsActive();
 
     static void TriggerHaptics(iOSFeedbackType haptics);
     // By the kind's name ("ImpactLight"); an unknown name vibrates like an unknown kind.
     static void TriggerHaptics(std::string_view kindName);
-
-private:
-    static inline std::function<bool()> activeProvider_;
 };
 
 // The device's vibrator as a scene component (its state is the vibrator layer's, shared by all).
+// The device has one, so the one enabled is the one Haptics asks.
 class AndroidTriggerHaptics : public Component {
 public:
+    static AndroidTriggerHaptics* Enabled() { return enabled_; }
+    // The player's vibration switch (the save's HapticsActive; InstallServices).
+    Seam<bool()> IsActive{"AndroidTriggerHaptics.IsActive", true};
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -56,6 +57,9 @@ public:
     static bool isAndroid();
 
     static int defaultAmplitude;
+
+private:
+    static inline AndroidTriggerHaptics* enabled_ = nullptr;
 };
 
 }  // namespace vorlin

@@ -178,12 +178,15 @@ std::string ToLowerKey(std::string_view key) {
     return out;
 }
 
+LocalizationManager::LocalizationManager() {
+    DeviceLocale = DefaultDeviceLocale;
+}
+
 void LocalizationManager::Awake() {
     s_UseColors = UseDebugColors;
     Instance = this;
     _localizer.clear();
-    (void)DeviceLangauge();
-    LoadLocalizationFile(StartupLanguage());
+    LoadLocalizationFile(StartupLanguage(DeviceLocale()));
     CommandRegistry::Instance().Add(this, "ChangeLanguage", [this](std::string name) {
         if (!SupportedLanguageFromName(name)) {
             Log::Warning("ChangeLanguage: \"{}\" is not a language of the game", name);
@@ -443,14 +446,7 @@ bool LocalizationManager::LoadLocalizationFile(std::string_view content, std::st
     return true;
 }
 
-bool LocalizationManager::DeviceNamesLanguage() {
-    auto source = DeviceLocaleSource ? DeviceLocaleSource : DefaultDeviceLocale;
-    return source().has_value();
-}
-
-SystemLanguage LocalizationManager::DeviceLangauge() {
-    auto source = DeviceLocaleSource ? DeviceLocaleSource : DefaultDeviceLocale;
-    const std::optional<std::string> locale = source();
+SystemLanguage LocalizationManager::DeviceLangauge(const std::optional<std::string>& locale) {
     SystemLanguage lang = SystemLanguage::Unknown;
     if (locale) {
         const SystemLocale parsed = ParseLocale(*locale);
@@ -465,11 +461,11 @@ SystemLanguage LocalizationManager::DeviceLangauge() {
     return lang;
 }
 
-SystemLanguage LocalizationManager::StartupLanguage() {
+SystemLanguage LocalizationManager::StartupLanguage(const std::optional<std::string>& locale) {
     const std::string debug = Settings::GetString("DebugLoc", "");
     if (const auto choice = SupportedLanguageFromName(debug); choice && *choice != SupportedLanguage::Default)
         return *ToSystemLanguage(*choice);
-    if (DeviceNamesLanguage()) return DeviceLangauge();
+    if (locale) return DeviceLangauge(locale);
     return SystemLanguage::ChineseSimplified;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/core/Seam.h"
 #include "game/services/Languages.h"
 
 namespace vorlin {
@@ -27,15 +28,18 @@ public:
     static inline bool s_UseColors = true;
     // Languages that have a table, in the order the game lists them.
     static const std::vector<SystemLanguage> SupportedLocales;
-    // Where the device's language comes from: a locale text such as "zh_CN.UTF-8", or nothing
-    // when the device names none. Tests replace it.
-    static inline std::function<std::optional<std::string>()> DeviceLocaleSource;
 
     SystemLanguage TestLanguage = SystemLanguage(0);  // tunable, not read
     bool UseDebugColors = true;
     std::string _localizationFile;  // not read
     SystemLanguage _debugLanguage = SystemLanguage(0);
     std::unordered_map<std::string, std::string> _localizer;  // lower-cased key -> text
+
+    LocalizationManager();
+    // Where the device's language comes from: a locale text such as "zh_CN.UTF-8", or nothing
+    // when the device names none. The device's own until replaced (a test does so before the
+    // manager wakes).
+    Seam<std::optional<std::string>()> DeviceLocale{"LocalizationManager.DeviceLocale", std::nullopt};
 
     void Awake() override;
     void OnDestroy() override;
@@ -72,14 +76,12 @@ public:
     // not readable, in which case the table keeps what it had.
     bool LoadLocalizationFile(std::string_view content, std::string_view sourceName);
 
-    // The device's language: generic Chinese counts as ChineseTraditional, and a language
-    // without a table as English.
-    static SystemLanguage DeviceLangauge();
-    // Whether the device names a language at all.
-    static bool DeviceNamesLanguage();
+    // The language of a device locale: generic Chinese counts as ChineseTraditional, and a
+    // language without a table (or no locale) as English.
+    static SystemLanguage DeviceLangauge(const std::optional<std::string>& locale);
     // The language the game starts in: the debug switch ("DebugLoc" in the settings store),
     // else the device's language when it names one, else Simplified Chinese.
-    static SystemLanguage StartupLanguage();
+    static SystemLanguage StartupLanguage(const std::optional<std::string>& locale);
     // For value 0, clears the debug switch; logs the overriding language; returns it (English
     // for 0).
     SystemLanguage ReturnAndResetDebugLanguage(SystemLanguage language);

@@ -173,7 +173,6 @@ void WireGame(ShopManager& shop) {
         if (Shop()) Shop()->SetRampSkin(valid);
     };
     GameHooks::ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
-    ReviveController::IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
     if (CameraRig* rig = CameraRig::Instance())
         rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
             return shop.View ? shop.View->PanelRoot() : nullptr;
@@ -265,6 +264,10 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup) {
 }
 
 }  // namespace
+
+void WireShopToRevive(ReviveHooks& revive) {
+    revive.IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
+}
 
 void InstallShop(Scene& scene, FrameLoop& loop) {
     GameObject* root = scene.CreateGameObject("ShopManager");

@@ -6,8 +6,11 @@ namespace vorlin {
 
 class FrameLoop;
 class Scene;
+struct ReviveHooks;
 
 // Called once while the game scene is built, after the interface.
 void InstallShop(Scene& scene, FrameLoop& loop);
+// A rider respawned while the shop is open leans as in the shop's view.
+void WireShopToRevive(ReviveHooks& revive);
 
 }  // namespace vorlin

@@ -88,7 +88,7 @@ using ReviveTest = EndingFixture;
 TEST_F(ReviveTest, ReviveKeepsTheLevelAndClearsTheRamps) {
     StartGame();
     std::vector<PlayedSound> reviveSounds;
-    ReviveController::PlaySound = [&](const std::string& n, float v, float p) {
+    ReviveController::Instance->hooks.PlaySound = [&](const std::string& n, float v, float p) {
         reviveSounds.push_back({n, v, p});
     };
     PlayLevel(3);

@@ -18,10 +18,8 @@ protected:
         Vibrator::ClearRecent();
         Vibrator::SetApiLevel(26);
         Vibrator::SetRumbleEnabled(false);
-        Haptics::SetActiveProvider(nullptr);
     }
     void TearDown() override {
-        Haptics::SetActiveProvider(nullptr);
         Vibrator::SetApiLevel(26);
         Vibrator::SetRumbleEnabled(false);
         ServicesFixture::TearDown();
@@ -74,7 +72,8 @@ TEST_F(HapticsTest, KindsByNameAndNothingWhileSwitchedOff) {
     EXPECT_EQ(Vibrator::Count(), 2u);
 
     bool active = false;
-    Haptics::SetActiveProvider([&] { return active; });
+    auto* vibrator = scene().CreateGameObject("Haptics")->AddComponent<AndroidTriggerHaptics>();
+    vibrator->IsActive = [&] { return active; };
     for (int k = 0; k <= 8; ++k) Haptics::TriggerHaptics(iOSFeedbackType(k));
     Haptics::TriggerHaptics("Success");
     EXPECT_EQ(Vibrator::Count(), 2u);

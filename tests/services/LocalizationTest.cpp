@@ -55,8 +55,11 @@ class LocalizationTest : public ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        LocalizationManager::DeviceLocaleSource = [] { return std::optional<std::string>("en_US"); };
-        loc = scene().CreateGameObject("Localization")->AddComponent<LocalizationManager>();
+        GameObject* o = scene().CreateGameObject("Localization");
+        o->SetActive(false);
+        loc = o->AddComponent<LocalizationManager>();
+        loc->DeviceLocale = [] { return std::optional<std::string>("en_US"); };
+        o->SetActive(true);
         loc->_localizer.clear();
         ASSERT_TRUE(loc->LoadLocalizationFile(kTable, "test table"));
     }
@@ -80,7 +83,9 @@ TEST_F(LocalizationTest, ReferencesExpandWithAndWithoutArguments) {
     EXPECT_EQ(loop.rfind("again again", 0), 0u);
     EXPECT_LT(loop.size(), 200u);
     // One that names itself many times over stays cheap too (12^8 expansions without a budget).
-    ASSERT_TRUE(loc->LoadLocalizationFile(R"(<resources><string name="wide">$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide</string></resources>)", "wide table"));
+    ASSERT_TRUE(loc->LoadLocalizationFile(
+        R"(<resources><string name="wide">$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide$wide</string></resources>)",
+        "wide table"));
     const auto start = std::chrono::steady_clock::now();
     const std::string wide = loc->Localize("wide");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
@@ -230,19 +235,21 @@ TEST_F(LanguageChoiceTest, DeviceLanguageDebugSwitchAndDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale.value_or("(none)")) + " / " + c.debugLoc);
-        LocalizationManager::DeviceLocaleSource = [&] { return c.locale; };
         if (*c.debugLoc)
             Settings::SetString("DebugLoc", c.debugLoc);
         else
             Settings::DeleteKey("DebugLoc");
-        EXPECT_EQ(LocalizationManager::DeviceLangauge(), c.device);
-        EXPECT_EQ(LocalizationManager::StartupLanguage(), c.startup);
+        EXPECT_EQ(LocalizationManager::DeviceLangauge(c.locale), c.device);
+        EXPECT_EQ(LocalizationManager::StartupLanguage(c.locale), c.startup);
     }
 }
 
 TEST_F(LanguageChoiceTest, TheManagerStartsInChineseAndTheDebugSwitchTurnsItToEnglish) {
-    LocalizationManager::DeviceLocaleSource = [] { return std::optional<std::string>(); };
-    auto* zh = scene().CreateGameObject("Localization")->AddComponent<LocalizationManager>();
+    GameObject* o = scene().CreateGameObject("Localization");
+    o->SetActive(false);
+    auto* zh = o->AddComponent<LocalizationManager>();
+    zh->DeviceLocale = [] { return std::optional<std::string>(); };
+    o->SetActive(true);
     EXPECT_EQ(zh->CurrentLanguage(), SystemLanguage::ChineseSimplified);
     EXPECT_EQ(zh->Localize("Yes"), "是");
     EXPECT_EQ(zh->Format("DoYouWantToExit", "GameName"), "确定要退出冰道骑手吗?");

@@ -38,7 +38,6 @@ protected:
     void TearDown() override {
         Application::Instance().Reset();
         Time::SetTimeScale(1.0f);
-        LocalizationManager::DeviceLocaleSource = nullptr;
         Log::RemoveSink(sink);
         Log::SetEcho(true);
         std::filesystem::remove_all(dir);
