@@ -50,6 +50,7 @@ enum class BotTapKind {
     OfflineCollect,    // the offline-earning popup's collect (by video when offered)
     OpenEgg,           // the end screen's button for an easter egg found in a chest
     CodeViewClose,     // the close button of the redemption codes' view
+    NewWorld,          // the new-world screen's tap to go on
 };
 
 const char* BotTapName(BotTapKind kind);
@@ -120,6 +121,8 @@ inline const char* BotTapName(BotTapKind kind) {
             return "open the easter egg";
         case BotTapKind::CodeViewClose:
             return "close the codes";
+        case BotTapKind::NewWorld:
+            return "new world";
     }
     return "?";
 }
@@ -206,6 +209,10 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
         if (Control(offline->MultiplyButton, screen) || Control(offline->normalBtn, screen))
             return BotTapKind::OfflineCollect;
         return BotTapKind::None;
+    }
+    if (Shown(r.NewWorldScreen)) {
+        waiting = true;
+        return Control(r.NewWorldButton, screen) ? BotTapKind::NewWorld : BotTapKind::None;
     }
     if (Shown(r.EndScreen)) {
         if (Control(r.openEgg, screen)) return BotTapKind::OpenEgg;

@@ -58,6 +58,7 @@ void InstallMaps(UIController& ui, FrameLoopHooks& loop) {
     if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen));
     if (r.UIRectTransform && r.EndScreen) {
         WorldMap& map = BuildWorldMap(*r.UIRectTransform);
+        map.NewWorldScreenPicto = r.NewWorldPicto;
         // Above the start and end screens, under the shared counters and the popups.
         map.transform().SetSiblingIndex(r.EndScreen->transform().SiblingIndex() + 1);
     }

@@ -15,6 +15,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinCatalogue.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/StartMenu.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
 #include "game/ui/UiHooks.h"
@@ -196,8 +197,13 @@ CDKManager& InstallCodes(Scene& scene) {
         if (ShopManager* shop = ShopManager::Instance)
             if (SkinObject* skin = shop->CharacterSkinNamed(name)) shop->UnlockSkin(skin, false, nullptr);
     };
+    // Closing a view over the start screen shows its menu again (its buttons slid out).
     m.hooks.SetStartScreenShown = [ui](bool shown) {
-        if (GameObject* start = ui ? ui->refs().StartScreen : nullptr) start->SetActive(shown);
+        if (!ui) return;
+        if (shown && ui->CurrentScreen() == ScreenType::StartScreen)
+            ui->ShowScreen(ScreenType::StartScreen, false, false);
+        else if (GameObject* start = ui->refs().StartScreen)
+            start->SetActive(shown);
     };
     m.hooks.StartScreenIdle = [ui] {
         GameObject* start = ui ? ui->refs().StartScreen : nullptr;
@@ -223,21 +229,13 @@ CDKManager& InstallCodes(Scene& scene) {
     BuildKeypad(m, root);
 
     // The start screen's way in, shown while the easter eggs are on.
-    if (GameObject* start = ui ? ui->refs().StartScreen : nullptr) {
+    if (StartMenu* menu = ui ? ui->refs().Menu : nullptr) {
         const UiStyle& st = UiStyle::Get();
-        CustomButton& open =
-            FaceButton(RectTransform::Of(*start), "CodesButton", kBottomRight, glm::vec2(-150, 560),
-                       glm::vec2(200, 200), st.Video, st.VideoShade, 60);
-        RectTransform& openRT = RectTransform::Of(open.gameObject());
-        IconImage(openRT, "Icon", Icon::Chest, kCenter, glm::vec2(0, 22), 100);
-        Text& label = Label(openRT, "Label", UiText::Get("KxCodeButton"), kBottom, glm::vec2(0, 38),
-                            glm::vec2(200, 60), Style(42, Color::White(), 3.0f));
-        label.gameObject().AddComponent<StaticLocalization>()->Key = "KxCodeButton";
-        open.OnButtonClicked.Subscribe(m, [&m, &open] {
-            UIUtility::OnButtonClicked(&open.transform(), true);
-            m.OpenRewardView();
-        });
-        open.gameObject().SetActive(KxManager::Instance ? KxManager::Instance->OpenEgg : true);
+        CustomButton& open = menu->AddButton("codes", UiText::Get("KxCodeButton"), Icon::Chest, st.Video,
+                                             st.VideoShade, [&m] { m.OpenRewardView(); });
+        if (Transform* label = open.transform().Find("Label"))
+            label->gameObject().AddComponent<StaticLocalization>()->Key = "KxCodeButton";
+        menu->Find("codes")->available = [] { return !KxManager::Instance || KxManager::Instance->OpenEgg; };
     }
     object->SetActive(false);
     return m;

@@ -24,6 +24,7 @@
 #include "game/shop/SkinRules.h"
 #include "game/shop/UnlockSkinPopUp.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/StartMenu.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
 #include "game/ui/UiKit.h"
@@ -573,20 +574,15 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
     shop.View = view;
     parts.view = view;
 
-    // The start screen's way in.
+    // The start screen's way in: marked (and wiggling) while a skin of the first rarities is
+    // affordable; opened on the page that has one, ramps first.
     if (UIController* ui = UIController::Instance)
-        if (GameObject* start = ui->refs().StartScreen) {
-            CustomButton& open =
-                Button(RectTransform::Of(*start), "ShopButton", kBottomLeft, glm::vec2(150, 560),
-                       glm::vec2(200, 200), Style(st.Chest, st.ChestShade, 60));
-            RectTransform& openRT = RectTransform::Of(open.gameObject());
-            IconImage(openRT, "Icon", Icon::Star, kCenter, glm::vec2(0, 22), 100);
-            Label(openRT, "Label", UiText::Get("Shop"), kBottom, glm::vec2(0, 38), glm::vec2(200, 60),
-                  Headline(42));
-            open.OnButtonClicked.Subscribe(*view, [m, &open] {
-                UIUtility::OnButtonClicked(&open.transform(), true);
-                m->Open(0, 0, true);
-            });
+        if (StartMenu* menu = ui->refs().Menu) {
+            menu->AddButton("shop", UiText::Get("Shop"), Icon::Star, st.Chest, st.ChestShade,
+                            [m] { m->Open(std::max(0, m->EnoughMoneyToBuyFromPage()), 0, true); });
+            StartMenu::Entry* entry = menu->Find("shop");
+            entry->marked = [m] { return m->EnoughMoneyToBuyFromPage() >= 0; };
+            entry->wiggleWhenMarked = true;
         }
 
     parts.newSkinPopup = &BuildNewSkinPopup(*popupRoot);

@@ -15,6 +15,8 @@
 #include "game/publisher/KxManager.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/StartMenu.h"
+#include "game/ui/UIUtility.h"
 #include "game/ui/UiHooks.h"
 #include "game/ui/UiStyle.h"
 
@@ -72,6 +74,13 @@ void UIController::SubscribeHandlers() {
         r_.TapToPlay->OnButtonClicked.Subscribe(*this, [this] { GoToStartScreenFromEndWithAD(); });
     if (r_.MoreGameBtn) r_.MoreGameBtn->OnButtonClicked.Subscribe(*this, [this] { MoreGameClick(); });
     if (r_.openEgg) r_.openEgg->OnButtonClicked.Subscribe(*this, [this] { OnOpenEgg(); });
+    if (r_.NewWorldButton)
+        r_.NewWorldButton->OnButtonClicked.Subscribe(*this, [this] { OnNewWorldUnlockClicked(); });
+    if (r_.Menu)
+        r_.Menu->onEnter = [this](const StartMenu::Entry& e) {
+            UIUtility::OnButtonClicked(&e.button->transform());
+            EnterMenu(e.slot.incrementalsDrop, e.slot.dropSeconds, e.slot.setsInMenu);
+        };
 }
 
 void UIController::RegisterDebugCommands() {

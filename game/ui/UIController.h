@@ -11,16 +11,20 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Tween.h"
+#include "game/core/Seam.h"
 #include "game/ui/IdleUI.h"
 
 namespace vorlin {
 
 class CollectButton;
 class CustomButton;
+class IncrementalButton;
+class StartMenu;
 class GameObject;
 class Image;
 class RectTransform;
@@ -79,6 +83,12 @@ struct UIRefs {
     GameObject* TapToPlayText = nullptr;
     CustomButton* StartTapArea = nullptr;
     GameObject* StartCoinRoot = nullptr;
+    StartMenu* Menu = nullptr;  // the menu buttons: other subsystems add theirs (StartMenu::AddButton)
+    GameObject* IncrementalsRoot = nullptr;
+    std::vector<IncrementalButton*> IncrementalButtons;
+    GameObject* NewWorldScreen = nullptr;
+    CustomButton* NewWorldButton = nullptr;
+    Image* NewWorldPicto = nullptr;  // the world map puts the world's picture in
     // end screen
     Image* BG = nullptr;
     Text* ResultTitle = nullptr;
@@ -104,6 +114,20 @@ struct UIRefs {
     CustomButton* openEgg = nullptr;
     CollectButton* Collect = nullptr;
     RectTransform* NativeAdRect = nullptr;
+};
+
+// What the start screen's chain of one-off popups asks of the subsystems that own them; each
+// installer fills its own (the daily popups by the daily installer, the egg by the codes).
+struct StartScreenHooks {
+    Seam<bool()> DailyMissionsShown{"StartScreenHooks.DailyMissionsShown", false};
+    Seam<bool()> DailyMissionsHasReward{"StartScreenHooks.DailyMissionsHasReward", false};
+    Seam<void()> ShowDailyMissions{"StartScreenHooks.ShowDailyMissions"};
+    Seam<bool()> DailyRewardsShown{"StartScreenHooks.DailyRewardsShown", false};
+    Seam<bool()> DailyRewardsHasReward{"StartScreenHooks.DailyRewardsHasReward", false};
+    Seam<void()> ShowDailyRewards{"StartScreenHooks.ShowDailyRewards"};
+    // A found easter egg waits to be revealed; opening the reveal view.
+    Seam<bool()> EggPending{"StartScreenHooks.EggPending", false};
+    Seam<void()> OpenEggView{"StartScreenHooks.OpenEggView"};
 };
 
 class UIController : public IdleUI {
@@ -163,9 +187,19 @@ public:
     void OnSuperVideoClick();
     void OnSuperPowerClose();
 
-    // ---- start screen (tap to play)
+    // ---- start screen: the chain of one-off popups, then the menu (UIStartScreen.cpp)
     void InitStartScreen(bool showIS, bool fromGameplay);
     void OnStartScreenClicked(bool revived);
+    void OnNewWorldUnlockClicked();
+    void RefreshIncrementalButtons();
+    void PopStartButtons(float duration);
+    void CollapseStartButtons(float duration);
+    // The chain's last step ("Menu", "NewWorld", "Egg", "DailyRewards", "DailyMissions",
+    // "WaitingForPopup") for the state dump and tests.
+    const char* StartScreenStep() const { return startStep_; }
+    StartScreenHooks startHooks;
+    float DailyMissionShowCoolDown = 30.0f;
+    DateTime LastDailyMissionPopupSeen;
 
     // ---- end screen
     void InitEndScreen(bool won, bool showRevive, bool unlockSkin);
@@ -261,6 +295,7 @@ private:
     void ShowMoreGameForChannel();
     void OpenPopupScaled(GameObject& popup);
     void RunStartScreenWhenPopupsClosed();
+    void EnterMenu(float drop, float dropSeconds, bool setsInMenu);
     void CountTextFromTo(Text* text, float from, float to, float duration);
     bool SpamGuard(double& last);
     void MoveTutoHand(const glm::vec3& a, const glm::vec3& b);
@@ -278,6 +313,9 @@ private:
     Tween riderBlink_;
     bool reviveAnswered_ = false;
     bool startScreenWaiting_ = false;
+    bool levelWasBonus_ = false;
+    const char* startStep_ = "None";
+    Tween incrementalsDrop_;
     bool initDone_ = false;
     int flyingKeys_ = 0;
     int keysFlownThisRun_ = 0;

@@ -1,5 +1,6 @@
 #include "game/ui/UiWiring.h"
 
+#include "engine/core/GameObject.h"
 #include "game/core/FrameLoopHooks.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
@@ -25,7 +26,12 @@ void InstallUiServices() {
     UiHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
 
-void InstallUiHooks(UIController& /*controller*/) {
+void InstallUiHooks(UIController& controller) {
+    UIController* ui = &controller;
+    UiHooks::NewWorldScreen.shown = [ui] {
+        return ui->refs().NewWorldScreen && ui->refs().NewWorldScreen->activeInHierarchy();
+    };
+    UiHooks::NewWorldScreen.close = [ui] { ui->OnNewWorldUnlockClicked(); };
     GameHooks::MarkUiInitialized = [] {
         if (IdleUI::Instance) IdleUI::Instance->UiInitialized = true;
     };

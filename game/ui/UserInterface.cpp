@@ -21,6 +21,7 @@
 #include "game/ui/DarkBG.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/RewardPopups.h"
+#include "game/ui/StartScreenBuild.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiArt.h"
 #include "game/ui/UiKit.h"
@@ -271,50 +272,6 @@ void BuildReactionFace(RectTransform& root, UIRefs& r) {
     r.WowFaces = UiArt::WowFaces();
     r.MitigateFaces = UiArt::MitigateFaces();
     wow.gameObject().SetActive(false);
-}
-
-void BuildStartScreen(RectTransform& root, UIRefs& r) {
-    const UiStyle& st = UiStyle::Get();
-    RectTransform& screen = Stretched(root, "StartScreen");
-    r.StartScreen = &screen.gameObject();
-    // The whole screen is the tap to play.
-    Image& tap = Fill(screen, "TapArea", Color::Clear());
-    r.StartTapArea = tap.gameObject().AddComponent<CustomButton>();
-    r.StartTapArea->RefreshColors = false;
-
-    std::string logo = UiText::Get("GameName");
-    for (char& c : logo) c = char(std::toupper(static_cast<unsigned char>(c)));  // a Latin name in capitals
-    Text& title = Label(screen, "Title", logo, kTop, glm::vec2(0, -640), glm::vec2(1000, 220),
-                        Headline(176, Color(1.0f, 1.0f, 1.0f)));
-    title.SetFont(Bold());
-    title.gameObject().AddComponent<UiGradient>()->Set(Color(0.55f, 0.85f, 1.0f), Color::White());
-    if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
-    Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -800), glm::vec2(760, 84), st.Pill, 42);
-    sub.raycastTarget = false;
-    Label(RT(sub), "Text", UiText::Get("StartTagline"), kCenter, glm::vec2(0, 2), glm::vec2(720, 80),
-          Headline(44))
-        .SetBestFit(true, 26, 44);  // taglines run longer in some languages
-
-    RectTransform& tuto = Node(screen, "TutoScreen", kBottom, glm::vec2(0, 560), glm::vec2(600, 400));
-    r.TutoScreen = &tuto.gameObject();
-    Image& hand = IconImage(tuto, "Hand", Icon::Hand, kCenter, glm::vec2(60, 120), 210);
-    Tweens::PunchPosition(hand.transform(), glm::vec3(0, -30, 0), 1.2f, 1, 1.0f)
-        .SetLoops(-1)
-        .SetUpdate(true)
-        .SetLink(hand.gameObject());
-
-    Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, 330), glm::vec2(560, 130),
-                           Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
-    tapPill.raycastTarget = false;
-    Text& tapText = Label(RT(tapPill), "Text", UiText::Get("TapToPlay"), kCenter, glm::vec2(0, 3),
-                          glm::vec2(540, 120), Headline(68));
-    (void)tapText;
-    Tweens::Scale(tapPill.transform(), 1.08f, 0.6f)
-        .SetEase(Ease::InOutSine)
-        .SetLoops(-1, LoopType::Yoyo)
-        .SetUpdate(true)
-        .SetLink(tapPill.gameObject());
-    r.TapToPlayText = &tapPill.gameObject();
 }
 
 void BuildEndScreen(RectTransform& root, UIRefs& r) {

@@ -121,7 +121,7 @@ TEST_F(Codes, AnEggRevealsADigitTheVideoTheRestAndTheKeypadUnlocksTheSkin) {
 }
 
 TEST_F(Codes, AWrongCodeShakesTheKeypadAndUnlocksNothing) {
-    Tap(ui().refs().StartScreen->transform().Find("CodesButton")->gameObject());
+    Tap(ui().refs().StartScreen->transform().Find("Menu/CodesButton")->gameObject());
     ASSERT_TRUE(cdk().rewardView.root->activeInHierarchy());
     std::string wrong = "100000";
     while (std::find(cdk().codes.begin(), cdk().codes.end(), std::stoi(wrong)) != cdk().codes.end())

@@ -66,6 +66,8 @@ TEST_F(ShopScreenTest, TapsBuySkinsAtThePanelsPriceAndTheSaveListsThem) {
     TapNamed("ShopButton");
     Seconds(0.5f);
     ASSERT_TRUE(shop().IsOpened());
+    EXPECT_EQ(shop().CurrentPage(), 1) << "the shop opens on an affordable page, ramps first";
+    TapNamed("Tab0");
     EXPECT_EQ(shop().CurrentPage(), 0);
     EXPECT_EQ(shop().CurrentPrice(), 3000);
 
@@ -185,6 +187,7 @@ TEST_F(ShopScreenTest, TheLastLockedSkinOfAPanelUnlocksWithoutTheWheel) {
     save().UnlockedCharacterSkins = {"Base", "Mint", "Grape"};
     TapNamed("ShopButton");
     Seconds(0.5f);
+    TapNamed("Tab0");
     TapNamed("UnlockRandomSkinButton");
     EXPECT_FALSE(shop().InUnlockAnimation());
     EXPECT_EQ(shop().WheelStepsRun, 0);
