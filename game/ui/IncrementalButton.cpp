@@ -100,7 +100,7 @@ void IncrementalButton::Refresh() {
                               UiText::Format("IncrementalOnlineBonus", std::to_string(b)));
         }
     }
-    if (LevelText) LevelText->SetText("Lv." + std::to_string(level));
+    if (LevelText) LevelText->SetText(UiText::Format("IncrementalLevelX", std::to_string(level)));
     const bool video = !completed && !active && AdsManager::Instance &&
                        AdsManager::Instance->IsRewardedAdAvailable(kVideoPlacement);
     if (AdButton_) AdButton_->gameObject().SetActive(video);
@@ -167,7 +167,7 @@ GameObject& BuildIncrementalButtons(RectTransform& startScreen, float y) {
             Panel(f, "LevelRoot", kBottomLeft, glm::vec2(72, 40), glm::vec2(110, 44), st.Pill, 22);
         levelPill.raycastTarget = false;
         Text& level =
-            Label(RT(levelPill), "Text", "Lv.0", kCenter, glm::vec2(0, 1), glm::vec2(110, 44), Headline(30));
+            Label(RT(levelPill), "Text", "", kCenter, glm::vec2(0, 1), glm::vec2(110, 44), Headline(30));
         Image& finger = IconImage(f, "Finger", Icon::Hand, kBottomRight, glm::vec2(-20, -10), 110);
         finger.raycastTarget = false;
         Tweens::PunchPosition(finger.transform(), glm::vec3(0, 18, 0), 1.0f, 1, 1.0f)

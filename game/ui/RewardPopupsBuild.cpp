@@ -67,8 +67,8 @@ void BuildBonusPopup(RectTransform& popupRoot) {
                                   Style(st.Video, st.VideoShade, 60));
     ButtonLabel(RectTransform::Of(unlock.gameObject()), UiText::Get("PlayBonusLevel"), 58, Icon::VideoCamera,
                 true);
-    CustomButton& refuse = Button(*f.content, "BonusNoThanksButton", kBottom, glm::vec2(0, 70), glm::vec2(360, 90),
-                                  Style(st.Neutral, st.NeutralShade, 45));
+    CustomButton& refuse = Button(*f.content, "BonusNoThanksButton", kBottom, glm::vec2(0, 70),
+                                  glm::vec2(360, 90), Style(st.Neutral, st.NeutralShade, 45));
     ButtonLabel(RectTransform::Of(refuse.gameObject()), UiText::Get("NoThanks"), 46, Icon::Cross, false);
 
     auto* popup = f.root->AddComponent<BonusLevelPopup>();

@@ -38,7 +38,8 @@ void BuildTitle(RectTransform& screen) {
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
     Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -760), glm::vec2(760, 84), st.Pill, 42);
     sub.raycastTarget = false;
-    Label(RT(sub), "Text", UiText::Get("StartTagline"), kCenter, glm::vec2(0, 2), glm::vec2(720, 80), Headline(44))
+    Label(RT(sub), "Text", UiText::Get("StartTagline"), kCenter, glm::vec2(0, 2), glm::vec2(720, 80),
+          Headline(44))
         .SetBestFit(true, 26, 44);  // taglines run longer in some languages
 }
 

@@ -8,8 +8,8 @@
 #include "game/services/AdsManager.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
-#include "game/ui/UIController.h"
 #include "game/ui/RewardPopups.h"
+#include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
 
 namespace vorlin {
