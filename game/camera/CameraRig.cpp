@@ -35,8 +35,9 @@ glm::vec3 CameraRig::CurrentFocusPosition() const {
 }
 
 void CameraRig::LateUpdate() {
-    if (!Target) return;
-    glm::vec3 focus = CurrentFocusPosition();
+    // Without a target the camera stands still, unless an area is to be kept in view.
+    if (!Target && _areaWeight <= 0.0f) return;
+    glm::vec3 focus = Target ? CurrentFocusPosition() : transform().Position();
     float distance = _cameraDistance;
     if (_areaWeight > 0.0f) {
         glm::vec3 areaFocus;

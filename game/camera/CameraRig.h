@@ -53,6 +53,7 @@ public:
     // A stretch of the plane z = 0 to keep whole in view. While one is set the rig blends, on
     // unscaled time, from the state's framing to the nearest view at the current yaw and pitch that
     // holds the whole area inside the screen less the insets (pixels), and back once released.
+    // An area is framed even while the rig has no target to follow.
     struct Area {
         glm::vec2 min{0.0f}, max{0.0f};
         float insetLeft = 0.0f, insetRight = 0.0f, insetTop = 0.0f, insetBottom = 0.0f;

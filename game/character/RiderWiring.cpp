@@ -104,6 +104,7 @@ void WireWorldToRider(WorldHooks& world) {
     world.CameraToLevelStart = [](bool gameMode) {
         CameraRig* rig = CameraRig::Instance();
         if (!rig) return;
+        rig->ReleaseArea(0.0f);  // a new level frames no panel of the last one's ending
         if (gameMode)
             rig->GoToGameMode(0.0f);
         else

@@ -144,6 +144,14 @@ bool ParseEndingContent(std::string_view text, EndingContent& out, std::string& 
     r.Colors(panels, "scorePanels", "EndingColors", c.EndingColors);
     r.Number(panels, "scorePanels", "WaveDuration", c.WaveDuration, 0.1f, 60.0f);
 
+    const json* view = r.Section(doc, "landingView");
+    r.Number(view, "landingView", "margin", c.Landing.margin, 0.0f, 50.0f);
+    r.Number(view, "landingView", "riderHeight", c.Landing.riderHeight, 0.0f, 50.0f);
+    r.Number(view, "landingView", "insetTop", c.Landing.insetTop, 0.0f, 900.0f);
+    r.Number(view, "landingView", "insetBottom", c.Landing.insetBottom, 0.0f, 900.0f);
+    r.Number(view, "landingView", "insetSides", c.Landing.insetSides, 0.0f, 400.0f);
+    r.Number(view, "landingView", "blendSeconds", c.Landing.blendSeconds, 0.0f, 10.0f);
+
     const json* revive = r.Section(doc, "revive");
     r.Number(revive, "revive", "ReviveInvincibleTime", c.ReviveInvincibleTime, 0.0f, 120.0f);
 

@@ -46,6 +46,15 @@ struct EndingContent {
                                     Color(1.0f, 0.40f, 0.62f, 1.0f), Color(1.0f, 0.62f, 0.25f, 1.0f),
                                     Color(0.30f, 0.82f, 0.55f, 1.0f)};
     float WaveDuration = 5.0f;
+    // How the camera shows the panel landed on: world units of margin around it and of rider
+    // standing on it, the screen edges kept clear (interface units, 1080 to the screen's width)
+    // for the counters above and the edge below, and the blend's seconds of real time.
+    struct LandingView {
+        float margin = 1.5f;
+        float riderHeight = 2.5f;
+        float insetTop = 430.0f, insetBottom = 160.0f, insetSides = 60.0f;
+        float blendSeconds = 0.6f;
+    } Landing;
 
     // ---- revive
     float ReviveInvincibleTime = 5.0f;

@@ -78,6 +78,7 @@ void FinishSequence::Awake() {
     EndingPanelStartValue = c.EndingPanelStartValue;
     EndingPanelStepValue = c.EndingPanelStepValue;
     WaveDuration = c.WaveDuration;
+    LandingView = c.Landing;
     startSubscription_ =
         GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) { ResetForLevel(); });
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/ending/ChestHolder.h"
+#include "game/ending/EndingContent.h"
 #include "game/ending/EndingHooks.h"
 
 namespace vorlin {
@@ -92,6 +93,7 @@ public:
     int EndingPanelStartValue = 10;
     int EndingPanelStepValue = 10;
     float WaveDuration = 5.0f;
+    EndingContent::LandingView LandingView;
     const Template* EndingFXTemplate = nullptr;
 
     // ---- state of the current finish
@@ -120,6 +122,7 @@ private:
     void MaybeShowEndWidget(int capacity);
     void CheckDescent();
     void RunChestSequence(EndingPanel& panel);
+    void FrameLandedPanel(const EndingPanel& panel);
     void KillWave();
     CharacterController* Rider() const;
 

@@ -9,7 +9,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/Tweens.h"
 #include "game/camera/CameraRig.h"
@@ -37,7 +40,25 @@ void FinishSequence::OnRiderEnteredPanel(int index, const glm::vec3& position) {
                   panel ? panel->Value() : 0);
     }
     StartWave(position);
+    if (panel) FrameLandedPanel(*panel);
     OnPlayerEnteredScorePanel(panel);
+}
+
+// The jump's framing looks ahead of the rider; once it stands on a panel, that panel (with the
+// rider on it) is kept whole in view below the counters, so its number is the one the player sees.
+void FinishSequence::FrameLandedPanel(const EndingPanel& panel) {
+    CameraRig* rig = CameraRig::Instance();
+    if (!rig || !panel.GlassRenderer) return;
+    const Bounds b = panel.GlassRenderer->worldBounds();
+    const float unit = float(Screen::width()) / 1080.0f;  // the interface is laid out 1080 wide
+    CameraRig::Area area;
+    area.min = glm::vec2(b.min()) - glm::vec2(LandingView.margin);
+    area.max =
+        glm::vec2(b.max()) + glm::vec2(LandingView.margin, LandingView.margin + LandingView.riderHeight);
+    area.insetLeft = area.insetRight = LandingView.insetSides * unit;
+    area.insetTop = LandingView.insetTop * unit;
+    area.insetBottom = LandingView.insetBottom * unit;
+    rig->FrameArea(area, LandingView.blendSeconds);
 }
 
 void FinishSequence::OnPlayerEnteredScorePanel(EndingPanel* panel) {
@@ -101,6 +122,7 @@ void FinishSequence::RunChestSequence(EndingPanel& panel) {
                       CameraRig* rig = CameraRig::Instance();
                       const GameController* gc = GameController::Instance;
                       if (!h || !rig || (gc && gc->IsLevelPlaying)) return;
+                      rig->ReleaseArea(0.5f);  // the chest's own framing takes over
                       rig->Target = &h->PlayerHopSpot->gameObject();
                       rig->GoToCollectChestMode();
                   }).SetLink(*r);
