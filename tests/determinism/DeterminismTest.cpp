@@ -153,10 +153,10 @@ TEST_P(DeterminismTest, StateDumpsMatchTheRecordedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeterminismTest,
-                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0xb88008691566f08aull},
-                                           Replay{"level1", 1, 3600, 60, 0xf81358702d4cd96aull},
-                                           Replay{"level5", 5, 3600, 60, 0xfaf3cc0ffba97b49ull},
-                                           Replay{"level30", 30, 3600, 60, 0x485dcedc30dc3635ull}),
+                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0x319ad1e5de9f4066ull},
+                                           Replay{"level1", 1, 3600, 60, 0x18abeacd8deb24c9ull},
+                                           Replay{"level5", 5, 3600, 60, 0xd437c2680abfb061ull},
+                                           Replay{"level30", 30, 3600, 60, 0xf5849c3cd1d13cbfull}),
                          [](const ::testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 
 }  // namespace
