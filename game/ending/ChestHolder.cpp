@@ -119,7 +119,7 @@ void ChestHolder::OpenChest(ChestHooks& hooks) {
     ++RewardsGiven;
     hooks.Haptic("Success");
     if (Lid)
-        Tweens::LocalRotate(*Lid, glm::vec3(0.0f, 0.0f, 70.0f), 0.3f)
+        Tweens::LocalRotate(*Lid, glm::vec3(100.0f, 0.0f, 0.0f), 0.3f)
             .SetEase(Ease::OutBack)
             .SetLink(gameObject());
     if (FX) {

@@ -189,19 +189,26 @@ void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
     GameObject* stand = Child(*holder, "Stand", {0.0f, 0.35f, 0.0f});
     static const std::shared_ptr<Mesh> standMesh = BoxMesh("ChestStand", {3.6f, 0.7f, 2.6f}, false);
     auto* standRenderer = AddMesh(*stand, standMesh, {Lit(Color::White(), "ChestStand")});
-    GameObject* chest = Child(*holder, "Chest", {0.7f, 1.25f, 0.0f});
+    // The chest stands on the stand (top at 0.7), at 0.8 of its modelled size.
+    constexpr float kChestScale = 0.8f;
+    GameObject* chest = Child(*holder, "Chest", {0.55f, 0.7f + 0.55f * kChestScale, 0.0f});
+    chest->transform().SetLocalScale(glm::vec3(kChestScale));
     static const std::shared_ptr<Mesh> chestMesh = BoxMesh("ChestBody", {1.7f, 1.1f, 1.2f}, false);
     static const std::shared_ptr<Mesh> lidMesh = BoxMesh("ChestLid", {1.8f, 0.45f, 1.3f}, false);
     AddMesh(*chest, chestMesh, {Lit(Color(0.62f, 0.36f, 0.18f, 1.0f), "ChestBody")});
-    // The lid turns open about its hinge on the back (left) edge.
-    GameObject* hinge = Child(*chest, "LidHinge", {-0.9f, 0.55f, 0.0f});
-    GameObject* lid = Child(*hinge, "Lid", {0.9f, 0.2f, 0.0f});
+    // The lid turns open about its hinge along the back edge, away from the camera.
+    GameObject* hinge = Child(*chest, "LidHinge", {0.0f, 0.55f, 0.65f});
+    GameObject* lid = Child(*hinge, "Lid", {0.0f, 0.2f, -0.65f});
     AddMesh(*lid, lidMesh, {Lit(Color(0.70f, 0.42f, 0.22f, 1.0f), "ChestLid")});
-    // Gold bands round the body and the lid, and a lock plate on the front.
-    static const std::shared_ptr<Mesh> bandMesh = BoxMesh("ChestBand", {0.22f, 1.62f, 1.36f}, false);
+    // Gold bands round the body and the lid (they open with it), and a lock plate on the front.
+    static const std::shared_ptr<Mesh> bandMesh = BoxMesh("ChestBand", {0.22f, 1.14f, 1.26f}, false);
+    static const std::shared_ptr<Mesh> lidBandMesh = BoxMesh("ChestLidBand", {0.22f, 0.49f, 1.36f}, false);
     static const std::shared_ptr<Mesh> lockMesh = BoxMesh("ChestLock", {0.42f, 0.5f, 0.12f}, false);
     const auto gold = Lit(Color(1.0f, 0.80f, 0.25f, 1.0f), "ChestGold");
-    for (float x : {-0.55f, 0.55f}) AddMesh(*Child(*chest, "Band", {x, 0.22f, 0.0f}), bandMesh, {gold});
+    for (float x : {-0.55f, 0.55f}) {
+        AddMesh(*Child(*chest, "Band", {x, 0.0f, 0.0f}), bandMesh, {gold});
+        AddMesh(*Child(*lid, "Band", {x, 0.0f, 0.0f}), lidBandMesh, {gold});
+    }
     auto* lock = AddMesh(*Child(*chest, "Lock", {0.0f, 0.45f, -0.68f}), lockMesh,
                          {Lit(Color(1.0f, 0.80f, 0.25f, 1.0f), "ChestLock")});
     auto* h = holder->AddComponent<ChestHolder>();
@@ -220,10 +227,14 @@ void BuildChestHolder(GameObject& panelRoot, EndingPanel& panel) {
         gem->SetActive(false);
         h->Gems.push_back(gem);
     }
+    // The easter egg: a cream egg with a painted band round its middle.
     GameObject* egg = Child(*diamonds, "CdkEgg", {0.0f, 0.1f, 0.0f});
     egg->transform().SetLocalScale({0.55f, 0.72f, 0.55f});
     static const std::shared_ptr<Mesh> eggMesh = Mesh::Sphere(16, 12);
-    AddMesh(*egg, eggMesh, {Lit(Color(1.0f, 0.95f, 0.80f, 1.0f), "CdkEgg")});
+    AddMesh(*egg, eggMesh, {Lit(Color(1.0f, 0.84f, 0.56f, 1.0f), "CdkEgg")});
+    GameObject* band = Child(*egg, "Band", {0.0f, 0.0f, 0.0f});
+    band->transform().SetLocalScale({1.04f, 0.34f, 1.04f});
+    AddMesh(*band, eggMesh, {Lit(Color(0.95f, 0.35f, 0.55f, 1.0f), "CdkEggBand")});
     egg->SetActive(false);
     h->Egg = egg;
     diamonds->SetActive(false);
