@@ -32,17 +32,11 @@ void NewSkinPopUp::Show(const SkinObject& skin, Callback callback) {
     callback_ = std::move(callback);
     shownSkin_ = skin.Name;
     PlaySound("PopupShow", 1.0f, 1.0f);
-    const ShopItems& items = CurrentShopItems();
-    const SkinRarity* rarity = skin.Rarity >= 0 && size_t(skin.Rarity) < items.Rarities.size()
-                                   ? &items.Rarities[size_t(skin.Rarity)]
-                                   : nullptr;
     if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance)
         booth->Display3DSkin(skin, SkinBG ? SkinBG->color : Color::White(), Skin3DDiplayMode::Fiesta);
     if (SkinPicture && SkinPhotoBooth::Instance)
         SkinPicture->SetSprite(SkinPhotoBooth::Instance->PictureSprite());
-    if (RarityBox && rarity) RarityBox->color = rarity->TextColor;
-    if (RarityText && rarity) RarityText->SetText(Localize(rarity->Name));
-    if (NameText) NameText->SetText(Localize(skin.NameLocKey));
+    Labels.Show(skin, Localize);
     Haptic("SelectionChange");
     if (Root) {
         Root->SetActive(true);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/shop/SkinLabels.h"
 
 namespace vorlin {
 
@@ -15,7 +16,6 @@ class GameObject;
 class Image;
 class RectTransform;
 class Text;
-struct SkinObject;
 
 class NewSkinPopUp : public Component {
 public:
@@ -38,9 +38,7 @@ public:
     Image* SkinBG = nullptr;
     Image* SkinPicture = nullptr;  // shows the booth's render texture
     Text* TitleText = nullptr;
-    Text* NameText = nullptr;
-    Text* RarityText = nullptr;
-    Image* RarityBox = nullptr;
+    SkinLabels Labels;  // the skin's name and rarity
     RectTransform* JapaneseSunRoot = nullptr;
     float RotSpeed = 30.0f;
     CustomButton* YesButton = nullptr;

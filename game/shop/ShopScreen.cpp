@@ -390,12 +390,12 @@ NewSkinPopUp& BuildNewSkinPopup(RectTransform& root) {
     popup->TitleText = &title;
     Text& name =
         Label(content, "Name", "", kCenter, glm::vec2(0, -150), glm::vec2(800, 100), Plain(70, st.TextDark));
-    popup->NameText = &name;
+    popup->Labels.NameText = &name;
     Image& rarity =
         Panel(content, "RarityBox", kCenter, glm::vec2(0, -240), glm::vec2(360, 80), st.Neutral, 40);
     rarity.raycastTarget = false;
-    popup->RarityBox = &rarity;
-    popup->RarityText =
+    popup->Labels.RarityBox = &rarity;
+    popup->Labels.RarityText =
         &Label(RT(rarity), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(350, 76), Headline(48));
     CustomButton& yes = Button(content, "YesButton", kBottom, glm::vec2(0, 175), glm::vec2(560, 150),
                                Style(st.Play, st.PlayShade, 60));
@@ -454,9 +454,9 @@ UnlockSkinPopUp& BuildEndLevelPopup(RectTransform& root) {
     popup->SkinRoot = &skinRoot;
     popup->Sun = &RT(sun);
     popup->Skin3DPicto = &picture;
-    popup->NameText = &name;
-    popup->RarityBox = &rarity;
-    popup->RarityText = &rarityText;
+    popup->Labels.NameText = &name;
+    popup->Labels.RarityBox = &rarity;
+    popup->Labels.RarityText = &rarityText;
     popup->TakeItButton = &take;
     popup->NoThanksButton = &no;
     popup->InternetNeeded = &internet.gameObject();

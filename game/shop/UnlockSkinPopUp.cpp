@@ -33,14 +33,8 @@ void UnlockSkinPopUp::OnDestroy() {
 
 void UnlockSkinPopUp::Init(const SkinObject& skin) {
     unlockableSkin_ = skin.Name;
-    const ShopItems& items = CurrentShopItems();
-    if (skin.Rarity >= 0 && size_t(skin.Rarity) < items.Rarities.size()) {
-        const SkinRarity& r = items.Rarities[size_t(skin.Rarity)];
-        if (Outline) Outline->color = r.TextColor;
-        if (RarityBox) RarityBox->color = r.TextColor;
-        if (RarityText) RarityText->SetText(Localize(r.Name));
-    }
-    if (NameText) NameText->SetText(Localize(skin.NameLocKey));
+    if (const SkinRarity* rarity = Labels.Show(skin, Localize); rarity && Outline)
+        Outline->color = rarity->TextColor;
     if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
         booth->Display3DSkin(skin, BG ? BG->color : Color::White(), Skin3DDiplayMode::Classic);
         if (Skin3DPicto) Skin3DPicto->SetSprite(booth->PictureSprite());

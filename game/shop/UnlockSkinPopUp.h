@@ -7,15 +7,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "game/shop/SkinLabels.h"
 
 namespace vorlin {
 
 class CustomButton;
-class GameObject;
 class Image;
 class RectTransform;
-class Text;
-struct SkinObject;
 
 class UnlockSkinPopUp : public Component {
 public:
@@ -39,9 +37,7 @@ public:
     RectTransform* SkinRoot = nullptr;
     RectTransform* Sun = nullptr;
     float RotSpeed = 5.0f;
-    Text* NameText = nullptr;
-    Text* RarityText = nullptr;
-    Image* RarityBox = nullptr;
+    SkinLabels Labels;  // the skin's name and rarity
     CustomButton* NoThanksButton = nullptr;
     CustomButton* TakeItButton = nullptr;
     GameObject* InternetNeeded = nullptr;
