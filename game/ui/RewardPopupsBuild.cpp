@@ -53,7 +53,7 @@ void BuildBonusPopup(RectTransform& popupRoot) {
     PopupFrame f = MakePopupFrame(popupRoot, "BonusLevelPopup", glm::vec2(860, 960), "");
     Text& title = Label(*f.content, "TitleText", UiText::Get("BonusLevel"), kTop, glm::vec2(0, -110),
                         glm::vec2(780, 150), Headline(96, st.Gold));
-    title.SetFont(Bold());
+    UseBoldFace(title);
     Image& glow =
         SpriteImage(*f.content, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 70), 400);
     glow.color = Color(1.0f, 0.8f, 0.3f, 0.9f);

@@ -32,7 +32,7 @@ void BuildTitle(RectTransform& screen) {
     for (char& c : logo) c = char(std::toupper(static_cast<unsigned char>(c)));  // a Latin name in capitals
     Text& title = Label(screen, "Title", logo, kTop, glm::vec2(0, -600), glm::vec2(1000, 220),
                         Headline(176, Color(1.0f, 1.0f, 1.0f)));
-    title.SetFont(Bold());
+    UseBoldFace(title);
     title.raycastTarget = false;
     title.gameObject().AddComponent<UiGradient>()->Set(Color(0.55f, 0.85f, 1.0f), Color::White());
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
@@ -87,7 +87,7 @@ void BuildNewWorldScreen(RectTransform& root, UIRefs& r) {
     picto.raycastTarget = false;
     Text& title = Label(screen, "Title", UiText::Get("NewWorld"), kCenter, glm::vec2(0, 420),
                         glm::vec2(1000, 160), Headline(96, st.Gold));
-    title.SetFont(Bold());
+    UseBoldFace(title);
     Image& pill = Panel(screen, "Pill", kCenter, glm::vec2(0, -330), glm::vec2(560, 130),
                         Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
     pill.raycastTarget = false;

@@ -3,6 +3,7 @@
 // the frame every popup over the dark background is built in.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Color.h"
 #include "engine/ui/Icons.h"
@@ -16,6 +17,10 @@ class RectTransform;
 class Text;
 
 std::shared_ptr<Font> Bold();
+// Draws the label in the bold face when the face has all the letters of its text, or of the
+// sample of what it will show (the bold face has Latin letters only); a text in another script
+// keeps the label's font, which has them.
+void UseBoldFace(Text& label, std::string_view sample = {});
 uikit::LabelStyle Headline(int size, Color color = Color::White());
 uikit::LabelStyle Body(int size, Color color);
 uikit::ButtonStyle Style(const Color& face, const Color& shade, float radius = 48.0f);

@@ -1,7 +1,9 @@
 #include "game/ui/UserInterface.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiHost.h"
+#include "engine/ui/Utf8.h"
 #include "game/ui/AdOverlay.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
@@ -46,6 +49,15 @@ constexpr glm::vec4 kBleed{-40.0f, -300.0f, -40.0f, -300.0f};
 std::shared_ptr<Font> Bold() {
     static std::shared_ptr<Font> font = Font::Load(kBoldFont);
     return font->isPlaceholder() ? Font::Default() : font;
+}
+
+void UseBoldFace(Text& label, std::string_view sample) {
+    const std::shared_ptr<Font> bold = Bold();
+    std::u32string letters;
+    DecodeUtf8(sample.empty() ? std::string_view(label.text()) : sample, letters);
+    if (std::all_of(letters.begin(), letters.end(),
+                    [&](char32_t c) { return c == U' ' || bold->HasGlyph(c); }))
+        label.SetFont(bold);
 }
 
 LabelStyle Headline(int size, Color color) {
@@ -299,7 +311,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     top.raycastTarget = false;
     r.ScorePanelText =
         &Label(RT(top), "Text", "", kCenter, glm::vec2(0, 2), glm::vec2(320, 92), Headline(54));
-    r.ScorePanelText->SetFont(Bold());
+    UseBoldFace(*r.ScorePanelText, UiText::Format("TopPercentX", "0"));
     r.ScorePanelRoot = &top.gameObject();
 
     // The coin reward: rays turning behind a big coin and the amount.

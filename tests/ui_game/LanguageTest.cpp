@@ -1,6 +1,6 @@
 // What the player reads comes from the table of the chosen language: walked through the screens,
 // popups and messages of a session, an English game shows no Chinese character and a Chinese game
-// no English word.
+// no English word, and no label has letters its font lacks.
 #include <functional>
 #include <regex>
 #include <string>
@@ -8,7 +8,9 @@
 
 #include "engine/debug/CommandRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/LocalizationManager.h"
@@ -51,8 +53,11 @@ protected:
         for (Canvas* canvas : Canvas::RootCanvasesInOrder()) {
             std::vector<Text*> texts;
             canvas->gameObject().GetComponentsInChildren<Text>(texts, true);
-            for (Text* t : texts)
-                if (!t->text().empty()) seen.push_back({step + " / " + t->gameObject().name, t->text()});
+            for (Text* t : texts) {
+                if (t->text().empty()) continue;
+                seen.push_back({step + " / " + t->gameObject().name, t->text()});
+                if (!FontHasEveryLetter(*t)) boxed.push_back(seen.back());
+            }
         }
     }
 
@@ -108,8 +113,20 @@ protected:
         KxManager::Instance->OnFloatText.Unsubscribe(sub);
     }
 
+    // A letter the label's font lacks is drawn as a box.
+    static bool FontHasEveryLetter(const Text& t) {
+        const std::shared_ptr<Font> font = t.font() ? t.font() : Font::Default();
+        std::u32string letters;
+        DecodeUtf8(t.text(), letters);
+        for (char32_t c : letters)
+            if (c > U' ' && !font->HasGlyph(c)) return false;
+        return true;
+    }
+
     void ExpectNone(const std::function<bool(const std::string&)>& foreign) {
         EXPECT_GT(seen.size(), 60u);
+        for (const Seen& s : boxed)
+            ADD_FAILURE() << s.where << ": \"" << s.text << "\" has letters its font lacks";
         bool floatText = false;
         for (const Seen& s : seen) {
             EXPECT_FALSE(foreign(s.text)) << s.where << ": \"" << s.text << "\"";
@@ -119,6 +136,7 @@ protected:
     }
 
     std::vector<Seen> seen;
+    std::vector<Seen> boxed;
 };
 
 TEST_F(LanguageTest, AnEnglishSessionShowsNoChinese) {
@@ -129,6 +147,21 @@ TEST_F(LanguageTest, AnEnglishSessionShowsNoChinese) {
 TEST_F(LanguageTest, AChineseSessionShowsNoEnglishWord) {
     PlayASession("ChineseSimplified");
     ExpectNone(HasEnglishWord);
+}
+
+TEST_F(LanguageTest, EveryLanguageHasTheLettersOfItsTexts) {
+    for (int i = 0; i < int(SupportedLanguage::Default); ++i) {
+        const std::string language(LanguageName(SupportedLanguage(i)));
+        SCOPED_TRACE(language);
+        seen.clear();
+        boxed.clear();
+        PlayASession(language);
+        for (const Seen& s : boxed)
+            ADD_FAILURE() << s.where << ": \"" << s.text << "\" has letters its font lacks";
+        if (::testing::Test::HasFatalFailure()) return;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LanguageTest, EnglishCollectButtonsSayCollect) {
