@@ -70,12 +70,17 @@ TEST_F(PanelChestTest, LandingBesideAChestOpensItOnceOnAGem) {
     EXPECT_EQ(Random::Global().NextU32(), expected.NextU32());
 
     // The debug command on the same chest and a second unlock give nothing more; a panel index
-    // out of range opens nothing.
+    // out of range, or a panel of 40 or less (its chest hidden), opens nothing.
     ASSERT_TRUE(Exec("OpenChest " + std::to_string(index)));
     FinishSequence::Instance->GiveChestReward(chest);
     ASSERT_TRUE(Exec("OpenChest 99"));
+    ASSERT_TRUE(Exec("OpenChest -1"));
+    ASSERT_TRUE(Exec("OpenChest 0"));
     Seconds(1.5f);
     EXPECT_EQ(chest.RewardsGiven, 1);
+    ASSERT_LE(EndingPanelsManager::panels[0]->Value(), 40);
+    EXPECT_FALSE(EndingPanelsManager::panels[0]->ChestHolder->Unlocking);
+    EXPECT_EQ(EndingPanelsManager::panels[0]->ChestHolder->RewardsGiven, 0);
 
     // A reset (the panel recycled) closes it again for the next level.
     chest.ResetChest();
