@@ -1,5 +1,6 @@
 #include "game/ui/StartScreenBuild.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 

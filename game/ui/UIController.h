@@ -24,6 +24,7 @@ namespace vorlin {
 class CollectButton;
 class CustomButton;
 class IncrementalButton;
+class PopUpSettings;
 class StartMenu;
 class GameObject;
 class Image;
@@ -78,6 +79,7 @@ struct UIRefs {
     CustomButton* SpVideoBtn = nullptr;
     CustomButton* SpCloseBtn = nullptr;
     CustomButton* SettingsButton = nullptr;
+    PopUpSettings* SettingsPopup = nullptr;  // the gear shows once it exists
     // start screen
     GameObject* TutoScreen = nullptr;
     GameObject* TapToPlayText = nullptr;

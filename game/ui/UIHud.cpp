@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameController.h"
+#include "game/ui/SettingsPopup.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
 #include "game/ui/UiText.h"
@@ -414,7 +415,7 @@ void UIController::TriggerRiddle(Transform& button) {
 }
 
 void UIController::OpenPopUpSettings() {
-    if (UiHooks::OpenSettings) UiHooks::OpenSettings();
+    if (r_.SettingsPopup) r_.SettingsPopup->Show();
 }
 
 }  // namespace vorlin

@@ -44,7 +44,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
         !DailyMissionPopUpShown && level > 1;
     const bool rewardClaimable = startHooks.ShowDailyRewards.Filled() && startHooks.DailyRewardsHasReward();
     const bool rewardsCandidate =
-        !startHooks.DailyRewardsShown() && rewardClaimable && !DailyRewardPopUpShown && level > 3;
+        rewardClaimable && !startHooks.DailyRewardsShown() && !DailyRewardPopUpShown && level > 3;
     bool rewardsDue = rewardsCandidate && fromGameplay;
     const DateTime now = DateTime::Now();
     // The first start-screen display of a day shows a claimable reward, at app start too.
@@ -99,7 +99,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     if (r_.StartScreen) r_.StartScreen->SetActive(true);
     UiHooks::WorldMapShow(false);
     PopStartButtons(r_.Menu ? r_.Menu->layout.popSeconds : 0.2f);
-    if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(bool(UiHooks::OpenSettings));
+    if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(r_.SettingsPopup != nullptr);
     if (!IsPopupOpened()) {
         if (r_.TutoScreen) r_.TutoScreen->SetActive(true);
         if (r_.TapToPlayText) r_.TapToPlayText->SetActive(true);

@@ -78,10 +78,6 @@ struct UiHooks {
     // ---- collectible pool: its maximum becomes the base size times factor (2 on tablets)
     static inline std::function<void(int factor)> SetPoolMaxSize = [](int) {};
 
-    // ---- settings popup
-    // Empty until the settings popup is in the game: the gear stays hidden until then.
-    static inline std::function<void()> OpenSettings;
-
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
     static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =

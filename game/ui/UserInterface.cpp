@@ -24,6 +24,7 @@
 #include "game/ui/DarkBG.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/RewardPopups.h"
+#include "game/ui/SettingsPopup.h"
 #include "game/ui/StartScreenBuild.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiArt.h"
@@ -537,6 +538,7 @@ UIController& BuildUserInterface(Scene& scene) {
     RectTransform& popupRoot = Stretched(root, "PopUpRoot");
     BuildPopups(popupRoot, r);
     BuildRewardPopups(popupRoot);
+    r.SettingsPopup = &BuildSettingsPopup(popupRoot);
     RectTransform& popping = Stretched(root, "PoppingTexts");
     RectTransform& fxFront = Stretched(root, "FXFront");
 
