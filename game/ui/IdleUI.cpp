@@ -63,6 +63,11 @@ void IdleUI::RegisterDebugCommands() {
     auto& reg = CommandRegistry::Instance();
     reg.Add(this, "ToggleUI", [this](bool on, bool force) { ToggleUI(on, force); });
     reg.Add(this, "TogglePopping", [this] { TogglePopping(); });
+    // The rating question, answered by nothing.
+    reg.Add(this, "ShowDebugMessage", [this] {
+        ShowRatingMessage("", UiText::Format("DoYouLikeOurGame", UiText::Get("GameName")), UiText::Get("Yes"),
+                          UiText::Get("No"));
+    });
 }
 
 void IdleUI::RegisterPopup(PopUp* popup) {
@@ -104,6 +109,20 @@ PopUpInfo* IdleUI::ShowRatingMessage(const std::string& title, const std::string
     if (!tpl) return nullptr;
     return OpenInfo(*tpl, title, description, acceptButton, declineButton, std::move(image),
                     std::move(callback));
+}
+
+bool IdleUI::CloseTopMessage() {
+    if (!PopUpRoot) return false;
+    const auto& children = PopUpRoot->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        GameObject& child = (*it)->gameObject();
+        if (child.IsDestroying() || !child.activeInHierarchy()) continue;
+        if (auto* message = child.GetComponent<PopUpInfo>()) {
+            message->CloseWithBackButton();
+            return true;
+        }
+    }
+    return false;
 }
 
 void IdleUI::HandleBackButton() {

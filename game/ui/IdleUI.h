@@ -62,6 +62,8 @@ public:
                                  PopUpInfo::PopupCompleteCallback callback = nullptr);
 
     virtual void HandleBackButton();
+    // Closes the message box on top (a question, an ad's message), if one shows.
+    bool CloseTopMessage();
     virtual void HandleAfterPopUps() {}
     // The click ripple at a control (the screen controller draws it).
     virtual void TriggerRiddle(Transform& /*button*/) {}

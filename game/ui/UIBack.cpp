@@ -23,6 +23,8 @@ void UIController::HandleBackButton() {
     if (AdsManager::Instance && AdsManager::Instance->IsInAd()) return;
     KxManager* shell = KxManager::Instance;
     if (shell && shell->HandleBack()) return;  // its quit dialog or feedback panel closes
+    // A message box over anything, in a level too, is answered before the screens underneath.
+    if (CloseTopMessage()) return;
     const GameController* gc = GameController::Instance;
     bool closedTuto = false;
     if (UiHooks::TutoPopup.shown() &&

@@ -127,8 +127,45 @@ namespace {
 
 // Coins that fly to the counter, keys that fly to their slot, popping texts.
 struct Templates {
-    std::unique_ptr<Template> coin, key, poppingText, infoPopup;
+    std::unique_ptr<Template> coin, key, poppingText, infoPopup, ratingPopup;
 };
+
+// The message box: a title, an optional picture, the message and one or two answers. The rating
+// question's box shows a row of stars over its message instead of a title.
+void BuildInfoPopup(GameObject& root, bool rating) {
+    const UiStyle& st = UiStyle::Get();
+    RectTransform& rt = RectTransform::Of(root);
+    rt.Stretch();
+    Image& panel = Panel(rt, "Content", kCenter, glm::vec2(0.0f), glm::vec2(880, 620), st.Panel, 56, true);
+    panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
+    RectTransform& c = RT(panel);
+    Text& title = Label(c, "Title", "", kTop, glm::vec2(0, -80), glm::vec2(780, 90), Body(64, st.TextDark));
+    if (rating) {
+        for (int i = 0; i < 5; ++i)
+            IconImage(c, "Star" + std::to_string(i), Icon::Star, kTop,
+                      glm::vec2(-240.0f + 120.0f * float(i), -110.0f), 110)
+                .color = st.Gold;
+    }
+    Image& picture = IconImage(c, "Image", Icon::Star, kTop, glm::vec2(0, -170), 120);
+    Text& desc = Label(c, "Description", "", kCenter, glm::vec2(0, rating ? 10.0f : 40.0f),
+                       glm::vec2(760, 260), Body(52, st.TextDark));
+    CustomButton& accept =
+        Button(c, "Accept", kBottom, glm::vec2(180, 120), glm::vec2(320, 140), Style(st.Play, st.PlayShade));
+    Text& acceptText = ButtonLabel(RectTransform::Of(accept.gameObject()), "", 56, Icon::Tick, false);
+    CustomButton& decline = Button(c, "Decline", kBottom, glm::vec2(-180, 120), glm::vec2(320, 140),
+                                   Style(st.Neutral, st.NeutralShade));
+    Text& declineText = ButtonLabel(RectTransform::Of(decline.gameObject()), "", 56, Icon::Cross, false);
+    auto* info = root.AddComponent<PopUpInfoVariant>();
+    info->TitleText = &title;
+    info->Image_ = &picture;
+    info->DescriptionText = &desc;
+    info->AcceptButton = &accept;
+    info->AcceptButtonText = &acceptText;
+    info->DeclineButton = &decline;
+    info->DeclineButtonText = &declineText;
+    info->BG = &panel.gameObject();
+    picture.gameObject().SetActive(false);
+}
 
 Templates& Recipes() {
     static Templates t = [] {
@@ -158,37 +195,10 @@ Templates& Recipes() {
             bevel->SetEffectDistance(glm::vec2(0.0f, -6.0f));
             bevel->SetEffectColor(Color::Clear());
         });
-        r.infoPopup = std::make_unique<Template>("InfoPopup", [](GameObject& root) {
-            const UiStyle& st = UiStyle::Get();
-            RectTransform& rt = RectTransform::Of(root);
-            rt.Stretch();
-            Image& panel =
-                Panel(rt, "Content", kCenter, glm::vec2(0.0f), glm::vec2(880, 620), st.Panel, 56, true);
-            panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
-            RectTransform& c = RT(panel);
-            Text& title =
-                Label(c, "Title", "", kTop, glm::vec2(0, -80), glm::vec2(780, 90), Body(64, st.TextDark));
-            Image& picture = IconImage(c, "Image", Icon::Star, kTop, glm::vec2(0, -170), 120);
-            Text& desc = Label(c, "Description", "", kCenter, glm::vec2(0, 40), glm::vec2(760, 260),
-                               Body(52, st.TextDark));
-            CustomButton& accept = Button(c, "Accept", kBottom, glm::vec2(180, 120), glm::vec2(320, 140),
-                                          Style(st.Play, st.PlayShade));
-            Text& acceptText = ButtonLabel(RectTransform::Of(accept.gameObject()), "", 56, Icon::Tick, false);
-            CustomButton& decline = Button(c, "Decline", kBottom, glm::vec2(-180, 120), glm::vec2(320, 140),
-                                           Style(st.Neutral, st.NeutralShade));
-            Text& declineText =
-                ButtonLabel(RectTransform::Of(decline.gameObject()), "", 56, Icon::Cross, false);
-            auto* info = root.AddComponent<PopUpInfoVariant>();
-            info->TitleText = &title;
-            info->Image_ = &picture;
-            info->DescriptionText = &desc;
-            info->AcceptButton = &accept;
-            info->AcceptButtonText = &acceptText;
-            info->DeclineButton = &decline;
-            info->DeclineButtonText = &declineText;
-            info->BG = &panel.gameObject();
-            picture.gameObject().SetActive(false);
-        });
+        r.infoPopup =
+            std::make_unique<Template>("InfoPopup", [](GameObject& root) { BuildInfoPopup(root, false); });
+        r.ratingPopup =
+            std::make_unique<Template>("RatingPopup", [](GameObject& root) { BuildInfoPopup(root, true); });
         return r;
     }();
     return t;
@@ -570,6 +580,7 @@ UIController& BuildUserInterface(Scene& scene) {
     UIController* controller = root.gameObject().AddComponent<UIController>(std::move(r));
     controller->PopUpRoot = &popupRoot.transform();
     controller->InfoPopupTemplate = Recipes().infoPopup.get();
+    controller->CustomRatingPopUp = Recipes().ratingPopup.get();
     controller->ParentPoppingTexts = &popping;
     controller->PoppingTextTemplate = Recipes().poppingText.get();
     controller->FXBack = &fxBack.transform();

@@ -1,11 +1,14 @@
 // The popup framework: the registry and the dark background under stacked popups, message boxes
 // with one or two answers, and the button's clickable look, handlers, feedback and save.
+#include "engine/debug/CommandRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/publisher/KxManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/DarkBG.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/UiKit.h"
+#include "game/ui/UiText.h"
 #include "tests/ui_game/ScreensFixture.h"
 
 namespace vorlin::testing {
@@ -122,6 +125,55 @@ TEST_F(PopupTest, AButtonWithoutHandlersGivesFeedbackAndDoesNotSave) {
     EXPECT_EQ(sounds, std::vector<std::string>{"Click@5"});
     EXPECT_TRUE(Shown(refs().RiddleImage)) << "the click ripple plays";
     EXPECT_FALSE(std::filesystem::exists(dir / "save.json"));
+}
+
+// The console's rating question: the rating box with the localized question and answers, left
+// by either answer or by the back key, on the start screen and in a level alike, with no effect.
+TEST_F(PopupTest, TheRatingQuestionIsLeftByATapOrTheBackKeyAndDoesNothing) {
+    StartGame();
+    struct Case {
+        const char* name;
+        bool inLevel;
+        int answer;  // 1 yes, 0 no, -1 the back key
+    };
+    auto shownMessage = [this]() -> PopUpInfo* {
+        for (Transform* t : ui().PopUpRoot->Children())
+            if (!t->gameObject().IsDestroying() && t->gameObject().activeInHierarchy())
+                if (auto* info = t->gameObject().GetComponent<PopUpInfo>()) return info;
+        return nullptr;
+    };
+    for (const Case& c : {Case{"start screen, yes", false, 1}, Case{"start screen, no", false, 0},
+                          Case{"start screen, back", false, -1}, Case{"level, back", true, -1},
+                          Case{"level, yes", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.inLevel && !gc().IsLevelPlaying) {
+            ui().OnStartScreenClicked(false);
+            Frame();
+        }
+        const int coins = save().CurrencyAmount;
+        ASSERT_TRUE(CommandRegistry::Instance().Execute("ShowDebugMessage"));
+        Frame();
+        PopUpInfo* rating = shownMessage();
+        ASSERT_NE(rating, nullptr);
+        EXPECT_NE(rating->BG->transform().Find("Star0"), nullptr) << "the rating box, not the plain one";
+        EXPECT_EQ(rating->TitleText->text(), "");
+        EXPECT_EQ(rating->DescriptionText->text(),
+                  UiText::Format("DoYouLikeOurGame", UiText::Get("GameName")));
+        EXPECT_EQ(rating->AcceptButtonText->text(), UiText::Get("Yes"));
+        EXPECT_EQ(rating->DeclineButtonText->text(), UiText::Get("No"));
+        EXPECT_TRUE(Shown(DarkBG::Instance->DarkBGVisual));
+        if (c.answer < 0)
+            PressBack();
+        else
+            Tap((c.answer ? rating->AcceptButton : rating->DeclineButton)->gameObject());
+        Frame();
+        EXPECT_EQ(shownMessage(), nullptr);
+        EXPECT_FALSE(Shown(DarkBG::Instance->DarkBGVisual));
+        EXPECT_FALSE(KxManager::Instance->showQuitGame) << "the back key answered the question only";
+        EXPECT_EQ(gc().IsLevelPlaying, c.inLevel);
+        EXPECT_FALSE(gc().GameInPause);
+        EXPECT_EQ(save().CurrencyAmount, coins);
+    }
 }
 
 }  // namespace
