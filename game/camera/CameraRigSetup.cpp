@@ -32,8 +32,8 @@ constexpr Framing kFramings[] = {
     // the final jump: following the rider up the staircase
     {CamState::Jump, {5.0f, 6.0f, 0.0f}, -6.0f, 0.0f, -75.0f},
     {CamState::Looping, {0.0f, 2.0f, 0.0f}, 0.0f, 0.0f, -60.0f},
-    // a chest on a panel: close on the hop spot
-    {CamState::CollectingChest, {0.0f, 1.5f, 0.0f}, -20.0f, 8.0f, -16.0f},
+    // a chest on a panel: close on the hop spot, the chest beside it in view
+    {CamState::CollectingChest, {1.1f, 1.5f, 0.0f}, -20.0f, 8.0f, -19.0f},
     // the shop: the rider large in the view above the shop panel
     {CamState::Shop, {0.0f, 1.0f, 0.0f}, -25.0f, 6.0f, -8.5f},
     // the score panels once the rider has landed

@@ -153,10 +153,10 @@ TEST_P(DeterminismTest, StateDumpsMatchTheRecordedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeterminismTest,
-                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0x319ad1e5de9f4066ull},
-                                           Replay{"level1", 1, 3600, 60, 0x18abeacd8deb24c9ull},
-                                           Replay{"level5", 5, 3600, 60, 0xd437c2680abfb061ull},
-                                           Replay{"level30", 30, 3600, 60, 0xf5849c3cd1d13cbfull}),
+                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0xa475f2d81a44d9f9ull},
+                                           Replay{"level1", 1, 3600, 60, 0xae0145374ac860ecull},
+                                           Replay{"level5", 5, 3600, 60, 0xc4526e356e8abd1eull},
+                                           Replay{"level30", 30, 3600, 60, 0x2a992e31ba77ffbbull}),
                          [](const ::testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 
 }  // namespace
