@@ -5,6 +5,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/ui/Text.h"
+#include "game/services/AdsManager.h"
 #include "game/services/TrackingManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RewardPopups.h"
@@ -47,6 +48,45 @@ TEST_F(RewardPopupsTest, AVideoButtonReportsThatItWasOfferedAndWhetherItWasClick
         if (!click) {
             EXPECT_FALSE(flags.at("Watched"));
         }
+    }
+}
+
+// A tapped video button that goes while its video plays, alone or with the whole game (the
+// desktop platform outlives both), hears nothing of the answer, and the next game's videos work.
+TEST_F(RewardPopupsTest, AVideoAnsweredAfterItsButtonOrGameIsGoneReachesNoOne) {
+    Settings::SetBool("Desktop.AdsNeverReady", false);
+    for (const bool wholeGame : {false, true}) {
+        SCOPED_TRACE(wholeGame ? "the game reset" : "the button destroyed");
+        StartGame();
+        Seconds(0.5f);
+        Scene& scene = Application::Instance().scene();
+        GameObject* o = scene.CreateGameObject("VideoButton", &refs().UIRectTransform->transform());
+        auto* button = o->AddComponent<AdButton>();
+        button->Init("x", "TestVideo");
+        int rewarded = 0;
+        button->OnButtonClicked.Subscribe([&rewarded] { ++rewarded; });
+        Frame();
+        button->OnClick();
+        Frame();
+        ASSERT_TRUE(Desk().CurrentOverlay().has_value()) << "the video plays";
+        scene.Destroy(o);
+        if (wholeGame) {
+            Application::Instance().Reset();
+            Tweens::Reset();
+            StartGame();
+        }
+        Frame();
+        Desk().Update(100.0f);  // the video ends and the platform answers
+        Seconds(1.0f);
+        EXPECT_EQ(rewarded, 0);
+        int answers = 0;
+        AdsManager::Instance->ShowRewarded("buff_kvrn", [&answers](bool) { ++answers; });
+        Frame();
+        Desk().Update(100.0f);
+        Seconds(1.0f);
+        EXPECT_EQ(answers, 1) << "a new video is answered once";
+        Application::Instance().Reset();
+        Tweens::Reset();
     }
 }
 
