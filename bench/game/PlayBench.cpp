@@ -20,7 +20,8 @@ namespace {
 std::atomic<long long> g_allocations{0};
 
 // With PLAY_BENCH_ALLOC_SITES set, the allocations of steady play are grouped by call stack and
-// the most frequent stacks are printed (addresses; resolve them with addr2line -f -C -e).
+// the most frequent stacks are printed (as many as its number says, else 15; addresses: resolve
+// them with addr2line -f -C -e).
 constexpr int kSiteDepth = 10;
 constexpr int kMaxSites = 2048;
 struct AllocSite {
@@ -53,10 +54,10 @@ void RecordSite() {
     g_inHook = false;
 }
 
-void PrintSites(long long frames) {
+void PrintSites(long long frames, int shown) {
     std::sort(g_sites, g_sites + g_siteCount,
               [](const AllocSite& a, const AllocSite& b) { return a.count > b.count; });
-    for (int i = 0; i < std::min(g_siteCount, 15); ++i) {
+    for (int i = 0; i < std::min(g_siteCount, shown); ++i) {
         std::fprintf(stderr, "--- %lld allocations (%.3f per playing frame)\n", g_sites[i].count,
                      double(g_sites[i].count) / double(std::max(1LL, frames)));
         backtrace_symbols_fd(g_sites[i].pcs, g_sites[i].depth, 2);
@@ -96,7 +97,9 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
 
     // Each run counts its own sites.
     g_siteCount = 0;
-    const bool sites = std::getenv("PLAY_BENCH_ALLOC_SITES") != nullptr;
+    const char* sitesSetting = std::getenv("PLAY_BENCH_ALLOC_SITES");
+    const bool sites = sitesSetting != nullptr;
+    const int shown = sites ? std::clamp(std::atoi(sitesSetting), 0, kMaxSites) : 0;
     if (sites) {
         void* warm[4];
         backtrace(warm, 4);  // loads the unwinder before any counting
@@ -116,7 +119,7 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
         }
     }
     const long long allocations = g_allocations.load() - before;
-    if (sites) PrintSites(playing);
+    if (sites) PrintSites(playing, shown > 0 ? shown : 15);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
     // Steady play: frames that begin and end inside a level.
     state.counters["allocs_per_playing_frame"] = playing ? double(playingAllocations) / double(playing) : 0.0;

@@ -29,7 +29,7 @@ public:
     size_t Count() const {
         size_t n = 0;
         for (auto& e : entries_)
-            if (e.handler && (!e.owner || e.owner->alive)) ++n;
+            if (e.handler && (!e.owner || e.owner.Alive())) ++n;
         return n;
     }
     void Invoke(Args... args) {
@@ -37,7 +37,7 @@ public:
         const size_t n = entries_.size();
         for (size_t i = 0; i < n; ++i) {
             if (!entries_[i].handler) continue;
-            if (entries_[i].owner && !entries_[i].owner->alive) {
+            if (entries_[i].owner && !entries_[i].owner.Alive()) {
                 entries_[i].handler = nullptr;
                 continue;
             }
@@ -54,9 +54,9 @@ private:
     struct Entry {
         int id;
         Handler handler;
-        LifeHandle owner;
+        LifeLink owner;
     };
-    int Add(Handler handler, LifeHandle owner) {
+    int Add(Handler handler, LifeLink owner) {
         entries_.push_back({nextId_, std::move(handler), std::move(owner)});
         return nextId_++;
     }

@@ -4,8 +4,12 @@
 
 namespace vorlin {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && owner_->activeInHierarchy();
@@ -41,6 +45,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_.Register(raw);
+}
+
+void GameObject::Renew() {
+    BeginNewLife();
+    for (auto& c : components_) c->BeginNewLife();
+    for (Transform* child : transform_.Children()) child->gameObject().Renew();
 }
 
 void GameObject::SetActive(bool active) {

@@ -36,6 +36,9 @@ public:
     void DontDestroyOnLoad() { persistent_ = true; }
     bool IsPersistent() const { return persistent_; }
     bool IsDestroying() const { return destroying_; }
+    // For pools that reuse objects: the object, its components and its children begin a new
+    // life, so the refs, tween links and event subscriptions made until now read as gone.
+    void Renew();
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {

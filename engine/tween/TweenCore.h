@@ -88,7 +88,7 @@ struct Core {
     float overshoot = kDefaultOvershoot;
     glm::vec4 start{0.0f}, end{0.0f}, change{0.0f};
     Transform* transform = nullptr;
-    LifeHandle link;
+    LifeLink link;
     Setter setter;
     TweenCallback onUpdate, onStepComplete, onComplete;
 
@@ -106,7 +106,7 @@ struct Core {
     std::vector<Child> children;
 
     bool IsSequence() const { return (slot & kSequenceBit) != 0; }
-    bool LinkDead() const { return link && !link->alive; }
+    bool LinkDead() const { return link && !link.Alive(); }
     double FullDuration() const;  // delay + every loop; a huge number for endless loops
 };
 

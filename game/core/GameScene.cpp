@@ -115,7 +115,7 @@ void BuildGameScene(Scene& scene) {
     WireFrameLoopServices(loop.hooks);
     WireRiderServices(loop.riderHooks);
     AddAudioDumpSection(loop);
-    RampDrawer& drawer = *InstallRampDrawer(*controller, loop.hooks);
+    RampDrawer& drawer = *InstallRampDrawer(*controller, loop);
     WireDrawingToRider(drawer.hooks);
     ItemSpawning& spawning = InstallItems(*controller, loop, &drawer.hooks);
     WireItemsToWorld(world.hooks);

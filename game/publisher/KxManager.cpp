@@ -95,9 +95,9 @@ bool KxManager::IsADReady(const std::string& adName) {
 void KxManager::Answer(unsigned id, bool watched) {
     if (!pending_.active || pending_.id != id) return;  // late or repeated answers do nothing
     auto cb = std::move(pending_.callback);
-    const LifeHandle owner = pending_.owner;
+    const LifeLink owner = pending_.owner;
     pending_ = Pending{};
-    if (owner && !owner->alive) return;
+    if (owner && !owner.Alive()) return;
     if (cb) cb(watched);
 }
 

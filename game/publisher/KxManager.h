@@ -74,7 +74,7 @@ private:
         unsigned id = 0;
         float remaining = 0;
         std::function<void(bool)> callback;
-        LifeHandle owner;
+        LifeLink owner;
     };
     void Answer(unsigned id, bool watched);
 

@@ -13,6 +13,7 @@
 #include "game/ramps/RampCollider.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/ramps/RampGeometry.h"
+#include "game/ramps/RampPool.h"
 #include "game/ramps/RampSkin.h"
 
 namespace vorlin {
@@ -35,6 +36,11 @@ std::span<const Color> CapMarks() {
     return marks;
 }
 
+int LinksProperty() {
+    static const int id = PropertyToID("_Links");
+    return id;
+}
+
 }  // namespace
 
 Ramp::Ramp() = default;
@@ -51,16 +57,9 @@ void Ramp::Init(std::shared_ptr<RampSkin> skin, int rampLineIndex, bool isBoost,
         rampLineIndex >= 0 && rampLineIndex < int(GameController::s_RampCounters.size()) ? rampLineIndex : 0;
     gameObject().name = "Ramp_" + std::to_string(GameController::s_RampCounters[size_t(line)]);
 
-    GameObject* visual = scene().CreateGameObject("VisualRoot", &transform());
-    visual->transform().SetLocalPosition(glm::vec3(0.0f));
-    MeshRenderer = visual->AddComponent<vorlin::MeshRenderer>();
-    Collider = RampCollider::Add(gameObject());
-
+    MakeParts();
     if (Skin) MeshRenderer->SetSharedMaterial(Skin->Material);
     ThicknessScale = overrideThickness || !Skin ? 1.0f : Skin->RampThiccness;
-
-    mesh_ = std::make_shared<Mesh>("Ramp");
-    MeshRenderer->mesh = mesh_;
 
     if (grow) {
         Grow();
@@ -68,6 +67,34 @@ void Ramp::Init(std::shared_ptr<RampSkin> skin, int rampLineIndex, bool isBoost,
         _growth = 1.0f;
         Refresh();
     }
+}
+
+void Ramp::MakeParts() {
+    if (!MeshRenderer) {
+        GameObject* visual = scene().CreateGameObject("VisualRoot", &transform());
+        visual->transform().SetLocalPosition(glm::vec3(0.0f));
+        MeshRenderer = visual->AddComponent<vorlin::MeshRenderer>();
+    }
+    if (!Collider) Collider = RampCollider::Add(gameObject());
+    if (!mesh_) mesh_ = std::make_shared<Mesh>("Ramp");
+    MeshRenderer->mesh = mesh_;
+}
+
+void Ramp::PrimeForPool() {
+    mesh_->SetVertices(RampGeometry::Vertices);
+    mesh_->SetNormals(RampGeometry::Normals);
+    mesh_->SetUVs(RampGeometry::UVs);
+    mesh_->SetTriangles(RampGeometry::Triangles());
+    mesh_->SetColors(CapMarks());
+    // Inactive, the collider only keeps the points: it touches nothing.
+    RampCollider::SetShape(*Collider, RampGeometry::Collider);
+    RampCollider::Clear(*Collider);
+    block_.SetColor(ColorProperty(), Color::White());
+    block_.SetColor(AddColorProperty(), Color::White());
+    block_.SetFloat(IsBoostProperty(), 0.0f);
+    block_.SetVector(LinksProperty(), glm::vec4(0.0f));
+    MeshRenderer->SetPropertyBlock(block_);
+    MeshRenderer->sharedMaterials.reserve(1);
 }
 
 float Ramp::Width() const {
@@ -142,8 +169,7 @@ void Ramp::Refresh() {
     const glm::vec4 links(in.hasPrevious ? 1.0f : 0.0f, in.hasNext ? 1.0f : 0.0f, 0.0f, 0.0f);
     if (links != links_) {
         links_ = links;
-        static const int linksId = PropertyToID("_Links");
-        block_.SetVector(linksId, links);
+        block_.SetVector(LinksProperty(), links);
         MeshRenderer->SetPropertyBlock(block_);
     }
 }
@@ -162,6 +188,21 @@ void Ramp::Grow() {
     Refresh();
 }
 
+void Ramp::PlayDrawnFade(const Color& start, const Color& complete) {
+    fadeFrom_ = start;
+    fadeTo_ = complete;
+    SetRendererColor(ColorProperty(), start);
+    SetRendererColor(AddColorProperty(), Color::White());
+    Tweens::Value(0.0f, 1.0f, 1.0f,
+                  [this](float v) { SetRendererColor(ColorProperty(), Color::Lerp(fadeFrom_, fadeTo_, v)); })
+        .SetUpdate(true)
+        .SetLink(gameObject());
+    Tweens::Value(1.0f, 0.0f, 0.7f,
+                  [this](float v) { SetRendererColor(AddColorProperty(), Color::White() * v); })
+        .SetUpdate(true)
+        .SetLink(gameObject());
+}
+
 void Ramp::SetSkin(std::shared_ptr<RampSkin> skin) {
     Skin = std::move(skin);
     if (MeshRenderer && Skin) MeshRenderer->SetSharedMaterial(Skin->Material);
@@ -169,7 +210,31 @@ void Ramp::SetSkin(std::shared_ptr<RampSkin> skin) {
 }
 
 void Ramp::Destroy() {
-    if (IsAlive()) scene().Destroy(&gameObject());
+    if (!IsAlive() || inPool_) return;
+    if (RampPool* pool = pool_.Get())
+        pool->Give(*this);
+    else
+        scene().Destroy(&gameObject());
+}
+
+void Ramp::ResetForPool() {
+    growTween_.Kill();
+    ReleaseSprinkles();
+    if (Collider && hasShape_) RampCollider::Clear(*Collider);
+    hasShape_ = false;
+    links_ = glm::vec4(-1.0f);
+    Skin.reset();
+    OverrideWidth = false;
+    OverridedWidth = 5.0f;
+    ThicknessScale = 1.0f;
+    StartPos = EndPos = glm::vec3(0.0f);
+    UVStart = 0.0f;
+    PreviousRamp.Reset();
+    NextRamp.Reset();
+    IsBoostRamp = false;
+    _growth = 0.0f;
+    Destroyed = false;
+    Unbreakable = false;
 }
 
 void Ramp::Explode() {

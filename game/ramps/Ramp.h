@@ -17,6 +17,7 @@ namespace vorlin {
 class Mesh;
 class MeshRenderer;
 class PolygonCollider2D;
+class RampPool;
 class RampSprinkle;
 struct RampSkin;
 
@@ -45,13 +46,18 @@ public:
     bool Destroyed = false;
     bool Unbreakable = false;
 
+    // Makes the segment's parts (a segment from the pool keeps the ones it has) and its first shape.
     void Init(std::shared_ptr<RampSkin> skin, int rampLineIndex, bool isBoost, bool overrideWidth, bool grow,
               bool unbreakable, bool overrideThickness);
     // Rebuilds mesh and collider from the end points (nothing for a segment too short to see).
     void Refresh();
     // Widens the segment from nothing over 0.2 s of real time.
     void Grow();
+    // A drawn segment's colour on real time: from `start` to `complete` over 1 s, under a white
+    // flash that fades over 0.7 s.
+    void PlayDrawnFade(const Color& start, const Color& complete);
     void SetSkin(std::shared_ptr<RampSkin> skin);
+    // Goes at the end of the frame, or, for a drawn segment, back to its pool at once.
     void Destroy();
     // Breaks this segment (bursts into particles); unbreakable platforms ignore it.
     void Explode();
@@ -93,7 +99,19 @@ public:
     int _sprinkleCount = 0;
 
 private:
+    friend class RampPool;
     void AddSprinkle(const glm::vec3& position, float zAngle, bool backSide);
+    // The child "VisualRoot" with its renderer, the collider and the mesh, where missing.
+    void MakeParts();
+    // For a hidden segment of the pool: gives every array and property a drawn segment uses its
+    // size, so that drawing with it later allocates nothing.
+    void PrimeForPool();
+    // Back to a fresh segment's values, keeping the parts (renderer, collider, mesh, properties).
+    void ResetForPool();
+    Ref<RampPool> pool_;
+    bool inPool_ = false;
+    Color fadeFrom_ = Color::White();
+    Color fadeTo_ = Color::White();
     std::shared_ptr<Mesh> mesh_;
     MaterialPropertyBlock block_;
     glm::vec4 links_{-1.0f};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -20,10 +22,12 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/core/StateDump.h"
 #include "game/items/IceCube.h"
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampEffects.h"
 #include "game/ramps/RampHooks.h"
+#include "game/ramps/RampPool.h"
 #include "game/ramps/RampSkin.h"
 #include "game/ramps/RampSprinkle.h"
 #include "game/world/WorldBuilder.h"
@@ -36,7 +40,6 @@ constexpr float kTrailPlaneZ = -8.0f;
 constexpr float kCullDistance = 100.0f;
 constexpr int kHapticEvery = 10;
 constexpr int kMaxForcedSteps = 10;
-constexpr float kTrailLinger = 0.6f;
 
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -56,10 +59,15 @@ bool EndReached() {
 RampDrawer::RampDrawer() = default;
 RampDrawer::~RampDrawer() = default;
 
-RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop) {
+RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& frameLoop) {
     auto* drawer = controllerObject.GetComponent<RampDrawer>();
     if (!drawer) drawer = controllerObject.AddComponent<RampDrawer>();
     EnsureSprinklePool(controllerObject.scene());
+    RampPool& pool = EnsureRampPool(controllerObject);
+    frameLoop.dumpSections.Subscribe(pool, [&pool](DumpSectionList& out) {
+        out.emplace_back("rampPool", fmt::format(R"({{"made":{},"free":{}}})", pool.Made(), pool.Free()));
+    });
+    FrameLoopHooks& loop = frameLoop.hooks;
     loop.HasCurrentRamp = [drawer] { return bool(drawer->CurrentRamp); };
     loop.UpdateRamps = [drawer] { drawer->UpdateRamps(); };
     loop.ForceCompleteRamp = [drawer](bool useCapacity) { drawer->ForceCompleteRamp(useCapacity); };
@@ -270,28 +278,15 @@ Ramp* RampDrawer::CreateRamp(bool isBoost, int rampLineIndex) {
     const bool bonus = gc && gc->IsBonusLevel;
     if (line == 0 && !hooks.IsTutoZoneActive() && (!BoostActive() || crossed) && !bonus) ConsumeIce();
 
-    GameObject* object = scene().CreateGameObject("Ramp");
-    object->transform().SetPosition(glm::vec3(0.0f, 0.0f, GetRampLineZPosition(line)));
-    auto* ramp = object->AddComponent<Ramp>();
+    Ramp* ramp = EnsureRampPool(gameObject()).Take();
+    ramp->transform().SetPosition(glm::vec3(0.0f, 0.0f, GetRampLineZPosition(line)));
     GameController::s_RampCounters[size_t(line)]++;
     ramp->StartPos = ramp->EndPos = _drawStartPos;
     ramp->Init(Skin, line, isBoost, false, true, false, false);
 
-    const Color start = Skin ? Skin->StartColor : Color::White();
-    const Color complete = Skin ? Skin->CompleteColor : Color::White();
-    ramp->SetRendererColor(Ramp::ColorProperty(), start);
-    ramp->SetRendererColor(Ramp::AddColorProperty(), Color::White());
+    ramp->PlayDrawnFade(Skin ? Skin->StartColor : Color::White(),
+                        Skin ? Skin->CompleteColor : Color::White());
     ramp->SetRendererFloat(Ramp::IsBoostProperty(), isBoost ? 1.0f : 0.0f);
-    Tweens::Value(0.0f, 1.0f, 1.0f,
-                  [ramp, start, complete](float v) {
-                      ramp->SetRendererColor(Ramp::ColorProperty(), Color::Lerp(start, complete, v));
-                  })
-        .SetUpdate(true)
-        .SetLink(*object);
-    Tweens::Value(1.0f, 0.0f, 0.7f,
-                  [ramp](float v) { ramp->SetRendererColor(Ramp::AddColorProperty(), Color::White() * v); })
-        .SetUpdate(true)
-        .SetLink(*object);
 
     if (gc) gc->_ramps.emplace_back(ramp);
     return ramp;
@@ -361,21 +356,24 @@ void RampDrawer::ForceCompleteRamp(bool useCapacity) {
 }
 
 void RampDrawer::StartTrail(const glm::vec3& pos) {
-    if (TrailRenderer* old = _currentTrail.Get()) {
-        Ref<GameObject> oldObject(&old->gameObject());
-        Tweens::DelayedCall(kTrailLinger, [oldObject] {
-            if (GameObject* o = oldObject.Get()) o->scene().Destroy(o);
-        });
-    }
+    // The previous stroke's trail fades by itself; a few trails take turns, made once.
     _currentTrail = nullptr;
     if (!TrailTemplate) return;
-    GameObject* trail = scene().Instantiate(*TrailTemplate, pos, glm::quat(1, 0, 0, 0), &transform());
-    trail->SetActive(true);
-    if (TrailRenderer* renderer = trail->GetComponentInChildren<TrailRenderer>()) {
-        renderer->Clear();
-        renderer->emitting = true;
-        _currentTrail = renderer;
+    Ref<TrailRenderer>& slot = trails_[size_t(nextTrail_)];
+    nextTrail_ = (nextTrail_ + 1) % int(trails_.size());
+    TrailRenderer* renderer = slot.Get();
+    if (renderer) {
+        renderer->transform().SetPosition(pos);
+    } else {
+        GameObject* trail = scene().Instantiate(*TrailTemplate, pos, glm::quat(1, 0, 0, 0), &transform());
+        trail->SetActive(true);
+        renderer = trail->GetComponentInChildren<TrailRenderer>();
+        slot = renderer;
     }
+    if (!renderer) return;
+    renderer->Clear();
+    renderer->emitting = true;
+    _currentTrail = renderer;
 }
 
 void RampDrawer::ResetFinalRamp() {

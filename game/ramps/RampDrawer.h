@@ -4,6 +4,7 @@
 // trail follows the finger, and the final stroke after the finish run is drawn here too. The
 // level's shared state (the ramp list, counters, final-stroke flags, time scale) stays on the
 // controller.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@
 
 namespace vorlin {
 
-struct FrameLoopHooks;
+class FrameLoop;
 
 class GameController;
 class GameObject;
@@ -95,10 +96,13 @@ private:
     void ConsumeIce();
     void InstallHooks();
     Ramp* AppendSegment(Ramp& previous, bool isBoost);
+    std::array<Ref<TrailRenderer>, 3> trails_;
+    int nextTrail_ = 0;
 };
 
-// Adds the drawer to the controller's object and wires the hooks it serves.
-RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoopHooks& loop);
+// Adds the drawer and its segment pool to the controller's object, wires the hooks it serves and
+// adds the "rampPool" section to DumpState.
+RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& loop);
 // Haptics and the draw-sound mixer level (called by InstallRampDrawer).
 void WireRampServices(RampHooks& ramps);
 

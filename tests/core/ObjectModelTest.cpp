@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
@@ -131,6 +132,34 @@ TEST_F(ObjectModel, SceneLoadKeepsPersistentObjects) {
     EXPECT_NE(scene().Find("keeper"), nullptr);
     EXPECT_NE(scene().Find("game"), nullptr);
     EXPECT_EQ(scene().BuildIndex(), 1);
+}
+
+TEST_F(ObjectModel, ARenewedObjectIsNoLongerReachedByWhatHeldItBefore) {
+    GameObject* go = scene().CreateGameObject("pooled");
+    GameObject* child = scene().CreateGameObject("child", &go->transform());
+    auto* part = child->AddComponent<Recorder>("part");
+    Ref<GameObject> oldObject(go);
+    Ref<Recorder> oldPart(part);
+    Event<> event;
+    int calls = 0;
+    event.Subscribe(*part, [&] { ++calls; });
+    event.Invoke();
+    ASSERT_EQ(calls, 1);
+
+    go->Renew();
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldPart);
+    event.Invoke();
+    EXPECT_EQ(calls, 1);  // the subscription ended with the old life
+    EXPECT_TRUE(go->IsAlive());
+    Ref<Recorder> newPart(part);
+    EXPECT_EQ(newPart.Get(), part);
+    event.Subscribe(*part, [&] { ++calls; });
+    event.Invoke();
+    EXPECT_EQ(calls, 2);
+    scene().Destroy(go);
+    Frame();
+    EXPECT_FALSE(newPart);
 }
 
 TEST_F(ObjectModel, FixedStepsFollowGameTime) {

@@ -51,7 +51,7 @@ protected:
         gc = controller->AddComponent<GameController>();
         gc->CleanRoot = s.CreateGameObject("CleanRoot");
         loop = &InstallFrameLoop(*controller);
-        drawer = InstallRampDrawer(*controller, loop->hooks);
+        drawer = InstallRampDrawer(*controller, *loop);
 
         world = s.CreateGameObject("WorldBuilder")->AddComponent<WorldBuilder>();
         world->_maxXPosition = kEndLineX - 5.0f;

@@ -1,0 +1,80 @@
+// Drawn segments come from a pool: a segment that goes is hidden at once and every hold on it
+// (refs, delayed calls, tweens) ends with it, a segment taken again starts as a new one, and
+// drawing with segments from the pool allocates nothing.
+#include "tests/support/CountingAllocator.h"
+
+#include <algorithm>
+
+#include "game/ramps/RampPool.h"
+#include "tests/ramps/DrawingFixture.h"
+
+namespace vorlin::testing {
+namespace {
+
+using RampPooling = DrawingFixture;
+
+TEST_F(RampPooling, AGoneSegmentComesBackAsANewOneThatNothingOldReaches) {
+    Stroke({-4, 0}, {-1.5f, 0}, 0.25f);
+    std::vector<Ref<Ramp>> refs(gc->_ramps.begin(), gc->_ramps.end());
+    ASSERT_EQ(refs.size(), 3u);
+    std::vector<Ramp*> old;
+    for (auto& r : refs) old.push_back(r.Get());
+    old[2]->Explode();
+    // The first segment breaks its neighbours 0.1 s later; the level ends before that.
+    old[0]->ChainExplode();
+    gc->ClearRamps();
+    for (auto& r : refs) EXPECT_FALSE(r);  // at once, not at the end of the frame
+    for (Ramp* r : old) EXPECT_FALSE(r->gameObject().activeSelf());
+
+    Stroke({0, 0}, {2.5f, 0}, 0.25f);
+    auto ramps = Ramps();
+    ASSERT_EQ(ramps.size(), 3u);
+    for (Ramp* r : ramps) EXPECT_NE(std::find(old.begin(), old.end(), r), old.end()) << "taken from the pool";
+    Frame(30);  // past the neighbours' delayed breaks of the old life
+    for (Ramp* r : ramps) {
+        EXPECT_TRUE(r->gameObject().activeSelf());
+        EXPECT_FALSE(r->Destroyed);
+        EXPECT_TRUE(r->HasCollisionShape());
+        EXPECT_GE(r->StartPos.x, -1e-4f);
+    }
+    for (auto& r : refs) EXPECT_FALSE(r);
+    EXPECT_FALSE(ramps[0]->PreviousRamp);
+    EXPECT_EQ(ramps[0]->NextRamp.Get(), ramps[1]);
+    EXPECT_EQ(ramps[2]->PreviousRamp.Get(), ramps[1]);
+    EXPECT_FALSE(ramps[2]->NextRamp);
+    EXPECT_NEAR(ramps[0]->UVStart, 0.0f, 1e-6f);
+}
+
+TEST_F(RampPooling, DrawingWithPooledSegmentsAllocatesNothing) {
+    RampPool* pool = gc->gameObject().GetComponent<RampPool>();
+    ASSERT_NE(pool, nullptr);
+    const int made = pool->Made();
+    boost = true;  // long strokes that cost no ice, level after level
+    for (int round = 0; round < 5; ++round) {
+        Play({{1, "down", -20, 0}});
+        long long during = 0;
+        for (int i = 1; i <= 40; ++i) {
+            const std::string line = std::to_string(Time::frameCount() + 1) + " move-world " +
+                                     std::to_string(-20.0f + 0.5f * float(i)) + " " +
+                                     std::to_string(0.1f * float(i % 7));
+            std::string error;
+            auto script = InputScript::Parse(line, &error);
+            ASSERT_TRUE(script) << error;
+            input.SetScript(*script);
+            const long long before = HeapAllocations();
+            Frame();
+            during += HeapAllocations() - before;
+        }
+        Play({{1, "up", 0, 0}});
+        EXPECT_GE(Ramps().size(), 19u);
+        if (round >= 3) {  // the trails take turns: three strokes have made them
+            EXPECT_EQ(during, 0) << "round " << round;
+        }
+        gc->ClearRamps();
+        Frame();
+    }
+    EXPECT_EQ(pool->Made(), made);  // every segment came from the pool made at start
+}
+
+}  // namespace
+}  // namespace vorlin::testing
