@@ -32,6 +32,7 @@
 #include "game/shop/ChestRoomWiring.h"
 #include "game/shop/ShopWiring.h"
 #include "game/tools/ColorToolPanel.h"
+#include "game/ui/OnlineRewardPanel.h"
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UiWiring.h"
 #include "game/ui/UserInterface.h"
@@ -130,6 +131,9 @@ void BuildGameScene(Scene& scene) {
     InstallChestRoom(ui);
     InstallDaily(scene);
     InstallCodes(scene);
+    InstallOnlineReward(scene, ui, loop);
+    InstallInternetTime(scene, loop);
+    AddStartScreenDumpSection(ui, loop);
     InstallTutorial(scene, loop, drawer.hooks);
     WireTutorialToWorld(world.hooks);
     WireTutorialToItems(spawning.hooks);

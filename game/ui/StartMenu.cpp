@@ -70,10 +70,11 @@ const MenuSlot* StartMenuLayout::Slot(const std::string& id) const {
 
 StartMenuLayout StartMenuLayout::Defaults() {
     StartMenuLayout l;
-    l.slots = {{"shop", 1, 1100, true, 225, 0.2f, 0.1f},
-               {"codes", 1, 870, false, 0, 0, 0},
-               {"dailyRewards", -1, 1100, true, 200, 0.1f, 0},
-               {"dailyMissions", -1, 640, true, 200, 0.1f, 0}};
+    l.slots = {{"shop", 1, 1100, true, true, 225, 0.2f, 0.1f},
+               {"codes", 1, 870, false, true, 0, 0, 0},
+               {"onlineReward", 1, 640, false, false, 0, 0, 0},
+               {"dailyRewards", -1, 1100, true, true, 200, 0.1f, 0},
+               {"dailyMissions", -1, 640, true, true, 200, 0.1f, 0}};
     return l;
 }
 
@@ -117,12 +118,14 @@ bool StartMenuLayout::LoadFromText(const std::string& text, StartMenuLayout& out
                 return false;
             }
             s.side = side == "left" ? -1 : 1;
-            if (e.contains("setsInMenu")) {
-                if (!e["setsInMenu"].is_boolean()) {
-                    error = "start_menu.json: " + where + "setsInMenu is not true or false";
+            for (auto [key, flag] :
+                 {std::pair{"setsInMenu", &s.setsInMenu}, std::pair{"opensOver", &s.opensOver}}) {
+                if (!e.contains(key)) continue;
+                if (!e[key].is_boolean()) {
+                    error = "start_menu.json: " + where + key + " is not true or false";
                     return false;
                 }
-                s.setsInMenu = e["setsInMenu"].get<bool>();
+                *flag = e[key].get<bool>();
             }
             if (!ReadRanged(e, "y", s.y, 0, 1920, where, error) ||
                 !ReadRanged(e, "incrementalsDrop", s.incrementalsDrop, 0, 1000, where, error) ||
@@ -192,7 +195,7 @@ StartMenu::Entry* StartMenu::Find(const std::string& id) {
 
 void StartMenu::Press(size_t index) {
     Entry& e = entries_[index];
-    if (onEnter) onEnter(e);
+    if (onEnter && e.slot.opensOver) onEnter(e);
     if (!e.open) return;
     if (e.slot.openDelay <= 0.0f) {
         e.open();

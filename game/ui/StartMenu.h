@@ -27,6 +27,7 @@ struct MenuSlot {
     int side = 1;                   // +1 on the right edge (slides in from the right), -1 on the left
     float y = 600.0f;               // height of its centre above the bottom of the screen
     bool setsInMenu = true;         // opening it blocks the tap to play until the menu shows again
+    bool opensOver = true;          // it opens something over the menu (false: it acts in place)
     float incrementalsDrop = 0.0f;  // the incremental buttons dip this far while it opens
     float dropSeconds = 0.0f;
     float openDelay = 0.0f;  // seconds between the press and the opening

@@ -37,7 +37,7 @@ void BuildTitle(RectTransform& screen) {
     title.raycastTarget = false;
     title.gameObject().AddComponent<UiGradient>()->Set(Color(0.55f, 0.85f, 1.0f), Color::White());
     if (auto* o = title.gameObject().GetComponent<Outline>()) o->SetEffectDistance(glm::vec2(7.0f));
-    Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -760), glm::vec2(760, 84), st.Pill, 42);
+    Image& sub = Panel(screen, "Subtitle", kTop, glm::vec2(0, -760), glm::vec2(680, 84), st.Pill, 42);
     sub.raycastTarget = false;
     Label(RT(sub), "Text", UiText::Get("StartTagline"), kCenter, glm::vec2(0, 2), glm::vec2(720, 80),
           Headline(44))

@@ -2,14 +2,20 @@
 // chain of one-off screens before the menu, the tap to play and the back key.
 #include <fstream>
 
+#include <nlohmann/json.hpp>
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/publisher/KxManager.h"
 #include "game/shop/ShopManager.h"
+
+#include "game/core/StateDump.h"
+#include "game/services/OnlineRewardManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/IncrementalButton.h"
+#include "game/ui/OnlineRewardPanel.h"
 #include "game/ui/StartMenu.h"
+#include "game/ui/UiText.h"
 #include "tests/ui_game/ScreensFixture.h"
 
 namespace vorlin::testing {
@@ -228,6 +234,41 @@ TEST_F(StartScreenTest, TheDailyPopupsInterruptTheChainOnlyWhenDue) {
     EXPECT_EQ(chain(false), "Menu");
     EXPECT_EQ(chain(true), "DailyRewards") << "after a level it is due whenever claimable";
     EXPECT_EQ(rewardsShown, firstOfMonth ? 1 : 2);
+}
+
+}  // namespace
+}  // namespace vorlin::testing
+
+namespace vorlin::testing {
+namespace {
+
+TEST_F(StartScreenTest, TheOnlineRewardButtonCollectsThePotInPlace) {
+    StartWith(R"({"LevelIdx": 2})");
+    GameObject& button = MenuButton("onlineReward");
+    auto* panel = button.GetComponent<KxStartSceen>();
+    ASSERT_NE(panel, nullptr);
+    Tap(button);
+    EXPECT_EQ(FloatText(), UiText::Get("NoOnlineReward")) << "an empty pot";
+    EXPECT_TRUE(menu().AnyShown()) << "the button acts in place";
+    GameSeconds(30.1);
+    EXPECT_EQ(panel->moneyTxt->text(), "+10");
+    EXPECT_TRUE(menu().Find("onlineReward")->mark->activeSelf());
+    Tap(button);
+    Tap(button);  // the pot is already empty: nothing more
+    Seconds(1.0f);
+    EXPECT_EQ(save().CurrencyAmount, 10);
+    EXPECT_EQ(OnlineRewardManager::Instance->OnlineMoney(), 0);
+    EXPECT_EQ(panel->moneyTxt->text(), "+0");
+    EXPECT_FALSE(ui().InMenu);
+    EXPECT_TRUE(Shown(&MenuButton("shop")));
+
+    // The state dump shows the start screen, the pot and the clock.
+    const auto dump = nlohmann::json::parse(StateDump::Json(), nullptr, false);
+    EXPECT_EQ(dump["startScreen"]["step"], "Menu");
+    EXPECT_EQ(dump["startScreen"]["buttons"]["shop"]["shown"], true);
+    EXPECT_EQ(dump["startScreen"]["incrementals"].size(), size_t(gc().IncrementalCount()));
+    EXPECT_EQ(dump["onlineReward"]["pot"], 0);
+    EXPECT_EQ(dump["internetTime"]["synchronised"], false) << "tests have no network";
 }
 
 }  // namespace

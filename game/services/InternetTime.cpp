@@ -1,0 +1,368 @@
+#include "game/services/InternetTime.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/JsonParse.h"
+#include "engine/io/Settings.h"
+#include "game/core/GameController.h"
+
+namespace vorlin {
+
+namespace {
+
+using nlohmann::json;
+
+bool WebAddress(const std::string& s) {
+    return (s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0) && s.size() < 512 &&
+           s.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The device's clock as the worker may read it (the debug offset is the main thread's).
+DateTime SystemUtcNow() {
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    return DateTime(DateTime::FromParts(1970, 1, 1).Ticks() + ns / 100, DateTimeKind::Utc);
+}
+
+struct Answer {
+    std::string date;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.size() > 5 && strncasecmp(line.data(), "date:", 5) == 0) {
+        line.remove_prefix(5);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        static_cast<Answer*>(user)->date.assign(line);
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+// One HEAD request; the "date" header's text, or why there is none.
+bool Head(const std::string& site, float timeout, const std::atomic<bool>& cancel, std::string& date,
+          std::string& why) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        why = "no HTTP client";
+        return false;
+    }
+    Answer answer;
+    curl_easy_setopt(curl, CURLOPT_URL, site.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout * 1000.0f));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout * 1000.0f));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK) {
+        why = curl_easy_strerror(code);
+        return false;
+    }
+    if (answer.date.empty()) {
+        why = "no date header";
+        return false;
+    }
+    date = answer.date;
+    return true;
+}
+
+// Tries the sites in turn from `start`; fills the job and marks it done.
+void Synchronise(std::shared_ptr<InternetTime::Job> job, InternetTimeConfig config, int start) {
+    const int n = int(config.sites.size());
+    for (int i = 0; i < config.attempts && n > 0 && !job->cancel; ++i) {
+        const std::string& site = config.sites[size_t((i + start) % n)];
+        job->attempts = i + 1;
+        std::string date, why;
+        if (!Head(site, config.timeoutSeconds, job->cancel, date, why)) {
+            job->notes.push_back(site + ": " + why);
+            continue;
+        }
+        const std::optional<DateTime> server = ParseHttpDate(date);
+        if (!server) {
+            job->notes.push_back(site + ": the date \"" + date.substr(0, 64) + "\" cannot be read");
+            continue;
+        }
+        const double skew = std::fabs(server->SecondsSince(SystemUtcNow()));
+        if (skew > double(config.maxSkewDays) * 86400.0) {
+            job->notes.push_back(site + ": its date " + server->ToIsoString() + " is " +
+                                 std::to_string(int64_t(skew / 86400.0)) + " days away; ignored");
+            continue;
+        }
+        job->server = *server;
+        job->answeredAtNs = SteadyNs();
+        job->site = site;
+        job->found = true;
+        break;
+    }
+    job->done = true;
+}
+
+}  // namespace
+
+std::optional<DateTime> ParseHttpDate(std::string_view text) {
+    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // IMF-fixdate: "Www, DD Mon YYYY HH:MM:SS GMT" (29 characters).
+    if (text.size() != 29 || text[3] != ',' || text[4] != ' ' || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.substr(25) != " GMT")
+        return std::nullopt;
+    auto number = [&](size_t at, size_t len, int& out) {
+        out = 0;
+        for (size_t i = at; i < at + len; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int day, year, hour, minute, second;
+    if (!number(5, 2, day) || !number(12, 4, year) || !number(17, 2, hour) || !number(20, 2, minute) ||
+        !number(23, 2, second))
+        return std::nullopt;
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (text.substr(8, 3) == kMonths[size_t(m)]) month = m + 1;
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 0 || year < 1970 || year > 9999 || day < 1 || day > kDays[month - 1] || hour > 23 ||
+        minute > 59 || second > 60)
+        return std::nullopt;
+    return DateTime::FromParts(year, month, day, hour, minute, std::min(second, 59), 0, DateTimeKind::Utc);
+}
+
+InternetTimeConfig InternetTimeConfig::Defaults() {
+    InternetTimeConfig c;
+    c.sites = {"https://www.baidu.com",    "https://www.qq.com",    "https://www.taobao.com",
+               "https://www.jd.com",       "https://www.163.com",   "https://www.sina.com.cn",
+               "https://www.bilibili.com", "https://www.zhihu.com", "https://www.baidu.com"};
+    return c;
+}
+
+bool InternetTimeConfig::FromJson(const std::string& text, InternetTimeConfig& out, std::string& error) {
+    std::string parseError;
+    const json root = ParseJson(text, &parseError);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "online.json: " + (root.is_discarded() ? parseError : std::string("not an object"));
+        return false;
+    }
+    InternetTimeConfig c = Defaults();
+    const json j = root.value("internetTime", json::object());
+    if (!j.is_object()) {
+        error = "online.json: \"internetTime\" is not an object";
+        return false;
+    }
+    auto ranged = [&](const char* name, float& v, float lo, float hi) {
+        if (!j.contains(name)) return true;
+        if (!j[name].is_number()) {
+            error = std::string("online.json: internetTime.") + name + " is not a number";
+            return false;
+        }
+        const float d = j[name].get<float>();
+        v = std::clamp(std::isfinite(d) ? d : lo, lo, hi);
+        if (v != d)
+            Log::Warning("online.json: internetTime.{} {} is outside {}..{}; using {}", name, d, lo, hi, v);
+        return true;
+    };
+    float attempts = float(c.attempts);
+    if (!ranged("timeoutSeconds", c.timeoutSeconds, 0.1f, 30.0f) ||
+        !ranged("retrySeconds", c.retrySeconds, 0.5f, 600.0f) || !ranged("attempts", attempts, 1, 16) ||
+        !ranged("maxSkewDays", c.maxSkewDays, 1, 3660))
+        return false;
+    c.attempts = int(attempts);
+    if (j.contains("sites")) {
+        if (!j["sites"].is_array() || j["sites"].empty() || j["sites"].size() > 32) {
+            error = "online.json: internetTime.sites is not a list of 1 to 32 addresses";
+            return false;
+        }
+        c.sites.clear();
+        for (const json& s : j["sites"]) {
+            if (s.is_string() && WebAddress(s.get<std::string>()))
+                c.sites.push_back(s.get<std::string>());
+            else
+                Log::Warning("online.json: internetTime.sites holds {}, not an http(s) address; dropped",
+                             s.dump());
+        }
+        if (c.sites.empty()) c.sites = Defaults().sites;
+    }
+    out = std::move(c);
+    return true;
+}
+
+void InternetTime::Awake() {
+    Instance = this;
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // The settings store may point the clock elsewhere (a local server in tests).
+    const std::string custom = Settings::GetString("InternetTimeSites", "");
+    if (!custom.empty()) {
+        std::vector<std::string> sites;
+        size_t at = 0;
+        while (at < custom.size() && sites.size() < 32) {
+            const size_t end = std::min(custom.find_first_of(" ,;", at), custom.size());
+            const std::string s = custom.substr(at, end - at);
+            if (!s.empty()) {
+                if (WebAddress(s))
+                    sites.push_back(s);
+                else
+                    Log::Warning("InternetTimeSites: \"{}\" is not an http(s) address; dropped",
+                                 s.substr(0, 80));
+            }
+            at = end + 1;
+        }
+        if (!sites.empty()) config.sites = std::move(sites);
+    }
+    rng_.Seed(uint32_t(SteadyNs()));
+}
+
+void InternetTime::Start() {
+    RefreshTime();
+}
+
+bool InternetTime::DeviceHasNetwork() {
+    const char* offline = std::getenv("VORLIN_OFFLINE");
+    return !offline || std::string_view(offline) == "0" || !*offline;
+}
+
+void InternetTime::RefreshTime() {
+    if (synched_ || (job_ && !job_->done)) return;
+    retryAt_ = -1.0;
+    if (!NetworkReachable || !NetworkReachable()) {
+        loading_ = false;
+        synched_ = false;
+        SayOffline();
+        TryAgainLater();
+        return;
+    }
+    StartSync();
+}
+
+void InternetTime::SayOffline() {
+    if (saidOffline_) return;
+    Log::Warning("InternetTime: not synchronised; the game runs on the device clock");
+    saidOffline_ = true;
+}
+
+void InternetTime::TryAgainLater() {
+    retryAt_ = Time::unscaledTime() + double(config.retrySeconds);
+}
+
+void InternetTime::StartSync() {
+    StopWorker();
+    loading_ = true;
+    job_ = std::make_shared<Job>();
+    const int start = config.sites.empty() ? 0 : rng_.Range(0, int(config.sites.size()));
+    worker_ = std::thread(Synchronise, job_, config, start);
+}
+
+void InternetTime::Update() {
+    if (job_ && job_->done) Collect();
+    if (retryAt_ >= 0.0 && Time::unscaledTime() >= retryAt_) {
+        retryAt_ = -1.0;
+        RefreshTime();
+    }
+}
+
+void InternetTime::Collect() {
+    StopWorker();
+    std::shared_ptr<Job> job = std::move(job_);
+    job_.reset();
+    loading_ = false;
+    attemptsMade_ = job->attempts;
+    for (const std::string& note : job->notes) Log::Info("InternetTime: {}", note);
+    if (!job->found) {
+        synched_ = false;
+        SayOffline();
+        TryAgainLater();
+        return;
+    }
+    // The server's time now: its answer plus the time since (the steady clock does not jump).
+    const double since = double(SteadyNs() - job->answeredAtNs) / 1e9;
+    const DateTime serverNow = job->server.AddSeconds(since);
+    ticksOffset_ = serverNow.UtcTicks() - DateTime::UtcNow().UtcTicks();
+    synched_ = true;
+    lastSite_ = job->site;
+    saidOffline_ = false;
+    Log::Info("InternetTime: synchronised with {}; the device is {:.0f} s off", job->site,
+              double(-ticksOffset_) / double(DateTime::TicksPerSecond));
+}
+
+std::optional<DateTime> InternetTime::GetInternetTime() {
+    if (UseMachineTime) return DateTime::Now();
+    if (!synched_) return std::nullopt;
+    const DateTime t = DateTime::Now().AddTicks(ticksOffset_);
+    if (GameManagerBase::IsGameInitialized())
+        if (GenericSaveBase* save = GameManagerBase::Instance->GetSave();
+            save && save->InstalledInternetTime.IsMin())
+            save->InstalledInternetTime = t;
+    return t;
+}
+
+void InternetTime::OnApplicationPause(bool paused) {
+    if (paused) {
+        StopWorker();
+        job_.reset();
+        loading_ = true;
+        synched_ = false;
+        retryAt_ = -1.0;
+    } else {
+        loading_ = false;
+        RefreshTime();
+    }
+}
+
+void InternetTime::StopWorker() {
+    if (!worker_.joinable()) return;
+    if (job_ && !job_->done) job_->cancel = true;
+    worker_.join();
+}
+
+void InternetTime::OnDestroy() {
+    if (job_) job_->cancel = true;
+    if (worker_.joinable()) worker_.join();
+    if (Instance == this) Instance = nullptr;
+}
+
+std::string InternetTime::StateJson() const {
+    json j;
+    j["synchronised"] = synched_;
+    j["loading"] = loading_;
+    j["offsetSeconds"] = double(ticksOffset_) / double(DateTime::TicksPerSecond);
+    j["site"] = lastSite_;
+    j["attempts"] = attemptsMade_;
+    j["retryPending"] = retryAt_ >= 0.0;
+    return j.dump();
+}
+
+}  // namespace vorlin

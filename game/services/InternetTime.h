@@ -1,0 +1,97 @@
+#pragma once
+// The internet clock: the offset between the device clock and the "date" header of well-known
+// web servers, learnt by HEAD requests (libcurl) on a worker thread, so a trusted current time
+// can be asked for without a frame ever waiting on the network. The sites, the time-out and the
+// retry delay come from assets/data/online.json; the settings key "InternetTimeSites" (addresses
+// separated by spaces or commas) replaces the sites, as tests do with a local server.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Random.h"
+
+namespace vorlin {
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" (the form servers send) as a UTC time; nothing for any other text.
+std::optional<DateTime> ParseHttpDate(std::string_view text);
+
+struct InternetTimeConfig {
+    std::vector<std::string> sites;
+    float timeoutSeconds = 5.0f;
+    float retrySeconds = 4.0f;
+    int attempts = 4;
+    float maxSkewDays = 366.0f;  // a date further than this from the device clock is a lie
+
+    static InternetTimeConfig Defaults();
+    // The "internetTime" object of online.json; numbers out of range are clamped with one log line,
+    // addresses that are not http(s) are dropped with one.
+    static bool FromJson(const std::string& text, InternetTimeConfig& out, std::string& error);
+};
+
+class InternetTime : public Component {
+public:
+    static inline InternetTime* Instance = nullptr;
+
+    bool UseMachineTime = false;
+    // Whether the device has a network; the desktop says no when VORLIN_OFFLINE is set (tests).
+    bool (*NetworkReachable)() = DeviceHasNetwork;
+    static bool DeviceHasNetwork();
+    InternetTimeConfig config = InternetTimeConfig::Defaults();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // The device time moved by the learnt offset; nothing while not synchronised.
+    std::optional<DateTime> GetInternetTime();
+    bool Loading() const { return loading_; }
+    bool Synched() const { return synched_; }
+    int64_t TicksOffset() const { return ticksOffset_; }
+    const std::string& LastSite() const { return lastSite_; }
+    int Attempts() const { return attemptsMade_; }
+
+    void RefreshTime();
+    void TryAgainLater();
+    std::string StateJson() const;
+
+    // What one synchronisation on the worker found (shared with it; read once it is done).
+    struct Job {
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancel{false};
+        bool found = false;
+        DateTime server;                // the accepted date, UTC
+        double secondsSinceAnswer = 0;  // filled by the main thread from the steady clock below
+        int64_t answeredAtNs = 0;       // steady clock of the answer
+        std::string site;
+        int attempts = 0;
+        std::vector<std::string> notes;  // one line per failed site, logged by the main thread
+    };
+
+private:
+    void StartSync();
+    void SayOffline();
+    void Collect();
+    void StopWorker();
+
+    bool synched_ = false;
+    bool loading_ = false;
+    int64_t ticksOffset_ = 0;
+    double retryAt_ = -1.0;  // real time of the pending retry; negative for none
+    bool saidOffline_ = false;
+    std::string lastSite_;
+    int attemptsMade_ = 0;
+    std::shared_ptr<Job> job_;
+    std::thread worker_;
+    Rng rng_{0x7173e};  // the start site; the level's generator stays untouched
+};
+
+}  // namespace vorlin
