@@ -104,6 +104,7 @@ void BuildViewAndLight(Scene& scene) {
 void BuildGameScene(Scene& scene) {
     BuildViewAndLight(scene);
     InstallServices(scene);
+    NotificationManager& notifications = InstallNotifications(scene);
     GameObject* controller = scene.CreateGameObject("GameController");
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
     auto* gc = controller->AddComponent<GameController>();
@@ -116,6 +117,7 @@ void BuildGameScene(Scene& scene) {
     WireFrameLoopServices(loop.hooks);
     WireRiderServices(loop.riderHooks);
     AddAudioDumpSection(loop);
+    AddNotificationsDumpSection(loop, notifications);
     RampDrawer& drawer = *InstallRampDrawer(*controller, loop);
     WireDrawingToRider(drawer.hooks);
     ItemSpawning& spawning = InstallItems(*controller, loop, &drawer.hooks);
@@ -129,7 +131,7 @@ void BuildGameScene(Scene& scene) {
     InstallColorTool(scene, ui);
     InstallShop(scene, loop);
     InstallChestRoom(ui);
-    InstallDaily(scene);
+    InstallDaily(scene, ui, loop, notifications);
     InstallCodes(scene);
     InstallOnlineReward(scene, ui, loop);
     InstallInternetTime(scene, loop);

@@ -1,5 +1,7 @@
 #include "game/core/ServicesWiring.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -15,6 +17,7 @@
 #include "game/services/Haptics.h"
 #include "game/services/KxAudioManager.h"
 #include "game/services/LocalizationManager.h"
+#include "game/services/NotificationManager.h"
 #include "game/services/ServicesState.h"
 #include "game/services/SimpleSoundManager.h"
 #include "game/services/SoundManager.h"
@@ -132,6 +135,27 @@ void InstallServices(Scene& scene) {
         return s ? s->HapticsActive : true;
     };
     WireController();
+}
+
+NotificationManager& InstallNotifications(Scene& scene) {
+    return *scene.CreateGameObject("NotificationManager")->AddComponent<NotificationManager>();
+}
+
+void AddNotificationsDumpSection(FrameLoop& loop, NotificationManager& notifications) {
+    NotificationManager* m = &notifications;
+    loop.dumpSections.Subscribe(notifications, [m](DumpSectionList& out) {
+        nlohmann::json pending = nlohmann::json::array();
+        if (const auto* desk = dynamic_cast<const DesktopNotificationService*>(&m->service()))
+            for (const LocalNotification& n : desk->Pending())
+                pending.push_back({{"time", n.FireTime.ToIsoString()},
+                                   {"title", n.Title},
+                                   {"body", n.Body},
+                                   {"repeatEveryDay", n.RepeatEveryDay}});
+        out.emplace_back(
+            "notifications",
+            nlohmann::json{{"testMode", NotificationManager::TestMode}, {"pending", std::move(pending)}}.dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    });
 }
 
 }  // namespace vorlin

@@ -5,6 +5,7 @@ namespace vorlin {
 class FrameLoop;
 struct FrameLoopHooks;
 struct RiderHooks;
+class NotificationManager;
 class Scene;
 
 // Creates the localization manager, the audio managers and the vibrator of the game scene and
@@ -16,5 +17,9 @@ void WireRiderServices(RiderHooks& rider);
 void WireFrameLoopServices(FrameLoopHooks& loop);
 // The "audio" section of the state dump.
 void AddAudioDumpSection(FrameLoop& loop);
+// The notification manager over the platform's service (the desktop stand-in here), and its
+// DumpState section "notifications" (the pending ones).
+NotificationManager& InstallNotifications(Scene& scene);
+void AddNotificationsDumpSection(FrameLoop& loop, NotificationManager& notifications);
 
 }  // namespace vorlin

@@ -14,7 +14,6 @@
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
-#include "game/daily/DailyDump.h"
 #include "game/decor/DecorDump.h"
 #include "game/publisher/PublisherDump.h"
 #include "game/shop/ChestRoom.h"
@@ -124,7 +123,6 @@ std::string StateDump::Json() {
                              {"lastOfflineOffer", gc->LastOfflineOffer},
                              {"LastOfflineGainGathered", gc->Save().LastOfflineGainGathered.ToIsoString()}};
     }
-    AddDailyState(j);
     return j.dump(2);
 }
 

@@ -3,16 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "game/daily/DailyManager.h"
+#include "game/daily/DailyMissionPopup.h"
+#include "game/daily/DailyRewardPopup.h"
 
 namespace vorlin {
 
-void AddDailyState(nlohmann::json& j) {
+std::string DailyStateJson() {
     DailyManager* d = DailyManager::Instance;
     VorlinSave* s = d ? d->Save() : nullptr;
-    if (!d || !s || !d->missions) {
-        j["daily"] = nullptr;
-        return;
-    }
+    if (!d || !s || !d->missions) return "null";
     const DateTime now = d->Now();
     nlohmann::json daily;
     daily["now"] = now.ToIsoString();
@@ -42,7 +41,16 @@ void AddDailyState(nlohmann::json& j) {
         {"claimableDay", claimable < 0 ? nlohmann::json(nullptr) : nlohmann::json(claimable + 1)},
         {"cycleStart", s->dailyRewardStart.ToIsoString()},
         {"lastRewardObtained", s->lastRewardObtained.ToIsoString()}};
-    j["daily"] = std::move(daily);
+    const DailyMissionPopup* mp = DailyMissionPopup::Instance;
+    const DailyRewardPopup* rp = DailyRewardPopup::Instance;
+    nlohmann::json latches = nlohmann::json::array();
+    if (rp)
+        for (const RewardTile* t : rp->Tiles) latches.push_back(t && t->Claimable);
+    daily["popups"] = {{"missionsShown", mp && mp->Shown()},
+                       {"rewardsShown", rp && rp->Shown()},
+                       {"earningCoins", (mp && mp->EarningCoins) || (rp && rp->EarningCoins)},
+                       {"rewardTilesClaimable", std::move(latches)}};
+    return daily.dump();
 }
 
 }  // namespace vorlin

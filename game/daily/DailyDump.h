@@ -1,9 +1,9 @@
 #pragma once
-// The "daily" section of DumpState: the clock, the three missions and the period's end.
-#include <nlohmann/json_fwd.hpp>
+// DumpState's "daily" section: the clock, the three missions, the gift and the reward cycle.
+#include <string>
 
 namespace vorlin {
 
-void AddDailyState(nlohmann::json& j);
+std::string DailyStateJson();
 
 }  // namespace vorlin

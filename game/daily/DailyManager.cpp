@@ -3,10 +3,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
+#include "game/core/StateDump.h"
+#include "game/daily/DailyDump.h"
+#include "game/daily/DailyNotifications.h"
+#include "game/daily/DailyPopups.h"
+#include "game/daily/DailyRewardPopup.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinRules.h"
+#include "game/ui/UIController.h"
 
 namespace vorlin {
 
@@ -97,7 +105,8 @@ void DailyManager::IncrementDailyMissions(int goal, int amount) {
     if (VorlinSave* s = Save(); s && missions) missions->Increment(*s, Now(), goal, amount);
 }
 
-DailyManager& InstallDaily(Scene& scene) {
+DailyManager& InstallDaily(Scene& scene, UIController& ui, FrameLoop& loop,
+                           NotificationManager& notifications) {
     auto& daily = *scene.CreateGameObject("DailyManager")->AddComponent<DailyManager>();
     // The daily draws have their own generator: a new set drawn mid-level leaves the level's
     // random sequence as it was.
@@ -110,6 +119,13 @@ DailyManager& InstallDaily(Scene& scene) {
     GameHooks::IncrementDailyMissions = [d](int goal, int amount) {
         if (DailyManager::Instance == d) d->IncrementDailyMissions(goal, amount);
     };
+    loop.dumpSections.Subscribe(daily,
+                                [](DumpSectionList& out) { out.emplace_back("daily", DailyStateJson()); });
+    if (ui.PopUpRoot) BuildDailyPopups(RectTransform::Of(ui.PopUpRoot->gameObject()));
+    BuildDailyButtons(ui);
+    if (DailyRewardPopup* p = DailyRewardPopup::Instance; p && GameController::Instance)
+        p->DailyRewardsIntervalHours = GameController::Instance->DailyRewardsIntervalHours;
+    ScheduleDailyNotifications(notifications, daily);
     return daily;
 }
 

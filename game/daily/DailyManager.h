@@ -11,7 +11,10 @@
 
 namespace vorlin {
 
+class FrameLoop;
+class NotificationManager;
 class Scene;
+class UIController;
 
 class DailyManager : public Component {
 public:
@@ -34,7 +37,10 @@ private:
     const VorlinSave* trustedSave_ = nullptr;
 };
 
-// Builds the daily subsystem on the scene and wires it to the shop, the save and gameplay.
-DailyManager& InstallDaily(Scene& scene);
+// Builds the daily subsystem on the scene and wires it to the shop, the save and gameplay: its
+// popups and start-screen buttons in the interface, its DumpState section on the frame loop, and
+// the notifications it leaves when the app goes away.
+DailyManager& InstallDaily(Scene& scene, UIController& ui, FrameLoop& loop,
+                           NotificationManager& notifications);
 
 }  // namespace vorlin

@@ -14,13 +14,16 @@ std::vector<DailyReward>& DailyRewards::Get(VorlinSave& save, const DateTime& no
         save.dailyRewardStart = now;
         save.lastRewardObtained = broken ? now.AddHours(-24) : now.AddHours(-24).AddSeconds(120);
     }
+    const bool replacing = save.DailyRewards.has_value();
     std::vector<DailyReward> cycle(3);
     cycle[0].CoinReward = kDayOneCoins;
     cycle[1].CoinReward = kDayTwoCoins;
     cycle[2].SkinGift = services.PickGift();
     if (!cycle[2].SkinGift) cycle[2].CoinReward = kNoSkinCoins;
     save.DailyRewards = std::move(cycle);
-    services.SaveGame();
+    // A first cycle is written with the game's next save (a fresh install writes nothing before
+    // it quits); one that replaces a stored cycle is saved at once.
+    if (replacing) services.SaveGame();
     return *save.DailyRewards;
 }
 
@@ -41,8 +44,15 @@ int DailyRewards::ClaimableDay(VorlinSave& save, const DateTime& now) {
 
 bool DailyRewards::ClaimNext(VorlinSave& save, const DateTime& now) {
     const int day = ClaimableDay(save, now);
-    if (day < 0) return false;
-    DailyReward& reward = (*save.DailyRewards)[size_t(day)];
+    return day >= 0 && ClaimDay(save, now, day);
+}
+
+bool DailyRewards::ClaimDay(VorlinSave& save, const DateTime& now, int day) {
+    std::vector<DailyReward>& cycle = Get(save, now);
+    if (day < 0 || day > 2 || cycle[size_t(day)].Claimed) return false;
+    for (int earlier = 0; earlier < day; ++earlier)
+        if (!cycle[size_t(earlier)].Claimed) return false;  // days are claimed in order
+    DailyReward& reward = cycle[size_t(day)];
     reward.Claimed = true;
     save.lastRewardObtained = now;
     const int coins = reward.CoinReward;

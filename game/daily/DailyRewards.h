@@ -20,6 +20,9 @@ public:
     int ClaimableDay(VorlinSave& save, const DateTime& now);
     // Claims the first claimable day: pays its coins or unlocks its skin. False when none is.
     bool ClaimNext(VorlinSave& save, const DateTime& now);
+    // Claims day (0 to 2) once every earlier day is claimed, whatever the clock says: the popup
+    // keeps a day it once offered open until it is taken. False when claimed or out of order.
+    bool ClaimDay(VorlinSave& save, const DateTime& now, int day);
 
     // PickGift answers the day-3 skin; the rest as for the missions.
     DailyMissionServices services;

@@ -88,16 +88,8 @@ void OfflineEarningPopUp::Collect(bool multiply) {
     const long long gain = multiply ? (long long)_gain * MultiplierValue : _gain;
     const int pay = int(std::min<long long>(gain, SaveLimits::kMaxCurrency));
     if (!multiply && CloseButtonRoot) UIUtility::OnButtonClicked(CloseButtonRoot, true);
-    UIController* ui = UIController::Instance;
-    if (ui) ui->ClearFlyingCoins();
     TrackingManager::LogAppEvent("OfflineEarningGain", float(pay), {{"Multiplied", multiply}});
-    UiHooks::PlaySound("Coins", 0.3f, 1.0f);
-    if (ui && CoinPicto && ui->refs().CurrencyRoot) {
-        const RectTransform& to = RectTransform::Of(*ui->refs().CurrencyRoot);
-        for (int i = 0; i < 20; ++i)
-            if (GameObject* coin = ui->FlyCoin(*CoinPicto, to, float(i) * 0.05f, 0.3f))
-                ui->FlyingCoins.emplace_back(coin);
-    }
+    if (UIController* ui = UIController::Instance; ui && CoinPicto) ui->CoinShower(*CoinPicto);
     pay_ = Tweens::DelayedCall(0.3f, [pay] {
                if (UIController::Instance) UIController::Instance->GainCurrency(pay);
            }).SetLink(gameObject());

@@ -164,6 +164,9 @@ public:
     void FlyKey(float delay, float duration);
     GameObject* FlyCoin(const RectTransform& start, const RectTransform& end, float delay, float duration);
     void ClearFlyingCoins();
+    // The coin shower of a reward: the sound "Coins" and 20 coins flying from `from` to the
+    // counter, 0.05 s apart, 0.3 s each (the coins already in flight are cleared first).
+    void CoinShower(const RectTransform& from);
     // Adds coins through the shop (or the save) and counts the counter up.
     void GainCurrency(int amount);
     void ToggleBoostVisual(bool boost, bool instant);

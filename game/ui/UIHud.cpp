@@ -165,6 +165,15 @@ GameObject* UIController::FlyCoin(const RectTransform& start, const RectTransfor
     return coin;
 }
 
+void UIController::CoinShower(const RectTransform& from) {
+    ClearFlyingCoins();
+    UiHooks::PlaySound("Coins", 0.3f, 1.0f);
+    if (!r_.CurrencyRoot) return;
+    const RectTransform& to = RectTransform::Of(*r_.CurrencyRoot);
+    for (int i = 0; i < 20; ++i)
+        if (GameObject* coin = FlyCoin(from, to, float(i) * 0.05f, 0.3f)) FlyingCoins.emplace_back(coin);
+}
+
 void UIController::ClearFlyingCoins() {
     for (Ref<GameObject>& c : FlyingCoins)
         if (GameObject* g = c.Get()) g->scene().Destroy(g);

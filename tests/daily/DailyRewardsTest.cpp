@@ -53,6 +53,15 @@ TEST_F(DailyRewardRules, MoreThanTwoDaysAwayRestartsTheCycleClaimableAtOnce) {
     EXPECT_EQ(coins, 600);
 }
 
+TEST_F(DailyRewardRules, AFirstCycleWaitsForTheNextSaveAReplacedOneIsSavedAtOnce) {
+    int saves = 0;
+    rewards.services.SaveGame = [&saves] { ++saves; };
+    rewards.Get(save, At(0));
+    EXPECT_EQ(saves, 0) << "a fresh install writes nothing before it quits";
+    rewards.Get(save, At(80));  // the streak broke: the stored cycle is replaced
+    EXPECT_EQ(saves, 1);
+}
+
 TEST_F(DailyRewardRules, NoSkinLeftPaysCoinsOnDayThree) {
     gift.reset();
     const auto& cycle = rewards.Get(save, At(0));
