@@ -17,7 +17,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GameController.h"
+#include "game/daily/DailyMissionPopup.h"
+#include "game/daily/DailyRewardPopup.h"
 #include "game/ending/EndWidget.h"
+#include "game/shop/NewSkinPopUp.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RewardPopups.h"
@@ -51,6 +54,9 @@ enum class BotTapKind {
     OpenEgg,           // the end screen's button for an easter egg found in a chest
     CodeViewClose,     // the close button of the redemption codes' view
     NewWorld,          // the new-world screen's tap to go on
+    DailyClaim,        // the daily rewards' claim button (its cross shows once nothing is left)
+    DailyClose,        // the cross of a daily popup
+    NewSkinEquip,      // the yes of the new-skin popup a daily reward opens
 };
 
 const char* BotTapName(BotTapKind kind);
@@ -123,6 +129,12 @@ inline const char* BotTapName(BotTapKind kind) {
             return "close the codes";
         case BotTapKind::NewWorld:
             return "new world";
+        case BotTapKind::DailyClaim:
+            return "daily reward claim";
+        case BotTapKind::DailyClose:
+            return "daily popup close";
+        case BotTapKind::NewSkinEquip:
+            return "new skin yes";
     }
     return "?";
 }
@@ -209,6 +221,23 @@ inline BotTapKind NextTap(const AutoplayOptions& options, glm::vec2& screen, boo
         if (Control(offline->MultiplyButton, screen) || Control(offline->normalBtn, screen))
             return BotTapKind::OfflineCollect;
         return BotTapKind::None;
+    }
+    if (const NewSkinPopUp* skin = NewSkinPopUp::Instance; skin && skin->IsShown()) {
+        waiting = true;
+        return Control(skin->YesButton, screen) ? BotTapKind::NewSkinEquip : BotTapKind::None;
+    }
+    // The daily popups the start screen brings up: the rewards are taken (their cross shows only
+    // then), the missions left as they are.
+    if (const DailyRewardPopup* rewards = DailyRewardPopup::Instance; rewards && rewards->Shown()) {
+        waiting = true;
+        if (rewards->EarningCoins) return BotTapKind::None;
+        if (Control(rewards->CrossButton, screen)) return BotTapKind::DailyClose;
+        return Control(rewards->NextRewardButton, screen) ? BotTapKind::DailyClaim : BotTapKind::None;
+    }
+    if (const DailyMissionPopup* missions = DailyMissionPopup::Instance; missions && missions->Shown()) {
+        waiting = true;
+        if (missions->EarningCoins) return BotTapKind::None;
+        return Control(missions->CrossButton, screen) ? BotTapKind::DailyClose : BotTapKind::None;
     }
     if (Shown(r.NewWorldScreen)) {
         waiting = true;

@@ -9,6 +9,7 @@
 #include "game/core/GameHooks.h"
 #include "game/core/StateDump.h"
 #include "game/daily/DailyDump.h"
+#include "game/daily/DailyMissionPopup.h"
 #include "game/daily/DailyNotifications.h"
 #include "game/daily/DailyPopups.h"
 #include "game/daily/DailyRewardPopup.h"
@@ -122,7 +123,8 @@ DailyManager& InstallDaily(Scene& scene, UIController& ui, FrameLoop& loop,
     loop.dumpSections.Subscribe(daily,
                                 [](DumpSectionList& out) { out.emplace_back("daily", DailyStateJson()); });
     if (ui.PopUpRoot) BuildDailyPopups(RectTransform::Of(ui.PopUpRoot->gameObject()));
-    BuildDailyButtons(ui);
+    if (DailyMissionPopup::Instance && DailyRewardPopup::Instance)
+        AddDailyMenuButtons(ui, *DailyMissionPopup::Instance, *DailyRewardPopup::Instance);
     if (DailyRewardPopup* p = DailyRewardPopup::Instance; p && GameController::Instance)
         p->DailyRewardsIntervalHours = GameController::Instance->DailyRewardsIntervalHours;
     ScheduleDailyNotifications(notifications, daily);

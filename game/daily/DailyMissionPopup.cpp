@@ -139,9 +139,8 @@ bool DailyMissionPopup::Shown() const {
 void DailyMissionPopup::Show() {
     if (UIController* ui = UIController::Instance) {
         ui->DailyMissionPopUpShown = true;
-        ui->InMenu = true;
+        ui->LastDailyMissionPopupSeen = DateTime::Now();  // the chain's cool-down
     }
-    if (DailyManager::Instance) LastSeen = DailyManager::Instance->Now();
     UIUtility::OnPopupShow();
     if (!Shown() && DarkBG::Instance) DarkBG::Instance->Subscribe(transform());
     gameObject().SetActive(true);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/DateTime.h"
 #include "engine/tween/Tween.h"
 #include "game/ui/PopUp.h"
 
@@ -68,7 +67,6 @@ public:
     GameObject* TitleText = nullptr;
     CustomButton* CrossButton = nullptr;
     bool EarningCoins = false;  // coins are flying: closing is refused
-    DateTime LastSeen;          // when the popup was last shown
 
     void Wire();
     void OnDestroy() override;

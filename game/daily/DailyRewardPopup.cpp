@@ -191,10 +191,7 @@ bool DailyRewardPopup::Shown() const {
 }
 
 void DailyRewardPopup::Show() {
-    if (UIController* ui = UIController::Instance) {
-        ui->DailyRewardPopUpShown = true;
-        ui->InMenu = true;
-    }
+    if (UIController* ui = UIController::Instance) ui->DailyRewardPopUpShown = true;
     UIUtility::OnPopupShow();
     if (!Shown() && DarkBG::Instance) DarkBG::Instance->Subscribe(transform());
     gameObject().SetActive(true);

@@ -153,10 +153,10 @@ TEST_P(DeterminismTest, StateDumpsMatchTheRecordedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeterminismTest,
-                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0xa475f2d81a44d9f9ull},
-                                           Replay{"level1", 1, 3600, 60, 0xae0145374ac860ecull},
-                                           Replay{"level5", 5, 3600, 60, 0xc4526e356e8abd1eull},
-                                           Replay{"level30", 30, 3600, 60, 0x2a992e31ba77ffbbull}),
+                         ::testing::Values(Replay{"tutorial", 0, 4800, 60, 0x76e4a495e35c497eull},
+                                           Replay{"level1", 1, 3600, 60, 0xcdd6ba956e2c7672ull},
+                                           Replay{"level5", 5, 3600, 60, 0x4174e4ad9a3bda71ull},
+                                           Replay{"level30", 30, 3600, 60, 0x46834d948b354104ull}),
                          [](const ::testing::TestParamInfo<Replay>& i) { return std::string(i.param.name); });
 
 }  // namespace

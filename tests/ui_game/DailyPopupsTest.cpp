@@ -6,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/StateDump.h"
-#include "game/daily/DailyButtons.h"
 #include "game/daily/DailyManager.h"
 #include "game/daily/DailyMissionPopup.h"
 #include "game/daily/DailyRewardPopup.h"
@@ -14,6 +13,7 @@
 #include "game/shop/NewSkinPopUp.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RewardPopups.h"
+#include "game/ui/StartMenu.h"
 #include "game/ui/UiText.h"
 #include "tests/ui_game/ScreensFixture.h"
 
@@ -31,7 +31,8 @@ protected:
         save().LevelIdx = level;
         ui().ShowScreen(ScreenType::StartScreen, false, false);
         Seconds(0.5f);
-        ASSERT_NE(DailyButtons::Instance, nullptr);
+        ASSERT_NE(refs().Menu, nullptr);
+        ASSERT_NE(refs().Menu->Find("dailyMissions"), nullptr);
     }
     void ClockOffsetHours(double hours) {
         ASSERT_TRUE(CommandRegistry::Instance().Execute("SetClockOffset " + std::to_string(hours)));
@@ -41,7 +42,7 @@ protected:
         DailyManager& d = *DailyManager::Instance;
         return d.missions->Get(save(), d.Now());
     }
-    DailyButtons& buttons() { return *DailyButtons::Instance; }
+    StartMenu::Entry& Menu(const char* id) { return *refs().Menu->Find(id); }
     static bool Mark(const GameObject* mark) { return Shown(mark); }
 };
 
@@ -49,12 +50,12 @@ TEST_F(DailyPopupsTest, AClaimedMissionPaysOnceAndTheBackKeyWaitsForItsCoins) {
     Settings::SetBool("Desktop.AdsNeverReady", true);
     StartAtLevel(3);
     ASSERT_EQ(Missions().size(), 3u);
-    EXPECT_FALSE(Mark(buttons().DailyMissionsNotif));
+    EXPECT_FALSE(Mark(Menu("dailyMissions").mark));
     Missions()[0].progress = Missions()[0].Mission.Objective + 5;  // over-achieved
     Seconds(1.2f);
-    EXPECT_TRUE(Mark(buttons().DailyMissionsNotif));
+    EXPECT_TRUE(Mark(Menu("dailyMissions").mark));
 
-    Tap(buttons().DailyMissionButton->gameObject());
+    Tap(Menu("dailyMissions").button->gameObject());
     DailyMissionPopup& p = *DailyMissionPopup::Instance;
     ASSERT_TRUE(p.Shown());
     EXPECT_FALSE(Shown(refs().StartScreen)) << "the start screen makes way";
@@ -86,7 +87,26 @@ TEST_F(DailyPopupsTest, AClaimedMissionPaysOnceAndTheBackKeyWaitsForItsCoins) {
     EXPECT_FALSE(p.Shown());
     EXPECT_TRUE(Shown(refs().StartScreen));
     EXPECT_FALSE(ui().InMenu) << "tap to play works again";
-    EXPECT_FALSE(Mark(buttons().DailyMissionsNotif));
+    EXPECT_FALSE(Mark(Menu("dailyMissions").mark));
+}
+
+TEST_F(DailyPopupsTest, AfterALevelAClaimableMissionComesUpByItselfOnceInThirtySeconds) {
+    Settings::SetBool("Desktop.AdsNeverReady", true);
+    StartAtLevel(3);
+    Missions()[1].progress = Missions()[1].Mission.Objective;
+    ui().ShowScreen(ScreenType::StartScreen, false, true);  // back from a level
+    DailyMissionPopup& p = *DailyMissionPopup::Instance;
+    ASSERT_TRUE(p.Shown());
+    EXPECT_TRUE(Shown(p.Missions[1]->ClaimButton));
+    PressBack();
+    EXPECT_FALSE(p.Shown());
+    EXPECT_TRUE(Shown(Menu("dailyMissions").button)) << "closing leads to the menu";
+    EXPECT_TRUE(Mark(Menu("dailyMissions").mark));
+    ui().ShowScreen(ScreenType::StartScreen, false, true);
+    EXPECT_FALSE(p.Shown()) << "dismissed less than 30 s ago";
+    Tap(Menu("dailyMissions").button->gameObject());
+    Seconds(0.3f);
+    EXPECT_TRUE(p.Shown()) << "the button opens it at any time";
 }
 
 TEST_F(DailyPopupsTest, ThreeSkippedMissionsOpenTheGiftWhichUnlocksItsSkin) {
@@ -94,7 +114,7 @@ TEST_F(DailyPopupsTest, ThreeSkippedMissionsOpenTheGiftWhichUnlocksItsSkin) {
     StartAtLevel(3);
     ASSERT_TRUE(save().dailyMissionsGift);
     const std::string gift = *save().dailyMissionsGift;
-    Tap(buttons().DailyMissionButton->gameObject());
+    Tap(Menu("dailyMissions").button->gameObject());
     DailyMissionPopup& p = *DailyMissionPopup::Instance;
     ASSERT_TRUE(p.Shown());
     EXPECT_TRUE(Shown(p.GiftBGPicto));
@@ -134,11 +154,11 @@ TEST_F(DailyPopupsTest, ThreeSkippedMissionsOpenTheGiftWhichUnlocksItsSkin) {
 TEST_F(DailyPopupsTest, RewardDaysAreClaimedInOrderAndADayOnceOfferedStaysOpen) {
     StartAtLevel(4);
     DailyRewardPopup& p = *DailyRewardPopup::Instance;
-    EXPECT_FALSE(Mark(buttons().DailyRewardNotif)) << "a fresh cycle opens two minutes later";
+    EXPECT_FALSE(Mark(Menu("dailyRewards").mark)) << "a fresh cycle opens two minutes later";
     ClockOffsetHours(0.05);
-    EXPECT_TRUE(Mark(buttons().DailyRewardNotif));
+    EXPECT_TRUE(Mark(Menu("dailyRewards").mark));
 
-    Tap(buttons().DailyRewardButton->gameObject());
+    Tap(Menu("dailyRewards").button->gameObject());
     ASSERT_TRUE(p.Shown());
     Seconds(0.6f);
     EXPECT_TRUE(p.Tiles[0]->Claimable);
@@ -160,7 +180,7 @@ TEST_F(DailyPopupsTest, RewardDaysAreClaimedInOrderAndADayOnceOfferedStaysOpen) 
     EXPECT_TRUE(Shown(p.CrossButton));
     Tap(p.CrossButton->gameObject());
     EXPECT_FALSE(p.Shown());
-    EXPECT_FALSE(Mark(buttons().DailyRewardNotif));
+    EXPECT_FALSE(Mark(Menu("dailyRewards").mark));
 
     // Two days after the start day 2 and day 3 are both open; claiming day 2 moves the last
     // claim to now, yet the popup keeps day 3 open until it is taken.
@@ -168,8 +188,8 @@ TEST_F(DailyPopupsTest, RewardDaysAreClaimedInOrderAndADayOnceOfferedStaysOpen) 
     ASSERT_TRUE(OfflineEarningPopUp::Instance && OfflineEarningPopUp::Instance->Shown()) << "two days away";
     PressBack();  // collects the coins earned meanwhile
     Seconds(1.5f);
-    EXPECT_TRUE(Mark(buttons().DailyRewardNotif));
-    Tap(buttons().DailyRewardButton->gameObject());
+    EXPECT_TRUE(Mark(Menu("dailyRewards").mark));
+    Tap(Menu("dailyRewards").button->gameObject());
     Seconds(0.6f);
     EXPECT_TRUE(p.Tiles[1]->Claimable);
     EXPECT_TRUE(p.Tiles[2]->Claimable);

@@ -5,6 +5,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/daily/DailyMissionPopup.h"
 #include "game/publisher/KxManager.h"
 #include "game/ui/CollectButton.h"
 #include "tests/ui_game/ScreensFixture.h"
@@ -144,6 +145,8 @@ TEST_F(EndScreenTest, AnOfferWithoutItsPopupGoesOnToAPlayableStartScreen) {
         EXPECT_EQ(ui().CurrentScreen(), ScreenType::StartScreen);
         EXPECT_EQ(ui().LastRoute, "StartScreen");
         Seconds(1.0f);
+        // The first win of the day brings the daily missions up over the menu: closed first.
+        if (DailyMissionPopup::Instance && DailyMissionPopup::Instance->Shown()) PressBack();
         TapAt(glm::vec2(Screen::width() * 0.5f, Screen::height() * 0.6f));
         Seconds(0.5f);
         EXPECT_EQ(ui().CurrentScreen(), ScreenType::GameScreen);
