@@ -104,7 +104,7 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
         void* warm[4];
         backtrace(warm, 4);  // loads the unwinder before any counting
     }
-    long long frames = 0, playing = 0, playingAllocations = 0;
+    long long frames = 0, playing = 0, playingAllocations = 0, allocatingFrames = 0;
     const long long before = g_allocations.load();
     for (auto _ : state) {
         const bool wasPlaying = session.LevelPlaying();
@@ -115,7 +115,9 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
         ++frames;
         if (wasPlaying && session.LevelPlaying()) {
             ++playing;
-            playingAllocations += g_allocations.load() - frameStart;
+            const long long made = g_allocations.load() - frameStart;
+            playingAllocations += made;
+            if (made > 0) ++allocatingFrames;
         }
     }
     const long long allocations = g_allocations.load() - before;
@@ -123,6 +125,8 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
     // Steady play: frames that begin and end inside a level.
     state.counters["allocs_per_playing_frame"] = playing ? double(playingAllocations) / double(playing) : 0.0;
+    // Playing frames that allocate at all (a save, a spawned item's mesh): the rest allocate nothing.
+    state.counters["allocating_playing_frames"] = playing ? double(allocatingFrames) / double(playing) : 0.0;
     state.counters["playing_ratio"] = frames ? double(playing) / double(frames) : 0.0;
     state.counters["end_lines"] = AutoplayStatistics().endLinesReached;
     state.counters["levels_completed"] = AutoplayStatistics().levelsCompleted;

@@ -118,10 +118,14 @@ void NumberMesh::Rebuild() {
     if (MaxWidth > 0.0f && width * scale > MaxWidth) scale = MaxWidth / width;
     float pen = -width * 0.5f;
     const float base = -sheet.ascender * 0.5f;
-    std::vector<glm::vec3> p;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec3> n;
-    std::vector<uint32_t> idx;
+    // Shared scratch: a number painted again allocates nothing.
+    static std::vector<glm::vec3> p, n;
+    static std::vector<glm::vec2> uv;
+    static std::vector<uint32_t> idx;
+    p.clear();
+    n.clear();
+    uv.clear();
+    idx.clear();
     quads_ = 0;
     for (char c : text_) {
         const int i = GlyphIndex(c);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/GameController.h"
@@ -180,14 +181,19 @@ void IceCube::ConsumePlatformEffect(float delay) {
 
 void IceCube::IncreasePlatformEffect() {
     if (AddIceFX && IceComsuptionFXRoot) {
-        GameObject* fx = scene().Instantiate(*AddIceFX, IceComsuptionFXRoot->Position(),
-                                             IceComsuptionFXRoot->Rotation(), IceComsuptionFXRoot);
+        Ref<GameObject>& slot = addIceSparkles_[size_t(nextAddIceSparkle_)];
+        nextAddIceSparkle_ = (nextAddIceSparkle_ + 1) % int(addIceSparkles_.size());
+        GameObject* fx = slot.Get();
+        if (!fx) {
+            fx = scene().Instantiate(*AddIceFX, IceComsuptionFXRoot->Position(),
+                                     IceComsuptionFXRoot->Rotation(), IceComsuptionFXRoot);
+            slot = fx;
+        } else if (ParticleSystem* sparkles = fx->GetComponentInChildren<ParticleSystem>()) {
+            sparkles->Stop(true, StopBehavior::StopEmittingAndClear);
+            sparkles->Play();
+        }
         fx->transform().SetLocalPosition(glm::vec3(0.0f));
         fx->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
-        Ref<GameObject> handle(fx);
-        Tweens::DelayedCall(2.0f, [handle] {
-            if (GameObject* o = handle.Get()) o->scene().Destroy(o);
-        });
     }
     ConsumePlatformEffect(0.0f);
     if (!IceComsuptionFX) return;

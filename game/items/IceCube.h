@@ -2,12 +2,14 @@
 // The ice bucket the rider carries: a stack whose height shows how many units of ice are left for
 // drawing. Collected cubes and the ice item add units, every drawn segment takes one, a ceiling
 // breaks off what rises into it, and at death or the finish the stack shatters or empties.
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Tween.h"
 
@@ -91,6 +93,9 @@ private:
     void SetStackColor(const Color& c);
     void BreakOnFloors();
 
+    // The sparkles of added ice take turns, made on first use.
+    std::array<Ref<GameObject>, 4> addIceSparkles_;
+    int nextAddIceSparkle_ = 0;
     Tween fxFade_;
     Tween stackColorTween_;
     Sequence fxScale_;
