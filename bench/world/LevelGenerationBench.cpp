@@ -1,20 +1,27 @@
 // Cost of building one level while the start screen shows: the previous level is cleared (its
 // objects go at the end of the frame, outside the measure) and the new grid, its pick-up records
-// and its obstacles are made.
+// and its obstacles are made. With the backdrop, also the decor and the look of the level, every
+// build in another mini world than the one before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Files.h"
+#include "engine/io/Settings.h"
 #include "engine/physics2d/Physics2D.h"
 #include "game/content/WorldContent.h"
+#include "game/decor/DecorInstall.h"
 #include "game/items/CollectiblePool.h"
 #include "game/world/WorldBuilder.h"
 #include "game/world/WorldHost.h"
@@ -24,7 +31,7 @@ namespace {
 using namespace vorlin;
 
 struct World {
-    World() {
+    explicit World(bool decor = false) {
         Log::SetEcho(false);
         Application::Instance().Reset();
         std::string error;
@@ -33,6 +40,14 @@ struct World {
             std::abort();
         }
         Scene& scene = Application::Instance().scene();
+        if (decor) {
+            // The settings store writes into a folder of its own.
+            dataDir = std::filesystem::temp_directory_path() / ("vorlin-bench-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(dataDir);
+            DataFolder::SetPath(dataDir.string());
+            Settings::Reload();
+            if (!InstallDecor(scene)) std::abort();
+        }
         scene.CreateGameObject("CollectiblePool")->AddComponent<CollectiblePool>();
         GameObject* go = scene.CreateGameObject("WorldBuilder");
         go->SetActive(false);
@@ -43,7 +58,11 @@ struct World {
         ApplyWorldContent(*wb);
         go->SetActive(true);
     }
-    ~World() { Application::Instance().Reset(); }
+    ~World() {
+        Application::Instance().Reset();
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+    }
+    std::filesystem::path dataDir;
     WorldBuilder* wb = nullptr;
     StandaloneWorldHost* host = nullptr;
 };
@@ -67,6 +86,21 @@ void BM_GenerateLevel(benchmark::State& state) {
 }
 // Level 12 (early), 40 (middle), 81 (full size: five floors of forty columns), 300 (late).
 BENCHMARK(BM_GenerateLevel)->Arg(12)->Arg(40)->Arg(81)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Levels 10, 20, 30, ... in turn: each build makes the backdrop and applies another look.
+void BM_GenerateLevelInNewWorld(benchmark::State& state) {
+    World world(true);
+    int level = 10;
+    for (auto _ : state) {
+        level = level >= 90 ? 10 : level + 10;
+        world.host->levelIdx = level;
+        world.wb->GenerateNextLevel(level);
+        state.PauseTiming();
+        Application::Instance().RunFrame(1.0f / 60.0f);  // the old level and backdrop go
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GenerateLevelInNewWorld)->Unit(benchmark::kMillisecond);
 
 // The rider's ground query on a built level: a circle of radius 0.25 cast 100 units down against
 // "Floor" and "Ramp" within the rider's depth band, from points spread along the level.

@@ -14,6 +14,10 @@ float Cross(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
+struct Vertex {
+    glm::vec2 p, uv;
+};
+
 // Typical top height and amplitude of the three layers, far to near.
 constexpr float kTop[3] = {15.0f, -22.0f, -58.0f};
 constexpr float kAmp[3] = {60.0f, 45.0f, 32.0f};
@@ -202,20 +206,46 @@ void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float 
                    Color tint) {
     if (profile.size() < 2) return;
     const float range = std::max(top - base, 1.0f);
-    auto uv = [&](glm::vec2 p) { return glm::vec2(0.0f, (p.y - base) / range); };
-    auto quad = [&](glm::vec2 a, glm::vec2 b, float bottom) {
-        const glm::vec2 a0(a.x, bottom), b0(b.x, bottom);
-        mesh.Triangle(a0, a, b, z, tint, tint, tint, uv(a0), uv(a), uv(b));
-        mesh.Triangle(a0, b, b0, z, tint, tint, tint, uv(a0), uv(b), uv(b0));
-    };
-    // Short strips from the top line down to its lowest point, then one quad to the base: a
-    // rasteriser does less work on that than on tall slivers. (The layers stand at different
-    // depths, so a farther one cannot stop where a nearer one begins without gaps on screen.)
+    // Row lines every kRowStep up from base; the band line is the highest one below the whole top
+    // line. Cells are shaded at their corners, so the rows carry the gradient and the fog.
     float low = profile.front().y;
     for (const glm::vec2& p : profile) low = std::min(low, p.y);
+    const int rows = std::max(0, int(std::floor((low - base - 0.5f) / kRowStep)));
+    const float band = base + float(rows) * kRowStep;
+    const float bandV = (band - base) / range;
+    auto at = [&](float x, float y) { return Vertex{{x, y}, {bandV, (y - base) / range}}; };
+    auto tri = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
+        mesh.Triangle(a.p, b.p, c.p, z, tint, tint, tint, a.uv, b.uv, c.uv);
+    };
+    // The band: one strip per segment of the top line, from the band line up.
+    for (size_t i = 1; i < profile.size(); ++i) {
+        const glm::vec2 a = profile[i - 1], b = profile[i];
+        if (b.x - a.x <= 1e-4f) continue;
+        tri(at(a.x, band), at(a.x, a.y), at(b.x, b.y));
+        tri(at(a.x, band), at(b.x, b.y), at(b.x, band));
+    }
+    if (rows == 0) return;
+    // Below it, columns about kColumnStep wide that start and end on points of the top line, so
+    // the row under the band can take every strip's corner into its edge: no cracks.
+    std::vector<size_t> columns{0};
     for (size_t i = 1; i < profile.size(); ++i)
-        if (profile[i].x - profile[i - 1].x > 1e-4f) quad(profile[i - 1], profile[i], low);
-    if (base < low) quad({profile.front().x, low}, {profile.back().x, low}, base);
+        if (profile[i].x - profile[columns.back()].x >= kColumnStep || i + 1 == profile.size())
+            columns.push_back(i);
+    for (size_t c = 1; c < columns.size(); ++c) {
+        const float x0 = profile[columns[c - 1]].x, x1 = profile[columns[c]].x;
+        if (x1 - x0 <= 1e-4f) continue;
+        for (int r = 0; r + 1 < rows; ++r) {
+            const float y0 = base + float(r) * kRowStep, y1 = y0 + kRowStep;
+            tri(at(x0, y0), at(x0, y1), at(x1, y1));
+            tri(at(x0, y0), at(x1, y1), at(x1, y0));
+        }
+        // The row under the band: a fan from its lower left corner to the strips' corners.
+        const float y0 = band - kRowStep;
+        const Vertex corner = at(x0, y0);
+        for (size_t i = columns[c - 1] + 1; i <= columns[c]; ++i)
+            tri(corner, at(profile[i - 1].x, band), at(profile[i].x, band));
+        tri(corner, at(x1, band), at(x1, y0));
+    }
 }
 
 void AddCaps(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float z, Color cap, Rng& rng) {

@@ -46,7 +46,10 @@ private:
 std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float halfWidth, Rng& rng);
 // Height of a profile at x (linear between points).
 float ProfileHeight(const std::vector<glm::vec2>& profile, float x);
-// The area under a profile down to base, with v = 0 at base and 1 at top (the gradient's range).
+// The area under a profile down to base, with v = 0 at base and 1 at top (the gradient's range)
+// and u the v of the band line (see the backdrop shader). Rows are kRowStep apart.
+inline constexpr float kRowStep = 30.0f;
+inline constexpr float kColumnStep = 50.0f;
 void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float z,
                    Color tint);
 // Snow or sugar caps on the peaks of a profile that stand out (local maxima).

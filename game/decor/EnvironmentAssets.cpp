@@ -103,12 +103,10 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
     for (int i = 0; i < d.Clouds; ++i)
         art.cloudX.push_back(-kHalfWidth + (float(i) + 0.5f) * (2.0f * kHalfWidth / float(d.Clouds)));
     art.background = std::move(background);
-    art.caps_ = ColourMaterial("Unlit", Color::White(), s.Name + " caps");
-    art.props_ = ColourMaterial("Unlit", Color::White(), s.Name + " props");
     // The backdrop draws after the level's geometry, its props before its silhouettes, so the
     // depth test skips the pixels the tower and the props hide.
-    art.caps_->SetRenderQueue(kPropsQueue);
-    art.props_->SetRenderQueue(kPropsQueue);
+    art.caps_ = ColourMaterial("Decor/Flat", Color::White(), s.Name + " caps");
+    art.props_ = ColourMaterial("Decor/Flat", Color::White(), s.Name + " props");
     art.glow_ = ColourMaterial("Decor/Glow", Color::White(), s.Name + " glow");
     art.cloud_ = ColourMaterial("Decor/Glow", Color::White(), s.Name + " clouds");
     return art;
@@ -277,7 +275,7 @@ std::unique_ptr<Environment> MakeReference(Library& lib) {
             }
         }
     }
-    ref->Background = Material::Create("BackgroundGradient", "Reference background");
+    ref->Background = Material::Create("Decor/Backdrop", "Reference background");
     ref->GroundPlane = ColourMaterial("Unlit", Color(0.85f, 0.92f, 1.0f), "Reference ground");
     ref->GroundPlane->SetInt("_Cull", 0);
     ref->GroundPlane->SetRenderQueue(kGroundQueue);
@@ -289,6 +287,15 @@ std::unique_ptr<Environment> MakeReference(Library& lib) {
 }  // namespace
 
 namespace {
+
+ShaderDescription::Default ColourDefault(const char* name, const Color& c) {
+    ShaderDescription::Default d;
+    d.name = name;
+    d.value.kind = PropertyKind::Color;
+    d.value.v = c.ToVec4();
+    return d;
+}
+
 void MakeGlowShader() {
     ShaderDescription d;
     d.name = "Decor/Glow";
@@ -311,18 +318,88 @@ void main() {
     d.queue = RenderQueue::Transparent;
     d.zWrite = false;
     d.cull = CullMode::Off;
-    ShaderDescription::Default colour;
-    colour.name = "_Color";
-    colour.value.kind = PropertyKind::Color;
-    colour.value.v = glm::vec4(1.0f);
-    d.defaults.push_back(colour);
+    d.defaults.push_back(ColourDefault("_Color", Color::White()));
     Shader::Register(std::move(d));
 }
+
+// The backdrop's silhouettes, shaded at their corners (a software rasteriser then only
+// interpolates): a vertical gradient over v from _ColorDark at the bottom to _ColorLight at the
+// top, _LayeredFogCol pooling towards the bottom (its alpha is the strength), the layer's tint,
+// then the scene's fog. Above the band line (v = u) the gradient runs straight to the top, so the
+// strips of the top line, whatever their height, agree wherever they meet.
+void MakeBackdropShader() {
+    ShaderDescription d;
+    d.name = "Decor/Backdrop";
+    d.vertexSource = R"(
+uniform vec4 _ColorLight;
+uniform vec4 _ColorDark;
+uniform vec4 _LayeredFogCol;
+uniform vec4 _Color;
+out vec3 v_Color;
+vec3 Gradient(float v) {
+    vec3 c = mix(_ColorDark.rgb, _ColorLight.rgb, smoothstep(0.0, 1.0, v));
+    float pool = 1.0 - v;
+    return mix(c, _LayeredFogCol.rgb, clamp(_LayeredFogCol.a * pool * pool, 0.0, 1.0));
+}
+void main() {
+    vec4 view = u_View * (u_Model * vec4(a_Position, 1.0));
+    float v = clamp(a_UV.y, 0.0, 1.0), band = clamp(a_UV.x, 0.0, 0.999);
+    vec3 c = v > band ? mix(Gradient(band), Gradient(1.0), (v - band) / (1.0 - band)) : Gradient(v);
+    c *= _Color.rgb * a_Color.rgb;
+    v_Color = vorlin_ApplyFog(c, u_Orthographic > 0.5 ? -view.z : length(view.xyz));
+    gl_Position = u_Proj * view;
+}
+)";
+    d.fragmentSource = R"(
+in vec3 v_Color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(v_Color + vorlin_Dither(), 1.0);
+}
+)";
+    d.queue = kBackdropQueue;
+    d.cull = CullMode::Off;
+    d.defaults = {ColourDefault("_ColorLight", Color::FromBytes(200, 225, 250)),
+                  ColourDefault("_ColorDark", Color::FromBytes(120, 150, 205)),
+                  ColourDefault("_LayeredFogCol", Color::FromBytes(235, 240, 255, 128)),
+                  ColourDefault("_Color", Color::White())};
+    Shader::Register(std::move(d));
+}
+
+// Props and caps: vertex colour times _Color with the scene's fog, worked out at the corners
+// (the pieces are small next to the fog's distances).
+void MakeFlatShader() {
+    ShaderDescription d;
+    d.name = "Decor/Flat";
+    d.vertexSource = R"(
+uniform vec4 _Color;
+out vec3 v_Color;
+void main() {
+    vec4 view = u_View * (u_Model * vec4(a_Position, 1.0));
+    v_Color = vorlin_ApplyFog(a_Color.rgb * _Color.rgb, u_Orthographic > 0.5 ? -view.z : length(view.xyz));
+    gl_Position = u_Proj * view;
+}
+)";
+    d.fragmentSource = R"(
+in vec3 v_Color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(v_Color, 1.0);
+}
+)";
+    d.queue = kPropsQueue;
+    d.cull = CullMode::Off;
+    d.defaults.push_back(ColourDefault("_Color", Color::White()));
+    Shader::Register(std::move(d));
+}
+
 }  // namespace
 
 void RegisterDecorShaders() {
     static const bool registered = [] {
         MakeGlowShader();
+        MakeBackdropShader();
+        MakeFlatShader();
         return true;
     }();
     (void)registered;
@@ -332,8 +409,7 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& s) {
     RegisterDecorShaders();
     auto env = std::make_unique<Environment>();
     env->Name = s.Name;
-    env->Background = Material::Create("BackgroundGradient", s.Name + " background");
-    env->Background->SetRenderQueue(kBackdropQueue);
+    env->Background = Material::Create("Decor/Backdrop", s.Name + " background");
     env->Background->SetColor("_ColorLight", s.BackgroundLight);
     env->Background->SetColor("_ColorDark", s.BackgroundDark);
     env->Background->SetColor("_LayeredFogCol", s.LayeredFog);

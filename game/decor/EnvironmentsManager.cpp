@@ -19,7 +19,28 @@ void EnvironmentsManager::Awake() {
                                     [this](int idx) { SetEnvironementTest(idx); });
 }
 
+void EnvironmentsManager::Update() {
+    if (pendingId_) WritePendingEnvironmentId();
+}
+
+void EnvironmentsManager::OnApplicationPause(bool paused) {
+    if (paused) WritePendingEnvironmentId();
+}
+
+void EnvironmentsManager::OnApplicationQuit() {
+    WritePendingEnvironmentId();
+}
+
+void EnvironmentsManager::WritePendingEnvironmentId() {
+    if (!pendingId_) return;
+    pendingId_ = false;
+    // Written only when it changes, like any other value of the store.
+    if (!Settings::HasKey(kEnvironmentIdKey) || Settings::GetInt(kEnvironmentIdKey) != pendingIdValue_)
+        Settings::SetInt(kEnvironmentIdKey, pendingIdValue_);
+}
+
 void EnvironmentsManager::OnDestroy() {
+    WritePendingEnvironmentId();
     CommandRegistry::Instance().UnregisterAll(this);
     if (Instance == this) Instance = nullptr;
 }
@@ -45,9 +66,8 @@ void EnvironmentsManager::SetEnvironment(int idx, Environment* overrideEnv) {
         Log::Warning("Environment index {} ignored (expected -1 or more)", idx);
         return;
     }
-    // Written only when it changes: the store writes its file on every change.
-    if (!Settings::HasKey(kEnvironmentIdKey) || Settings::GetInt(kEnvironmentIdKey) != idx)
-        Settings::SetInt(kEnvironmentIdKey, idx);
+    pendingId_ = true;
+    pendingIdValue_ = idx;
     if (idx == -1 || Sets.empty()) return;
     CurrentIndex = idx % int(Sets.size());
     if (Environment* set = Sets[size_t(CurrentIndex)]) SetEnvironment(*set);

@@ -34,6 +34,9 @@ public:
     int AppliedIndex() const;
 
     void Awake() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
     // The level generation's call: the override when one is set, the bonus set on a bonus level,
@@ -46,8 +49,15 @@ public:
 
     Environment* OverrideENV = nullptr;
 
+    // "EnvironmentID" waiting for its write: the store writes its file (and waits for the disk) on
+    // every change, so a level build leaves it to the next frame, or to the quit or pause path.
+    bool EnvironmentIdPending() const { return pendingId_; }
+    void WritePendingEnvironmentId();
+
 private:
     Environment* applied_ = nullptr;
+    bool pendingId_ = false;
+    int pendingIdValue_ = 0;
 };
 
 }  // namespace vorlin

@@ -22,6 +22,7 @@ TEST_F(EnvironmentsManagerTest, MiniWorldPicksItsSetAndWrapsAround) {
         EXPECT_EQ(env->Applied(), env->Sets[size_t(expected)]) << "level " << level;
         EXPECT_EQ(RenderSettings::skybox, env->Sets[size_t(expected)]->Skybox);
         EXPECT_EQ(RenderSettings::fogColor, env->Sets[size_t(expected)]->FogColor);
+        Frame();
         EXPECT_EQ(Settings::GetInt(EnvironmentsManager::kEnvironmentIdKey, -7), level / miniWorldSize);
     }
 }
@@ -29,7 +30,9 @@ TEST_F(EnvironmentsManagerTest, MiniWorldPicksItsSetAndWrapsAround) {
 TEST_F(EnvironmentsManagerTest, BonusAndOverrideLeaveTheIndexAndTheStoreAlone) {
     env->SetEnvironmentForLevel(3, false);
     ASSERT_EQ(env->CurrentIndex, 3);
+    Frame();
     env->SetEnvironmentForLevel(5, true);
+    EXPECT_FALSE(env->EnvironmentIdPending());
     EXPECT_EQ(env->Applied(), env->BonusSet);
     EXPECT_TRUE(env->AppliedBonus());
     EXPECT_EQ(env->CurrentIndex, 3);
@@ -48,6 +51,38 @@ TEST_F(EnvironmentsManagerTest, BonusAndOverrideLeaveTheIndexAndTheStoreAlone) {
     EXPECT_EQ(env->CurrentIndex, 5);
     env->SetEnvironementTest(int(env->Sets.size()));
     EXPECT_EQ(env->OverrideENV, nullptr);
+}
+
+// The store writes its file and waits for the disk on every change: a level build that changes
+// the mini world leaves "EnvironmentID" to the next frame, and a scene or app that goes before
+// that frame still writes it.
+TEST_F(EnvironmentsManagerTest, EnvironmentIdIsWrittenAfterTheBuildNotDuringIt) {
+    auto stored = [] {
+        Settings::Reload();  // what the file holds
+        return Settings::GetInt(EnvironmentsManager::kEnvironmentIdKey, -7);
+    };
+    env->SetEnvironmentForLevel(2, false);
+    EXPECT_EQ(stored(), -7);
+    Frame();
+    EXPECT_EQ(stored(), 2);
+
+    const auto written = std::filesystem::last_write_time(Settings::FilePath());
+    env->SetEnvironmentForLevel(2, false);
+    Frame();
+    EXPECT_EQ(std::filesystem::last_write_time(Settings::FilePath()), written)
+        << "an unchanged id is not written";
+
+    env->SetEnvironmentForLevel(4, false);
+    env->OnApplicationPause(true);
+    EXPECT_EQ(stored(), 4);
+
+    env->SetEnvironmentForLevel(6, false);
+    env->OnApplicationQuit();
+    EXPECT_EQ(stored(), 6);
+
+    env->SetEnvironmentForLevel(7, false);
+    Application::Instance().Reset();  // the scene goes before another frame
+    EXPECT_EQ(stored(), 7);
 }
 
 // Everything carrying the reference look takes the applied look's materials; other materials,
