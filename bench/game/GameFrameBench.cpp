@@ -2,11 +2,15 @@
 // size and at a phone's. The software rasteriser runs on this thread (LP_NUM_THREADS=0 unless
 // set), so the CPU time per frame includes its pixels; every frame is finished before the next.
 // The third argument shows (1) or hides (0) the backdrop, whose cost is the difference.
+// BM_BackdropCost shows and hides it on alternate frames, so both halves see the same load on a
+// shared machine; backdrop_ms is the difference of the two medians of thread CPU time.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "bench/game/PlaySession.h"
@@ -60,5 +64,51 @@ BENCHMARK(BM_RenderedGameFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+static double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+static double Median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+static void BM_BackdropCost(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    PlaySession session(int(state.range(0)), 540, 960);
+    if (!session.StartGame() || !DecorBuilder::Instance) {
+        state.SkipWithError("the game scene did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) session.Frame();
+    glFinish();
+    std::vector<double> shown, hidden;
+    shown.reserve(4096);
+    hidden.reserve(4096);
+    // Its renderers are switched, not its objects: the pieces keep their place and their state.
+    std::vector<MeshRenderer*> renderers;
+    DecorBuilder::Instance->gameObject().GetComponentsInChildren<MeshRenderer>(renderers, true);
+    for (auto _ : state) {
+        for (bool on : {true, false}) {
+            for (MeshRenderer* r : renderers) r->SetEnabled(on);
+            const double t0 = ThreadMs();
+            session.Frame();
+            glFinish();
+            (on ? shown : hidden).push_back(ThreadMs() - t0);
+        }
+    }
+    for (MeshRenderer* r : renderers) r->SetEnabled(true);
+    const double s = Median(shown), h = Median(hidden);
+    state.counters["shown_ms"] = s;
+    state.counters["hidden_ms"] = h;
+    state.counters["backdrop_ms"] = s - h;
+}
+// From level indices 1 (dawn peaks) and 31 (night spires, with the aurora and stars), 540 x 960.
+BENCHMARK(BM_BackdropCost)->Arg(1)->Arg(31)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

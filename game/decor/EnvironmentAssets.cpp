@@ -276,7 +276,7 @@ std::unique_ptr<Environment> MakeReference(Library& lib) {
         }
     }
     ref->Background = Material::Create("Decor/Backdrop", "Reference background");
-    ref->GroundPlane = ColourMaterial("Unlit", Color(0.85f, 0.92f, 1.0f), "Reference ground");
+    ref->GroundPlane = ColourMaterial("Decor/Flat", Color(0.85f, 0.92f, 1.0f), "Reference ground");
     ref->GroundPlane->SetInt("_Cull", 0);
     ref->GroundPlane->SetRenderQueue(kGroundQueue);
     ref->Skybox = Material::Create("Sky", "Reference sky");
@@ -413,7 +413,8 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& s) {
     env->Background->SetColor("_ColorLight", s.BackgroundLight);
     env->Background->SetColor("_ColorDark", s.BackgroundDark);
     env->Background->SetColor("_LayeredFogCol", s.LayeredFog);
-    env->GroundPlane = ColourMaterial("Unlit", s.Ground, s.Name + " ground");
+    // Fogged at its corners: the plane lies 500 below the floors, beyond the fog's end.
+    env->GroundPlane = ColourMaterial("Decor/Flat", s.Ground, s.Name + " ground");
     env->GroundPlane->SetInt("_Cull", 0);
     env->GroundPlane->SetRenderQueue(kGroundQueue);  // far below: shaded only where nothing else is
     env->CubeTop = ColourMaterial("Lit", s.CubeTop, s.Name + " platform top");
