@@ -103,6 +103,7 @@ MissionTile& BuildMissionRow(RectTransform& content, int id, float y) {
     claimed.raycastTarget = false;
     tile->ClaimedBG = &claimed.gameObject();
     Image& check = IconImage(r, "CheckPicto", Icon::Tick, kRight, glm::vec2(-110, 0), 130);
+    check.color = st.Play;
     tile->CheckPicto = &check.gameObject();
     return *tile;
 }
@@ -110,7 +111,7 @@ MissionTile& BuildMissionRow(RectTransform& content, int id, float y) {
 void BuildMissionPopup(RectTransform& popupRoot) {
     const UiStyle& st = UiStyle::Get();
     PopupFrame f =
-        MakePopupFrame(popupRoot, "DailyMissionPopup", glm::vec2(960, 1480), UiText::Get("DailyMissions"));
+        MakePopupFrame(popupRoot, "DailyMissionPopup", glm::vec2(960, 1400), UiText::Get("DailyMissions"));
     RectTransform& c = *f.content;
     auto* popup = f.root->AddComponent<DailyMissionPopup>();
     popup->Root = &c.gameObject();
@@ -166,7 +167,7 @@ void BuildMissionPopup(RectTransform& popupRoot) {
 RewardTile& BuildRewardTile(RectTransform& content, int id) {
     const UiStyle& st = UiStyle::Get();
     RectTransform& root = Node(content, "Day" + std::to_string(id + 1), kCenter,
-                               glm::vec2(-300.0f + 300.0f * float(id), 60), glm::vec2(280, 460));
+                               glm::vec2(-300.0f + 300.0f * float(id), 120), glm::vec2(280, 460));
     auto* tile = root.gameObject().AddComponent<RewardTile>();
     tile->Id = id;
     tile->Root = &root.gameObject();
@@ -211,6 +212,7 @@ RewardTile& BuildRewardTile(RectTransform& content, int id) {
         &Label(skin, "SkinText", "", kBottom, glm::vec2(0, -60), glm::vec2(260, 70), Headline(44));
 
     Image& check = IconImage(f, "Check", Icon::Tick, kCenter, glm::vec2(0, 10), 190);
+    check.color = st.Play;
     check.raycastTarget = false;
     tile->Check = &check.gameObject();
     return *tile;
@@ -225,11 +227,11 @@ void BuildRewardPopup(RectTransform& popupRoot) {
     popup->Root = &c.gameObject();
     popup->TitleText = Ribbon(c);
     for (int i = 0; i < 3; ++i) popup->Tiles[i] = &BuildRewardTile(c, i);
-    Image& rarity = RarityBadge(c, kCenter, glm::vec2(300, -200), &popup->Raritytext);
+    Image& rarity = RarityBadge(c, kCenter, glm::vec2(300, -140), &popup->Raritytext);
     popup->RarityBox = &rarity;
-    popup->NextRewardTimer = &Label(c, "NextRewardTimer", "", kBottom, glm::vec2(0, 280), glm::vec2(880, 80),
+    popup->NextRewardTimer = &Label(c, "NextRewardTimer", "", kBottom, glm::vec2(0, 300), glm::vec2(880, 80),
                                     Body(46, st.TextDark));
-    CustomButton& claim = Button(c, "NextRewardButton", kBottom, glm::vec2(0, 140), glm::vec2(560, 170),
+    CustomButton& claim = Button(c, "NextRewardButton", kBottom, glm::vec2(0, 150), glm::vec2(560, 170),
                                  Style(st.Play, st.PlayShade, 60));
     popup->NextRewardButtonTimer =
         &ButtonLabel(RectTransform::Of(claim.gameObject()), UiText::Get("Claim"), 64, Icon::Coin, true);
