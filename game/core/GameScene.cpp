@@ -27,6 +27,7 @@
 #include "game/publisher/KxManager.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/services/AdsManager.h"
+#include "game/services/InternetTime.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/SoundCatalogue.h"
 #include "game/shop/ChestRoomWiring.h"
@@ -131,10 +132,11 @@ void BuildGameScene(Scene& scene) {
     InstallColorTool(scene, ui);
     InstallShop(scene, loop);
     InstallChestRoom(ui);
-    InstallDaily(scene, ui, loop, notifications);
+    DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
     InstallCodes(scene);
     InstallOnlineReward(scene, ui, loop);
     InstallInternetTime(scene, loop);
+    if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);
     AddStartScreenDumpSection(ui, loop);
     InstallTutorial(scene, loop, drawer.hooks);
     WireTutorialToWorld(world.hooks);

@@ -13,6 +13,7 @@
 #include "game/daily/DailyNotifications.h"
 #include "game/daily/DailyPopups.h"
 #include "game/daily/DailyRewardPopup.h"
+#include "game/services/InternetTime.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinRules.h"
 #include "game/ui/UIController.h"
@@ -59,7 +60,23 @@ void FillServices(DailyMissionServices& s, Rng& rng, bool rewards) {
     };
 }
 
+class InternetTimeSource : public TimeSource {
+public:
+    explicit InternetTimeSource(InternetTime& internet) : internet_(internet) {}
+    std::optional<DateTime> Now() override {
+        if (std::optional<DateTime> t = internet_.GetInternetTime()) return t;
+        return DateTime::Now();
+    }
+
+private:
+    InternetTime& internet_;
+};
+
 }  // namespace
+
+void UseInternetClock(DailyManager& daily, InternetTime& internet) {
+    daily.clock.SetSource(std::make_unique<InternetTimeSource>(internet));
+}
 
 void DailyManager::Awake() {
     Instance = this;

@@ -12,6 +12,7 @@
 namespace vorlin {
 
 class FrameLoop;
+class InternetTime;
 class NotificationManager;
 class Scene;
 class UIController;
@@ -42,5 +43,7 @@ private:
 // the notifications it leaves when the app goes away.
 DailyManager& InstallDaily(Scene& scene, UIController& ui, FrameLoop& loop,
                            NotificationManager& notifications);
+// The daily clock reads the internet clock once it is synchronised, the device clock until then.
+void UseInternetClock(DailyManager& daily, InternetTime& internet);
 
 }  // namespace vorlin
