@@ -21,6 +21,8 @@ namespace vorlin {
 
 // "Sun, 06 Nov 1994 08:49:37 GMT" (the form servers send) as a UTC time; nothing for any other text.
 std::optional<DateTime> ParseHttpDate(std::string_view text);
+// An http:// or https:// address without blanks, under 512 characters.
+bool IsWebAddress(const std::string& s);
 
 struct InternetTimeConfig {
     std::vector<std::string> sites;
@@ -40,6 +42,8 @@ public:
     static inline InternetTime* Instance = nullptr;
 
     bool UseMachineTime = false;
+    // "Not synchronised" is said once per run of the app, across scene loads.
+    static inline bool OfflineNoticeGiven = false;
     // Whether the device has a network; the desktop says no when VORLIN_OFFLINE is set (tests).
     bool (*NetworkReachable)() = DeviceHasNetwork;
     static bool DeviceHasNetwork();
@@ -86,7 +90,6 @@ private:
     bool loading_ = false;
     int64_t ticksOffset_ = 0;
     double retryAt_ = -1.0;  // real time of the pending retry; negative for none
-    bool saidOffline_ = false;
     std::string lastSite_;
     int attemptsMade_ = 0;
     std::shared_ptr<Job> job_;

@@ -197,6 +197,7 @@ public:
     void OnStartScreenClicked(bool revived);
     void OnNewWorldUnlockClicked();
     void RefreshIncrementalButtons();
+    void RefreshUpgradeStates();
     void PopStartButtons(float duration);
     void CollapseStartButtons(float duration);
     // The chain's last step ("Menu", "NewWorld", "Egg", "DailyRewards", "DailyMissions",

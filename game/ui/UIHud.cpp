@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameController.h"
+#include "game/ui/IncrementalButton.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
@@ -38,16 +39,25 @@ void UIController::RefreshCurrency(int value) {
     currencyCount_.Kill();
     currencyShown_ = float(value);
     if (r_.CurrencyText) r_.CurrencyText->SetText(std::to_string(value));
+    RefreshUpgradeStates();
+}
+
+// The upgrade buttons follow the coins (affordable or not) wherever they changed.
+void UIController::RefreshUpgradeStates() {
+    for (IncrementalButton* b : r_.IncrementalButtons) b->Refresh();
 }
 
 void UIController::RefreshCurrencySmooth(float from, float to, float duration) {
     currencyCount_.Kill();
     currencyShown_ = from;
     Text* text = r_.CurrencyText;
-    currencyCount_ = Tweens::Value(from, to, duration, [this, text](float v) {
-                         currencyShown_ = v;
-                         if (text) text->SetText(std::to_string(int(std::floor(v))));
-                     }).SetLink(*this);
+    currencyCount_ = Tweens::Value(from, to, duration,
+                                   [this, text](float v) {
+                                       currencyShown_ = v;
+                                       if (text) text->SetText(std::to_string(int(std::floor(v))));
+                                   })
+                         .SetLink(*this)
+                         .OnComplete([this] { RefreshUpgradeStates(); });
     if (text) text->SetText(std::to_string(int(std::floor(from))));
 }
 

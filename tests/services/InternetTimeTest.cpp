@@ -99,6 +99,10 @@ std::string RefusedUrl() {
 
 class InternetTimeTest : public ServicesFixture {
 public:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        InternetTime::OfflineNoticeGiven = false;
+    }
     InternetTime& Clock(const std::vector<std::string>& sites) {
         GameObject* o = scene().CreateGameObject("InternetTime");
         o->SetActive(false);
