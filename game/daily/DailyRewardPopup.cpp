@@ -86,7 +86,8 @@ void RewardTile::Refresh() {
     if (showSkin) {
         ShowInBooth(*skin, RewardBG, SkinPicture);
         if (SkinText) SkinText->SetText(UiText::Get(skin->NameLocKey));
-    } else if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance; booth && reward.SkinGift) {
+    } else if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance; booth && Popup && Popup->Shown()) {
+        // Only while the booth is this popup's: the start screen's look leaves another's alone.
         booth->Close3DSkin();
     }
     SetShown(SkinReward, showSkin);

@@ -11,6 +11,8 @@
 #include "game/daily/DailyRewardPopup.h"
 #include "game/daily/GameClock.h"
 #include "game/shop/NewSkinPopUp.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/SkinPhotoBooth.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RewardPopups.h"
 #include "game/ui/StartMenu.h"
@@ -216,6 +218,17 @@ TEST_F(DailyPopupsTest, RewardDaysAreClaimedInOrderAndADayOnceOfferedStaysOpen) 
     EXPECT_FALSE(p.Shown());
     const nlohmann::json daily = nlohmann::json::parse(StateDump::Json())["daily"];
     EXPECT_EQ(daily["popups"]["rewardTilesClaimable"], nlohmann::json::parse("[false,false,false]"));
+}
+
+TEST_F(DailyPopupsTest, TheStartScreenLookingAtTheRewardsLeavesThePhotoBoothAlone) {
+    StartAtLevel(4);
+    ShopManager& shop = *ShopManager::Instance;
+    SkinObject* skin = shop.CharacterSkinNamed("Viking");
+    ASSERT_NE(skin, nullptr);
+    SkinPhotoBooth::Instance->Display3DSkin(*skin, Color::White(), Skin3DDiplayMode::Fiesta);
+    DailyRewardPopup::Instance->IsRewardToClaim(true);
+    ui().ShowScreen(ScreenType::StartScreen, false, true);
+    EXPECT_EQ(SkinPhotoBooth::Instance->Shown(), "Viking");
 }
 
 }  // namespace
