@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Font.h"
 #include "game/character/RiderWiring.h"
 #include "game/content/WorldContent.h"
@@ -100,9 +101,13 @@ void BuildViewAndLight(Scene& scene) {
     sky->SetColor("_Color5", Color(0.96f, 0.98f, 1.00f, 1.0f));
     RenderSettings::skybox = sky;
 }
+constexpr int kGameTweenCapacity = 500;
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
+    // A level's end (coins flying, panels waving, the end screen sliding in) runs up to about 360
+    // tweens at once; the pool is made that large before play so it never grows inside a frame.
+    Tweens::SetTweensCapacity(kGameTweenCapacity, Tweens::kDefaultSequenceCapacity);
     BuildViewAndLight(scene);
     InstallServices(scene);
     NotificationManager& notifications = InstallNotifications(scene);
