@@ -139,8 +139,6 @@ int main(int argc, char** argv) {
             console = std::make_unique<DebugConsole>(*window);
             console->Attach(app);
         }
-        GameHooks::ScreenWidth = [] { return float(Screen::width()); };
-        GameHooks::ScreenHeight = [] { return float(Screen::height()); };
     } else if (wantScreenshot) {
         std::fprintf(
             stderr,
@@ -161,7 +159,7 @@ int main(int argc, char** argv) {
         InstallLevelQa(qa);
     }
     if (options->autoplay || options->qa) InstallAutoplay();
-    RegisterGameScenes(app.scene(), LoadingBar::Shown);
+    RegisterGameScenes(app.scene(), LoadingBar::Shown, app.headless ? GameScreen::Phone : GameScreen::Window);
     app.scene().LoadScene(0);
 
     int frames = options->frames;

@@ -104,7 +104,7 @@ public:
                 current_.iceLeft = IceCube::Instance->PlateformCapacity();
             if (attemptFrames_ == kMaxAttemptFrames) {
                 AddDeath("Timeout");
-                GameHooks::KillRider();
+                ControllerHooks().KillRider();
                 gc->LevelFailed();
             }
             return;

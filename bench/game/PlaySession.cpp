@@ -62,8 +62,6 @@ PlaySession::PlaySession(int level, int width, int height) : level_(level) {
         window_->Attach(app);
         renderer_ = std::make_unique<RenderSystem>();
         app.AddSystem(renderer_.get(), 0);
-        GameHooks::ScreenWidth = [] { return float(Screen::width()); };
-        GameHooks::ScreenHeight = [] { return float(Screen::height()); };
     }
 }
 
@@ -82,7 +80,7 @@ PlaySession::~PlaySession() {
 
 bool PlaySession::StartGame(int maxFrames) {
     Application& app = Application::Instance();
-    RegisterGameScenes(app.scene());
+    RegisterGameScenes(app.scene(), LoadingBar::Skipped, window_ ? GameScreen::Window : GameScreen::Phone);
     app.scene().LoadScene(0);
     for (int i = 0; i < maxFrames && !(app.scene().BuildIndex() == 1 && GameController::Instance); ++i)
         Frame();

@@ -576,12 +576,12 @@ void CharacterController::ToggleBoostVisuals(bool boost) {
             hooks.PlayBoostMusic(0.3f);
             _musicPlaying = true;
             hooks.StopPublisherAudio();
-            GameHooks::PlayAmbience(false);
+            ControllerHooks().PlayAmbience(false);
             musicTimer_.Kill();
             musicTimer_ = Tweens::DelayedCall(10.0f, [this] {
                               _musicPlaying = false;
                               if (LevelPlaying()) {
-                                  GameHooks::PlayAmbience(true);
+                                  ControllerHooks().PlayAmbience(true);
                                   hooks.PlayMusic("bgm", 0.75f);
                               }
                           }).SetLink(*this);
@@ -620,7 +620,7 @@ void CharacterController::StopBoostMusic() {
         _musicPlaying = false;
         musicTimer_.Kill();
     }
-    if (!_passedTheEnd && LevelPlaying()) GameHooks::PlayAmbience(true);
+    if (!_passedTheEnd && LevelPlaying()) ControllerHooks().PlayAmbience(true);
 }
 
 void CharacterController::SpawnKeyFX() {

@@ -46,6 +46,34 @@ Ref<GameObject> CreateRider(FrameLoop* loop, const glm::vec3& position, float ca
     return go;
 }
 
+// The controller's rider and camera calls.
+void WireRiderToController(GameHooks& game) {
+    game.CreateRider = [](const glm::vec3& position, float capacity) {
+        return CreateRider(FrameLoop::Instance, position, capacity);
+    };
+    game.RiderStartRunning = [] {
+        if (CharacterController* r = CurrentRider()) {
+            r->LaserFXEnabled = true;
+            r->Run();
+        }
+    };
+    game.KillRider = [] {
+        if (CharacterController* r = CurrentRider()) r->Die();
+    };
+    game.ApplyRiderScale = [](float) {
+        if (CharacterController* r = CurrentRider()) r->SetScale();
+    };
+    game.CameraToGameMode = [](bool transition) {
+        if (CameraRig* rig = CameraRig::Instance()) rig->GoToGameMode(transition ? 1.0f : 0.0f);
+    };
+    game.ResetCameraSpeedEffects = [] {
+        if (CameraRig* rig = CameraRig::Instance()) rig->ResetSpeedFXs();
+    };
+    game.SetMainCameraFieldOfView = [](float fov) {
+        if (CameraRig* rig = CameraRig::Instance(); rig && rig->Camera) rig->Camera->fieldOfView = fov;
+    };
+}
+
 }  // namespace
 
 CharacterController& BuildRider(GameObject& root, const RiderLook& look) {
@@ -71,30 +99,7 @@ FrameLoop& InstallRiderSystems(GameObject& controllerObject) {
     if (GameController::Instance && CameraRig::Instance() && CameraRig::Instance()->Camera)
         CameraRig::Instance()->Camera->fieldOfView = GameController::Instance->MainCameraFieldOfView;
 
-    GameHooks::CreateRider = [](const glm::vec3& position, float capacity) {
-        return CreateRider(FrameLoop::Instance, position, capacity);
-    };
-    GameHooks::RiderStartRunning = [] {
-        if (CharacterController* r = CurrentRider()) {
-            r->LaserFXEnabled = true;
-            r->Run();
-        }
-    };
-    GameHooks::KillRider = [] {
-        if (CharacterController* r = CurrentRider()) r->Die();
-    };
-    GameHooks::ApplyRiderScale = [](float) {
-        if (CharacterController* r = CurrentRider()) r->SetScale();
-    };
-    GameHooks::CameraToGameMode = [](bool transition) {
-        if (CameraRig* rig = CameraRig::Instance()) rig->GoToGameMode(transition ? 1.0f : 0.0f);
-    };
-    GameHooks::ResetCameraSpeedEffects = [] {
-        if (CameraRig* rig = CameraRig::Instance()) rig->ResetSpeedFXs();
-    };
-    GameHooks::SetMainCameraFieldOfView = [](float fov) {
-        if (CameraRig* rig = CameraRig::Instance(); rig && rig->Camera) rig->Camera->fieldOfView = fov;
-    };
+    if (auto* gc = controllerObject.GetComponent<GameController>()) WireRiderToController(gc->hooks);
     WireRampsToRider(loop.riderHooks);
     WireIceBucket(loop.riderHooks);
     return loop;

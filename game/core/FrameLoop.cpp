@@ -29,7 +29,9 @@ void FrameLoop::Awake() {
     StateDump::RegisterCommand(this);
     CommandRegistry::Instance().Add(this, "SetDrawTimeScale", [this](float value) {
         const float clamped = std::clamp(value, kMinDrawTimeScale, 1.0f);
-        if (clamped != value) Log::Warning("SetDrawTimeScale {} is outside [{}, 1]; {} is used", value, kMinDrawTimeScale, clamped);
+        if (clamped != value)
+            Log::Warning("SetDrawTimeScale {} is outside [{}, 1]; {} is used", value, kMinDrawTimeScale,
+                         clamped);
         DrawTimeScale = clamped;
     });
 }
@@ -221,9 +223,10 @@ void FrameLoop::OnShopClosed() {
 FrameLoop& InstallFrameLoop(GameObject& controllerObject) {
     FrameLoop* loop = controllerObject.GetComponent<FrameLoop>();
     if (!loop) loop = controllerObject.AddComponent<FrameLoop>();
-    GameHooks::OpenFirstColumnWindow = [] {
-        if (FrameLoop::Instance) FrameLoop::Instance->OpenFirstColumnWindow();
-    };
+    if (auto* gc = controllerObject.GetComponent<GameController>())
+        gc->hooks.OpenFirstColumnWindow = [] {
+            if (FrameLoop::Instance) FrameLoop::Instance->OpenFirstColumnWindow();
+        };
     return *loop;
 }
 

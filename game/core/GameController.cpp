@@ -18,6 +18,11 @@
 
 namespace vorlin {
 
+const GameHooks& ControllerHooks() {
+    static const GameHooks none;
+    return GameController::Instance ? GameController::Instance->hooks : none;
+}
+
 GameController::GameController() = default;
 GameController::~GameController() = default;
 
@@ -36,43 +41,42 @@ void GameController::Awake() {
     std::string error;
     if (!IncrementalsConfig::Load(IncrementalData, error))
         Log::Warning("{}; the incrementals keep their defaults", error);
-    MainCameraFieldOfView = FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
-    GameHooks::SetMainCameraFieldOfView(MainCameraFieldOfView);
+    MainCameraFieldOfView = FieldOfViewForScreen(hooks.ScreenWidth(), hooks.ScreenHeight());
+    hooks.SetMainCameraFieldOfView(MainCameraFieldOfView);
 }
 
 void GameController::Start() {
-    GameHooks::KeepScreenAwake();
+    hooks.KeepScreenAwake();
     Time::SetTargetFrameRate(60);
     LoadSave();
     RegisterDebugCommands();
-    GameHooks::MarkUiInitialized();
+    hooks.MarkUiInitialized();
     OnInitialized();
-    GameHooks::SetMultiTouch(false);
+    hooks.SetMultiTouch(false);
 }
 
 void GameController::OnInitialized() {
     GameManager<VorlinSave>::OnInitialized();
     VorlinSave& s = Save();
     if (s.UnlockedCharacterSkins.empty()) {
-        std::string name = GameHooks::ValidateCharacterSkin(StartCharacterSkinName);
+        std::string name = hooks.ValidateCharacterSkin(StartCharacterSkinName);
         if (name.empty()) name = "Base";
         s.UnlockedCharacterSkins.push_back(name);
         s.SelectedCharacterSkin = name;
     }
     if (s.UnlockedRampSkins.empty()) {
-        std::string name = GameHooks::ValidateRampSkin(StartRampName);
+        std::string name = hooks.ValidateRampSkin(StartRampName);
         if (name.empty()) name = "Ice";
         s.UnlockedRampSkins.push_back(name);
         s.SelectedRampSkin = name;
     }
-    GameHooks::LocalizePrompts();
     CheckOfflineEarnings();
     Tweens::SetTweensCapacity(200, 200);
-    GameHooks::ApplyCharacterSkin(s.SelectedCharacterSkin);
-    GameHooks::ApplyRampSkin(s.SelectedRampSkin);
+    hooks.ApplyCharacterSkin(s.SelectedCharacterSkin);
+    hooks.ApplyRampSkin(s.SelectedRampSkin);
     GenerateCurrentLevel();
-    GameHooks::SetDrawingPlane(glm::vec3(0, 0, 1));
-    GameHooks::InitScreens();
+    hooks.SetDrawingPlane(glm::vec3(0, 0, 1));
+    hooks.InitScreens();
     IsInitialized = true;
     s.NotSeenRVThisSession = false;
     s.CurrentSessionStart = DateTime::Now();
@@ -91,12 +95,12 @@ void GameController::OnInitialized() {
 
 void GameController::CheckSettingsValue() {
     const GenericSaveBase& whole = *GetSave();
-    GameHooks::SetSoundMuted(!whole.SoundActive);
+    hooks.SetSoundMuted(!whole.SoundActive);
     if (whole.MusicActive) {
-        GameHooks::SetMusicMuted(false);
+        hooks.SetMusicMuted(false);
     } else {
         TrackingManager::LogAppEvent("MusicMuted");
-        GameHooks::SetMusicMuted(true);
+        hooks.SetMusicMuted(true);
     }
 }
 
@@ -120,13 +124,13 @@ void GameController::OnDestroy() {
 
 int GameController::CharacterSkinCost() const {
     if (CharacterSkinCosts.empty()) return 0;
-    const int i = std::clamp(GameHooks::ShopPanelIndex(), 0, std::min(2, int(CharacterSkinCosts.size()) - 1));
+    const int i = std::clamp(hooks.ShopPanelIndex(), 0, std::min(2, int(CharacterSkinCosts.size()) - 1));
     return CharacterSkinCosts[size_t(i)];
 }
 
 int GameController::RampSkinCost() const {
     if (RampSkinCosts.empty()) return 0;
-    const int i = std::clamp(GameHooks::ShopPanelIndex(), 0, std::min(2, int(RampSkinCosts.size()) - 1));
+    const int i = std::clamp(hooks.ShopPanelIndex(), 0, std::min(2, int(RampSkinCosts.size()) - 1));
     return RampSkinCosts[size_t(i)];
 }
 
@@ -149,26 +153,25 @@ void GameController::StartLevel(bool revived) {
     TrackingManager::LogAppEvent("PlayWithSkin", std::nullopt,
                                  {{"Character", s.SelectedCharacterSkin}, {"Ramp", s.SelectedRampSkin}});
     TrackingManager::LogAppEvent("levelStarted", float(s.LevelIdx), {{"Level", s.LevelIdx}});
-    if (UseStartCamera) GameHooks::CameraToGameMode(true);
-    GameHooks::ResetCameraSpeedEffects();
-    if (GenerationByColumn && !revived && !IsTutoLevel()) GameHooks::OpenFirstColumnWindow();
-    GameHooks::ResetEndWave();
-    GameHooks::ResetMinimap();
+    if (UseStartCamera) hooks.CameraToGameMode(true);
+    hooks.ResetCameraSpeedEffects();
+    if (GenerationByColumn && !revived && !IsTutoLevel()) hooks.OpenFirstColumnWindow();
+    hooks.ResetEndWave();
     _isDrawingReady = _isDrawing = _validateEndScore = _isDrawFinish = false;
     _finishRampPosMultiplicator = _finishRampOffsetMult = 0;
     _numBlockCollected = 0;
     JumpForceAdderRatio = 0.5f;
     if (s.LevelIdx % 5 == 0) s.KeyGivenThisWorld = 0;
     IsLevelPlaying = true;
-    GameHooks::PlayAmbience(true);
-    GameHooks::RiderStartRunning();
+    hooks.PlayAmbience(true);
+    hooks.RiderStartRunning();
     s_RampCounters = {0, 0};
     _ramps.clear();
     PlayerCrossTheLine = false;
     _spawnedRampDonut = false;
     if (!revived) _keyRemainingCooldown = Random::Range(LevelStartKeyMinCooldown, LevelStartKeyMaxCooldown);
-    if (IsTutoLevel()) GameHooks::PrepareFirstTutorialVideo();
-    if (NewGpeTuto && !revived && !IsBonusLevel) GameHooks::ShowGameplayTutorialVideoAfterOneSecond();
+    if (IsTutoLevel()) hooks.PrepareFirstTutorialVideo();
+    if (NewGpeTuto && !revived && !IsBonusLevel) hooks.ShowGameplayTutorialVideoAfterOneSecond();
     if (revived) {
         CurrentTimeScale = 0.3f;
         Tweens::To([this] { return CurrentTimeScale; }, [this](float v) { CurrentTimeScale = v; }, 1.0f, 0.3f)
@@ -185,7 +188,7 @@ void GameController::LevelComplete(float score) {
         s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
     TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx),
                                  {{"Level", level}, {"Attempts", _currentLevelAttempts}});
-    GameHooks::IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
+    hooks.IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
     // Scores become coins and high scores as integers: keep them where that conversion is defined.
     const float maxScore = float(SaveLimits::kMaxCurrency);
     LastScore = std::isfinite(score) ? std::clamp(score, -maxScore, maxScore) : 0.0f;
@@ -195,7 +198,7 @@ void GameController::LevelComplete(float score) {
     else if (!IsBonusLevel)
         Log::Info("Level {} is the last one; it is played again", s.LevelIdx + 1);
     IsLevelPlaying = false;
-    GameHooks::PlayAmbience(false);
+    hooks.PlayAmbience(false);
     SaveGame();
     OnLevelEnded.Invoke(score > 3 ? 3.0f : 1.0f);
     Kx::TjManager::Instance().FinishLevel("L_" + std::to_string(s.LevelIdx), "");
@@ -204,7 +207,7 @@ void GameController::LevelComplete(float score) {
 void GameController::LevelFailed() {
     VorlinSave& s = Save();
     _currentLevelAttempts++;
-    GameHooks::PlayAmbience(false);
+    hooks.PlayAmbience(false);
     Time::SetTimeScale(1.0f);
     Dimensions dims;
     if (s.LevelIdx <= 400) {
@@ -221,16 +224,16 @@ void GameController::LevelFailed() {
 
 void GameController::RestartGame() {
     if (restartRemaining_ >= 0.0f) return;  // a restart is already on its way
-    GameHooks::KillRider();
+    hooks.KillRider();
     _currentLevelAttempts++;
-    GameHooks::PlayAmbience(false);
+    hooks.PlayAmbience(false);
     CreateSameLevel = true;
     IsLevelPlaying = false;
-    GameHooks::ResetItemState();
-    GameHooks::ResetTutorialZones();
+    hooks.ResetItemState();
+    hooks.ResetTutorialZones();
     CurrentTimeScale = 1.0f;
     Time::SetTimeScale(1.0f);
-    GameHooks::CloseTutorialVideo();
+    hooks.CloseTutorialVideo();
     restartRemaining_ = 2.0f;
 }
 
@@ -254,8 +257,8 @@ void GameController::UpdateTimers() {
 }
 
 void GameController::OnEndScreenClicked(ScreenType screen) {
-    GameHooks::SkipEndMusicIntro(8.0f);
-    GameHooks::ShowScreen(screen, screen == ScreenType::StartScreen);
+    hooks.SkipEndMusicIntro(8.0f);
+    hooks.ShowScreen(screen, screen == ScreenType::StartScreen);
     GenerateCurrentLevel();
 }
 
@@ -277,7 +280,7 @@ void GameController::GenerateCurrentLevel() {
 void GameController::BonusLevel() {
     IsBonusLevel = true;
     GenerateCurrentLevel();
-    GameHooks::InitScorePanels();
+    hooks.InitScorePanels();
 }
 
 void GameController::SetSaveLevel(int levelIndex) {
@@ -288,12 +291,12 @@ void GameController::SetSaveLevel(int levelIndex) {
     }
     Save().LevelIdx = levelIndex;
     GenerateCurrentLevel();
-    GameHooks::InitScorePanels();
+    hooks.InitScorePanels();
 }
 
 void GameController::PlayLevel() {
     if (IsLevelPlaying) return;
-    GameHooks::ShowScreen(ScreenType::GameScreen, false);
+    hooks.ShowScreen(ScreenType::GameScreen, false);
     StartLevel(false);
 }
 
@@ -309,16 +312,16 @@ void GameController::ClearPlayer() {
 }
 
 void GameController::GeneratePlayer(const glm::vec3& position) {
-    playerReference = GameHooks::CreateRider(position, StartCapacity());
+    playerReference = hooks.CreateRider(position, StartCapacity());
 }
 
 void GameController::ClearRamps() {
-    for (auto& r : _ramps) GameHooks::DestroyRamp(r);
+    for (auto& r : _ramps) hooks.DestroyRamp(r);
     _ramps.clear();
 }
 
 void GameController::HideCollectiblesInLevel() {
-    GameHooks::HideCollectibles();
+    hooks.HideCollectibles();
 }
 
 void GameController::StartLevelTimer() {
@@ -343,12 +346,12 @@ void GameController::RegisterDebugCommands() {
     reg.Add(this, "PlayLevel", [this] { PlayLevel(); });
     reg.Add(this, "SetCharacterScale", [this](float scale) {
         PlayerScale = std::max(0.5f, scale);
-        GameHooks::ApplyRiderScale(PlayerScale);
+        hooks.ApplyRiderScale(PlayerScale);
     });
     // The rider dies where it is (the level fails as on a lethal contact).
     reg.Add(this, "KillRider", [this] {
         if (!playerReference || !IsLevelPlaying) return;
-        GameHooks::KillRider();
+        hooks.KillRider();
         LevelFailed();
     });
     reg.Add(this, "SetGiftRatio", [this](int ratio) {
@@ -377,9 +380,9 @@ void GameController::RegisterDebugCommands() {
             UpgradeIncremental(index, false);
     });
     reg.Add(this, "ResetNoIAP", [this] { GetSave()->ShowAds = true; });
-    reg.Add(this, "CheckPermission", [] {
-        Log::Info("{}", GameHooks::HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted"
-                                                                          : "Permission Not Granted");
+    reg.Add(this, "CheckPermission", [this] {
+        Log::Info("{}", hooks.HasPermission("READ_EXTERNAL_STORAGE") ? "Permission Granted"
+                                                                     : "Permission Not Granted");
     });
 }
 

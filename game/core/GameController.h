@@ -9,6 +9,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Ref.h"
+#include "game/core/GameHooks.h"
 #include "game/core/GameManager.h"
 #include "game/core/Incrementals.h"
 #include "game/core/LevelEvent.h"
@@ -32,6 +33,10 @@ struct IncrementalHooks {
     // Opens the offline-earning popup with an amount. Filled by the interface.
     Seam<void(int amount)> ShowOfflineEarning{"IncrementalHooks.ShowOfflineEarning"};
 };
+
+// The current controller's seams, for the components of a level that reach it; the neutral
+// ones without a controller.
+const GameHooks& ControllerHooks();
 
 class GameController : public GameManager<VorlinSave> {
 public:
@@ -59,6 +64,8 @@ public:
     // ---- incrementals and offline earnings (GameIncrementals.cpp)
     IncrementalsConfig IncrementalData = IncrementalsConfig::Defaults();
     IncrementalHooks incrementalHooks;
+    // What the controller calls in other subsystems; the game scene's installers fill it.
+    GameHooks hooks;
     bool UseIncrementals() const { return IncrementalData.UseIncrementals; }
     int IncrementalCount() const { return int(IncrementalData.Incrementals.size()); }
     // The level of upgrade i, growing the save's list with zeros (and saving) on first read.

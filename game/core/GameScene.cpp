@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -70,18 +71,23 @@ std::vector<std::function<void()>> GameScenePreparation() {
 }
 
 namespace {
+float ScreenWidthOf(GameScreen screen) {
+    return screen == GameScreen::Window ? float(Screen::width()) : 540.0f;
+}
+float ScreenHeightOf(GameScreen screen) {
+    return screen == GameScreen::Window ? float(Screen::height()) : 960.0f;
+}
+
 // The view, the light and the sky of the game scene; the camera rig takes the camera over.
-void BuildViewAndLight(Scene& scene) {
+Camera& BuildViewAndLight(Scene& scene, GameScreen screen) {
     GameObject* camObject = scene.CreateGameObject("Main Camera");
     camObject->tag = "MainCamera";
     auto* cam = camObject->AddComponent<Camera>();
-    cam->fieldOfView =
-        GameController::FieldOfViewForScreen(GameHooks::ScreenWidth(), GameHooks::ScreenHeight());
+    cam->fieldOfView = GameController::FieldOfViewForScreen(ScreenWidthOf(screen), ScreenHeightOf(screen));
     cam->nearClipPlane = 1.0f;
     cam->farClipPlane = 2000.0f;
     camObject->transform().SetPosition({14.0f, 18.0f, -70.0f});
     camObject->transform().SetEulerAngles({8.0f, 0.0f, 0.0f});
-    GameHooks::SetMainCameraFieldOfView = [cam](float fov) { cam->fieldOfView = fov; };
 
     GameObject* sun = scene.CreateGameObject("Directional Light");
     sun->AddComponent<Light>()->intensity = 1.05f;
@@ -100,20 +106,36 @@ void BuildViewAndLight(Scene& scene) {
     sky->SetColor("_Color4", Color(0.86f, 0.93f, 1.00f, 1.0f));
     sky->SetColor("_Color5", Color(0.96f, 0.98f, 1.00f, 1.0f));
     RenderSettings::skybox = sky;
+    return *cam;
+}
+
+// The controller's platform seams, filled before it wakes (it sizes the view as it wakes).
+void WirePlatform(GameHooks& game, GameScreen screen, Camera& cam) {
+    game.ScreenWidth = [screen] { return ScreenWidthOf(screen); };
+    game.ScreenHeight = [screen] { return ScreenHeightOf(screen); };
+    game.SetMainCameraFieldOfView = [&cam](float fov) { cam.fieldOfView = fov; };
+    // On the desktop the window keeps the screen on (it turns the screen saver off), and the
+    // pointer is one finger already.
+    game.KeepScreenAwake = [] {};
+    game.SetMultiTouch = [](bool) {};
 }
 constexpr int kGameTweenCapacity = 500;
 }  // namespace
 
-void BuildGameScene(Scene& scene) {
+void BuildGameScene(Scene& scene, GameScreen screen) {
     // A level's end (coins flying, panels waving, the end screen sliding in) runs up to about 360
     // tweens at once; the pool is made that large before play so it never grows inside a frame.
     Tweens::SetTweensCapacity(kGameTweenCapacity, Tweens::kDefaultSequenceCapacity);
-    BuildViewAndLight(scene);
+    Camera& cam = BuildViewAndLight(scene, screen);
     InstallServices(scene);
     NotificationManager& notifications = InstallNotifications(scene);
     GameObject* controller = scene.CreateGameObject("GameController");
     GameObject* cleanRoot = scene.CreateGameObject("CleanRoot");
+    controller->SetActive(false);
     auto* gc = controller->AddComponent<GameController>();
+    WirePlatform(gc->hooks, screen, cam);
+    controller->SetActive(true);
+    WireControllerServices(gc->hooks);
     gc->CleanRoot = cleanRoot;
     WorldBuilder& world = InstallWorld(scene, *gc);
     InstallDecor(scene);
@@ -156,9 +178,9 @@ void BuildGameScene(Scene& scene) {
     }
 }
 
-void RegisterGameScenes(Scene& scene, LoadingBar bar) {
+void RegisterGameScenes(Scene& scene, LoadingBar bar, GameScreen screen) {
     scene.RegisterBuilder(0, [bar](Scene& s) { BuildLoadingSceneWith(s, bar); });
-    scene.RegisterBuilder(1, BuildGameScene);
+    scene.RegisterBuilder(1, [screen](Scene& s) { BuildGameScene(s, screen); });
     if (bar == LoadingBar::Shown) scene.RegisterPreparation(1, GameScenePreparation());
 }
 

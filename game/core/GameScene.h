@@ -10,11 +10,16 @@ class Scene;
 // The executable shows the loading bar; runs that only exercise the game scene hand over at once.
 enum class LoadingBar { Skipped, Shown };
 
+// The screen the game lays out for: the phone's 540 x 960, or the window's (the executable and
+// benches that render).
+enum class GameScreen { Phone, Window };
+
 void BuildLoadingScene(Scene& scene);  // hands over at once
-void BuildGameScene(Scene& scene);
+void BuildGameScene(Scene& scene, GameScreen screen = GameScreen::Phone);
 // What is read before the game scene is built (fonts, sound clips), one step a frame.
 std::vector<std::function<void()>> GameScenePreparation();
 // Registers both builders with the scene.
-void RegisterGameScenes(Scene& scene, LoadingBar bar = LoadingBar::Skipped);
+void RegisterGameScenes(Scene& scene, LoadingBar bar = LoadingBar::Skipped,
+                        GameScreen screen = GameScreen::Phone);
 
 }  // namespace vorlin

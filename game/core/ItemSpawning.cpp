@@ -180,7 +180,7 @@ void ItemSpawning::TestChestRoom() {
     GameController* gc = GameController::Instance;
     if (!gc || !gc->GameSave()) return;
     gc->Save().KeyAmount = 3;
-    GameHooks::ShowScreen(ScreenType::ChestRoom, false);
+    ControllerHooks().ShowScreen(ScreenType::ChestRoom, false);
 }
 
 // ---------------------------------------------------------------- level state

@@ -76,7 +76,7 @@ void PowerUps::TriggerBoost() {
         TrackingManager::LogAppEvent("FirstBoost", float(s.LevelIdx), dims);
     }
     TrackingManager::LogAppEvent("UseBoost", float(s.LevelIdx), dims);
-    GameHooks::IncrementDailyMissions(ItemHooks::DailyGoalEnterXFury, 1);
+    ControllerHooks().IncrementDailyMissions(ItemHooks::DailyGoalEnterXFury, 1);
     _inBoost = true;
     SetRiderInvincible(true);
     _boostRatioTween.Kill();

@@ -44,7 +44,7 @@ void ReviveController::Revive() {
     // The failure asked for the same level to be built again; the run now goes on instead, and
     // its success must lead to the next level, not to a rebuild of this one.
     gc->CreateSameLevel = false;
-    GameHooks::StartReviveSequence();
+    ControllerHooks().StartReviveSequence();
 }
 
 void ReviveController::ReviveNow() {

@@ -33,25 +33,25 @@ AudioSource* RiderSound(RiderSource s) {
     return Sound(s == RiderSource::Slide ? "SlideSound" : "WalkSound");
 }
 
-void WireController() {
-    GameHooks::SetSoundMuted = [](bool muted) {
+}  // namespace
+
+void WireControllerServices(GameHooks& game) {
+    game.SetSoundMuted = [](bool muted) {
         if (!SoundManager::Instance) return;
         muted ? SoundManager::Instance->MuteSound() : SoundManager::Instance->UnmuteSound();
     };
-    GameHooks::SetMusicMuted = [](bool muted) {
+    game.SetMusicMuted = [](bool muted) {
         if (!SoundManager::Instance) return;
         muted ? SoundManager::Instance->MuteMusic() : SoundManager::Instance->UnmuteMusic();
     };
-    GameHooks::PlayAmbience = [](bool play) {
+    game.PlayAmbience = [](bool play) {
         if (AudioSource* s = Sound("AmbienceSound")) play ? s->Play() : s->Stop();
     };
-    GameHooks::SkipEndMusicIntro = [](float seconds) {
+    game.SkipEndMusicIntro = [](float seconds) {
         AudioSource* s = SimpleSoundManager::Source("FinishMusic");
         if (s && s->isPlaying() && s->time() < seconds) s->SetTime(seconds);
     };
 }
-
-}  // namespace
 
 void WireRiderServices(RiderHooks& rider) {
     rider.PlaySound = [](const std::string& n, float v, float p) {
@@ -134,7 +134,6 @@ void InstallServices(Scene& scene) {
         const VorlinSave* s = GameController::GameSave();
         return s ? s->HapticsActive : true;
     };
-    WireController();
 }
 
 NotificationManager& InstallNotifications(Scene& scene) {

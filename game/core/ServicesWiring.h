@@ -4,13 +4,16 @@ namespace vorlin {
 
 class FrameLoop;
 struct FrameLoopHooks;
+struct GameHooks;
 struct RiderHooks;
 class NotificationManager;
 class Scene;
 
 // Creates the localization manager, the audio managers and the vibrator of the game scene and
-// points the controller's sound hooks at them.
+// the vibration switch.
 void InstallServices(Scene& scene);
+// The controller's sound and music switches, its ambience and the end music, once it exists.
+void WireControllerServices(GameHooks& game);
 // The rider's sounds, music and haptics, once the frame loop that hands them to riders exists.
 void WireRiderServices(RiderHooks& rider);
 // The frame loop's ads and draw-sound seams, once the loop exists.

@@ -134,9 +134,10 @@ DailyManager& InstallDaily(Scene& scene, UIController& ui, FrameLoop& loop,
     FillServices(daily.rewards.services, daily.rng, true);
     GameClock::ApplySettingsOffset();
     DailyManager* d = &daily;
-    GameHooks::IncrementDailyMissions = [d](int goal, int amount) {
-        if (DailyManager::Instance == d) d->IncrementDailyMissions(goal, amount);
-    };
+    if (GameController* gc = GameController::Instance)
+        gc->hooks.IncrementDailyMissions = [d](int goal, int amount) {
+            if (DailyManager::Instance == d) d->IncrementDailyMissions(goal, amount);
+        };
     loop.dumpSections.Subscribe(daily,
                                 [](DumpSectionList& out) { out.emplace_back("daily", DailyStateJson()); });
     if (ui.PopUpRoot) BuildDailyPopups(RectTransform::Of(ui.PopUpRoot->gameObject()));

@@ -130,7 +130,7 @@ void InstallScreens(EndingHooks& ending) {
     };
 }
 
-void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider, ItemHooks* items) {
+void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider, ItemHooks* items, GameHooks* game) {
     loop.IsFinalStrokeAllowed = [] {
         return GameController::Instance && GameController::Instance->_isDrawingReady;
     };
@@ -163,10 +163,11 @@ void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider, ItemHooks* items)
         items->RespawnPlayer = [](const glm::vec3& position, bool revive, bool inMenu) {
             if (Reviver()) Reviver()->RespawnPlayer(position, revive, inMenu);
         };
-    GameHooks::ResetEndWave = [] {
+    if (!game) return;
+    game->ResetEndWave = [] {
         if (Finish()) Finish()->ResetWave();
     };
-    GameHooks::InitScorePanels = [] {
+    game->InitScorePanels = [] {
         if (Ending* e = Ending::Current; e && e->PanelsManager) e->PanelsManager->Init();
     };
 }
@@ -229,7 +230,9 @@ void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     if (PowerUps* powerUps = controllerObject.GetComponent<PowerUps>())
         finish->hooks.IsBoostActive = [powerUps] { return powerUps->_inBoost; };
     ItemSpawning* spawning = controllerObject.GetComponent<ItemSpawning>();
-    InstallGameHooks(loop.hooks, loop.riderHooks, spawning ? &spawning->hooks : nullptr);
+    GameController* gc = controllerObject.GetComponent<GameController>();
+    InstallGameHooks(loop.hooks, loop.riderHooks, spawning ? &spawning->hooks : nullptr,
+                     gc ? &gc->hooks : nullptr);
     RegisterCommands(*finish, loop);
 }
 

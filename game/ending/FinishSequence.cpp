@@ -357,7 +357,7 @@ void FinishSequence::OnEndRampComplete(bool abortable) {
     GameController* gc = Gc();
     if (!gc) return;
     if (gc->JumpForceAdderRatio > 0.99f) {
-        GameHooks::IncrementDailyMissions(kDailyGoalLoopingXTimes, 1);
+        ControllerHooks().IncrementDailyMissions(kDailyGoalLoopingXTimes, 1);
         // The run reached the end of a long ramp: the final stroke takes over from here.
         if (finalStrokePath_) {
             _rampMultTween.Kill();

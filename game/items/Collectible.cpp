@@ -14,6 +14,7 @@
 #include "game/character/CharacterController.h"
 #include "game/character/PlayerController.h"
 #include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
@@ -152,7 +153,7 @@ void Collectible::Finish() {
     transform().SetLocalScale(glm::vec3(1.0f));
     if (!IsCoin) {
         if (ItemSpawning* tallies = ItemSpawning::Instance) tallies->IncrementNumBlockCollected();
-        GameHooks::IncrementDailyMissions(ItemHooks::DailyGoalCollectXIceCubes, 1);
+        ControllerHooks().IncrementDailyMissions(ItemHooks::DailyGoalCollectXIceCubes, 1);
     }
     gameObject().SetActive(false);
 }

@@ -63,10 +63,11 @@ void FollowLevelGeneration(GameController& gc, PowerUps& powerUps, ItemSpawning&
     });
 }
 
-void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps) {
-    GameHooks::ResetItemState = [] {
-        if (PowerUps* p = PowerUps::Instance) p->ResetItemState();
-    };
+void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps, GameHooks* game) {
+    if (game)
+        game->ResetItemState = [] {
+            if (PowerUps* p = PowerUps::Instance) p->ResetItemState();
+        };
     loop.UpdateBoost = [] {
         if (PowerUps* p = PowerUps::Instance) p->UpdateBoost();
     };
@@ -105,7 +106,7 @@ void InstallSpawningHooks(FrameLoopHooks& loop) {
     };
 }
 
-void InstallPoolHooks(FrameLoopHooks& loop) {
+void InstallPoolHooks(FrameLoopHooks& loop, GameHooks* game) {
     loop.SetColumnCollectiblesActive = [](int column, bool active) {
         if (CollectiblePool* pool = CollectiblePool::Instance)
             pool->ActiveCollectibleForColumn(column, active);
@@ -115,7 +116,8 @@ void InstallPoolHooks(FrameLoopHooks& loop) {
             pool->PoolMaxSize = pool->BasePoolSize * factor;
     };
     // Collectibles the world builder holds itself (the pooled ones live under the pool's root).
-    GameHooks::HideCollectibles = [] {
+    if (!game) return;
+    game->HideCollectibles = [] {
         WorldBuilder* wb = WorldBuilder::Instance;
         if (!wb) return;
         std::vector<Collectible*> found;
@@ -138,9 +140,11 @@ ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHo
         // The screen controller sets the growth limit for the device; until then, the phone's.
         pool->PoolMaxSize = pool->BasePoolSize;
     }
-    InstallPowerUpHooks(loop.hooks, ramps);
+    GameController* controller = controllerObject.GetComponent<GameController>();
+    GameHooks* game = controller ? &controller->hooks : nullptr;
+    InstallPowerUpHooks(loop.hooks, ramps, game);
     InstallSpawningHooks(loop.hooks);
-    InstallPoolHooks(loop.hooks);
+    InstallPoolHooks(loop.hooks, game);
     if (auto* gc = controllerObject.GetComponent<GameController>()) {
         FollowLevelGeneration(*gc, *powerUps, *spawning);
         loop.dumpSections.Subscribe(

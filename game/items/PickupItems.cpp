@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/character/CharacterController.h"
+#include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/core/ItemSpawning.h"
 #include "game/core/PowerUps.h"
@@ -13,7 +14,7 @@ namespace vorlin {
 void Key::ApplyEffect(CharacterController&) {
     SceneItemHooks().FlyKey(0.0f, 0.8f);
     if (ItemSpawning* spawning = ItemSpawning::Instance) spawning->GotKeyThisLevel = true;
-    GameHooks::IncrementDailyMissions(ItemHooks::DailyGoalCollectXKeys, 1);
+    ControllerHooks().IncrementDailyMissions(ItemHooks::DailyGoalCollectXKeys, 1);
 }
 
 void MagnetItem::ApplyEffect(CharacterController&) {

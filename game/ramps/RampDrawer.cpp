@@ -73,6 +73,7 @@ RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& frameLoop
     loop.ForceCompleteRamp = [drawer](bool useCapacity) { drawer->ForceCompleteRamp(useCapacity); };
     loop.RampsFixedStep = [drawer] { drawer->FixedStep(); };
     WireRampServices(drawer->hooks);
+    if (auto* gc = controllerObject.GetComponent<GameController>()) RampDrawer::WireController(gc->hooks);
     return drawer;
 }
 
@@ -82,7 +83,6 @@ void RampDrawer::Awake() {
     if (!TrailTemplate) TrailTemplate = &RampEffects::FingerTrail();
     if (!FX_Plateform) FX_Plateform = &RampEffects::RampBurst();
     if (!BlurryDonutTemplate) BlurryDonutTemplate = &RampEffects::EndLineMarker();
-    InstallHooks();
     CommandRegistry::Instance().Add(this, "DumpRamps", [this](std::string file) { DumpRamps(file); });
     // A new level starts with no stroke: the previous level's ramps are gone or going.
     GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
@@ -98,16 +98,15 @@ void RampDrawer::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void RampDrawer::InstallHooks() {
-    // Every hook looks the drawer up when called, so a later scene's drawer takes over.
-    GameHooks::DestroyRamp = [](Ref<Ramp>& ramp) {
+void RampDrawer::WireController(GameHooks& game) {
+    game.DestroyRamp = [](Ref<Ramp>& ramp) {
         if (Ramp* r = ramp.Get()) r->Destroy();
     };
-    GameHooks::SetDrawingPlane = [](const glm::vec3& normal) {
+    game.SetDrawingPlane = [](const glm::vec3& normal) {
         if (Instance && glm::dot(normal, normal) > 0.0f)
             Instance->_drawingPlane = {glm::vec3(0.0f), glm::normalize(normal)};
     };
-    GameHooks::ApplyRampSkin = [](const std::string& name) {
+    game.ApplyRampSkin = [](const std::string& name) {
         if (!Instance) return;
         if (auto skin = RampSkins::Find(name)) Instance->Skin = std::move(skin);
     };
@@ -466,7 +465,7 @@ void RampDrawer::UpdateDrawVolume() {
     const glm::vec2 now = Input::PointerPosition();
     const float moved = glm::length(now - _prevPos);
     _prevPos = now;
-    const float width = std::max(1.0f, GameHooks::ScreenWidth());
+    const float width = std::max(1.0f, ControllerHooks().ScreenWidth());
     const float dt = Time::fixedDeltaTime();
     float v = dt * (moved / width) * 5000.0f - 17.0f - _drawVolume;
     v = std::clamp(v, -30.0f * dt, 150.0f * dt);

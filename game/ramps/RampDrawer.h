@@ -19,6 +19,7 @@ namespace vorlin {
 class FrameLoop;
 
 class GameController;
+struct GameHooks;
 class GameObject;
 class IceCube;
 class Ramp;
@@ -86,6 +87,9 @@ public:
     // The bucket that pays for the segments: the rider's, else the one on its own in a test.
     IceCube* Bucket() const;
 
+    // The controller's calls into the drawing: ramps destroyed, the drawing plane, the ramp skin.
+    static void WireController(GameHooks& game);
+
 private:
     bool FingerOnPlane(const glm::vec3& planePoint, glm::vec3& hit) const;
     bool BoostActive() const;
@@ -94,7 +98,6 @@ private:
     void RefreshWithPrevious(Ramp& ramp);
     void StopTrailEmission();
     void ConsumeIce();
-    void InstallHooks();
     Ramp* AppendSegment(Ramp& previous, bool isBoost);
     std::array<Ref<TrailRenderer>, 3> trails_;
     int nextTrail_ = 0;

@@ -92,7 +92,7 @@ void WireServices(ShopManager& shop) {
     s.CountCoins = [](float from, float to, float seconds) {
         if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);
     };
-    s.DailyMission = [](int goal, int amount) { GameHooks::IncrementDailyMissions(goal, amount); };
+    s.DailyMission = [](int goal, int amount) { ControllerHooks().IncrementDailyMissions(goal, amount); };
     s.PublisherEvent = [](const std::string& n, const std::string& v) {
         Kx::TjManager::Instance().TJCustomEvent(n, v);
     };
@@ -147,7 +147,7 @@ void WirePopup(NewSkinPopUp& popup) {
     };
 }
 
-void WireGame(ShopManager& shop) {
+void WireGame(ShopManager& shop, GameHooks& game) {
     const ShopItems& items = CurrentShopItems();
     if (GameController* gc = GameController::Instance) {
         gc->StartCharacterSkinName = items.StartCharacterSkin;
@@ -156,23 +156,21 @@ void WireGame(ShopManager& shop) {
         gc->RampSkinCosts = items.RampSkinCosts;
         gc->FreeButtonValue = items.FreeButtonValue;
     }
-    GameHooks::ValidateCharacterSkin = [](const std::string& n) {
-        return ValidSkinName(SkinKind::Character, n);
-    };
-    GameHooks::ValidateRampSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Ramp, n); };
-    GameHooks::ApplyCharacterSkin = [](const std::string& name) {
+    game.ValidateCharacterSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Character, n); };
+    game.ValidateRampSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Ramp, n); };
+    game.ApplyCharacterSkin = [](const std::string& name) {
         VorlinSave* s = GameController::GameSave();
         const std::string valid = ValidSkinName(SkinKind::Character, name);
         if (s && s->SelectedCharacterSkin != valid) s->SelectedCharacterSkin = valid;
         if (Shop()) Shop()->SetCharacterSkin(valid, false);
     };
-    GameHooks::ApplyRampSkin = [](const std::string& name) {
+    game.ApplyRampSkin = [](const std::string& name) {
         VorlinSave* s = GameController::GameSave();
         const std::string valid = ValidSkinName(SkinKind::Ramp, name);
         if (s && s->SelectedRampSkin != valid) s->SelectedRampSkin = valid;
         if (Shop()) Shop()->SetRampSkin(valid);
     };
-    GameHooks::ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
+    game.ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
     if (CameraRig* rig = CameraRig::Instance())
         rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
             return shop.View ? shop.View->PanelRoot() : nullptr;
@@ -276,7 +274,7 @@ void InstallShop(Scene& scene, FrameLoop& loop) {
         *shop, [shop](DumpSectionList& out) { out.emplace_back("shop", shop->StateJson()); });
     EnsureSkinPhotoBooth(scene);
     WireServices(*shop);
-    WireGame(*shop);
+    if (GameController* gc = GameController::Instance) WireGame(*shop, gc->hooks);
     if (UIController* ui = UIController::Instance) {
         ShopScreenParts parts = BuildShopScreen(*ui->refs().UIRectTransform, *shop);
         WirePopup(*parts.newSkinPopup);

@@ -364,7 +364,7 @@ bool LoadTutorialLayout(std::string& error) {
     return LoadTutorialLayoutFromText(*text, error);
 }
 
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider) {
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider, GameHooks* game) {
     TutoRampCheck::Wire(loop, ramps);
     loop.IsTutoVideoPopupActive = [] {
         TutoPopUp* p = Popup();
@@ -375,10 +375,11 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
         if (Manager()) Manager()->HideFinalTuto();
     };
     rider.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    GameHooks::PrepareFirstTutorialVideo = [] {
+    if (!game) return;
+    game->PrepareFirstTutorialVideo = [] {
         if (Manager()) Manager()->PrepareVideo(0);
     };
-    GameHooks::ShowGameplayTutorialVideoAfterOneSecond = [] {
+    game->ShowGameplayTutorialVideoAfterOneSecond = [] {
         TutorialManager* m = Manager();
         if (!m) return;
         Tweens::DelayedCall(1.0f, [] {
@@ -391,13 +392,13 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
             });
         }).SetLink(*m);
     };
-    GameHooks::ResetTutorialZones = [] {
+    game->ResetTutorialZones = [] {
         if (TutoZone* z = TutoZones::CurrentTutoZone.Get()) z->Reset();
         if (TutoZone* z = TutoZones::PreviousTutoZone.Get()) z->Reset();
         TutoZones::CurrentTutoZone = nullptr;
         TutoZones::PreviousTutoZone = nullptr;
     };
-    GameHooks::CloseTutorialVideo = [] {
+    game->CloseTutorialVideo = [] {
         if (TutoPopUp* p = Popup()) p->CloseVideo();
         if (UIController* ui = UIController::Instance) ui->ShowTutoHand(false, true);
     };
@@ -472,7 +473,8 @@ TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps
     manager->Popup = BuildPopup();
     if (manager->Popup && CurrentLayout())
         manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
-    InstallTutorialHooks(loop.hooks, ramps, loop.riderHooks);
+    GameController* gc = loop.gameObject().GetComponent<GameController>();
+    InstallTutorialHooks(loop.hooks, ramps, loop.riderHooks, gc ? &gc->hooks : nullptr);
     return manager;
 }
 

@@ -10,6 +10,7 @@ namespace vorlin {
 
 class FrameLoop;
 struct FrameLoopHooks;
+struct GameHooks;
 struct ItemHooks;
 struct RampHooks;
 struct RiderHooks;
@@ -25,7 +26,7 @@ bool LoadTutorialLayout(std::string& error);
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
 TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps);
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider);
+void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider, GameHooks* game);
 // The obstacles' calls into the tutorial zones: the zone index, its reset, where it stands.
 void WireTutorialToItems(ItemHooks& items);
 // Level generation's calls into the tutorial: the last zone met, the reset, the clip to prepare.

@@ -54,8 +54,8 @@ void UIController::OnApplicationPause(bool paused) {
 void UIController::OpenPausePopup() {
     Log::Info("Paused button clicked");
     if (Time::timeScale() < 0.1f) Time::SetTimeScale(1.0f);
-    GameHooks::SetSoundMuted(true);
-    GameHooks::SetMusicMuted(true);
+    ControllerHooks().SetSoundMuted(true);
+    ControllerHooks().SetMusicMuted(true);
     if (r_.PausePopUp) OpenPopupScaled(*r_.PausePopUp);
     if (GameController::Instance) GameController::Instance->GameInPause = true;
 }

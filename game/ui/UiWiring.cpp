@@ -26,24 +26,31 @@ void InstallUiServices() {
     UiHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
 
+namespace {
+// The controller's calls into the screens: ready, first set-up, a screen shown, the revive count.
+void WireControllerToScreens(GameHooks& game) {
+    game.MarkUiInitialized = [] {
+        if (IdleUI::Instance) IdleUI::Instance->UiInitialized = true;
+    };
+    game.InitScreens = [] {
+        if (UIController::Instance) UIController::Instance->Init();
+    };
+    game.ShowScreen = [](ScreenType screen, bool fromGameplay) {
+        if (UIController::Instance) UIController::Instance->ShowScreen(screen, true, fromGameplay);
+    };
+    game.StartReviveSequence = [] {
+        if (UIController::Instance) UIController::Instance->StartReviveSequence();
+    };
+}
+}  // namespace
+
 void InstallUiHooks(UIController& controller) {
     UIController* ui = &controller;
     UiHooks::NewWorldScreen.shown = [ui] {
         return ui->refs().NewWorldScreen && ui->refs().NewWorldScreen->activeInHierarchy();
     };
     UiHooks::NewWorldScreen.close = [ui] { ui->OnNewWorldUnlockClicked(); };
-    GameHooks::MarkUiInitialized = [] {
-        if (IdleUI::Instance) IdleUI::Instance->UiInitialized = true;
-    };
-    GameHooks::InitScreens = [] {
-        if (UIController::Instance) UIController::Instance->Init();
-    };
-    GameHooks::ShowScreen = [](ScreenType screen, bool fromGameplay) {
-        if (UIController::Instance) UIController::Instance->ShowScreen(screen, true, fromGameplay);
-    };
-    GameHooks::StartReviveSequence = [] {
-        if (UIController::Instance) UIController::Instance->StartReviveSequence();
-    };
+    if (GameController* gc = GameController::Instance) WireControllerToScreens(gc->hooks);
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
             return UIController::Instance &&

@@ -51,7 +51,7 @@ public:
         if (GameController* c = gc()) c->IsLevelPlaying = false;
         if (FrameLoop* loop = FrameLoop::Instance) loop->EndReached = false;
         TutoZones::_lastTutoPassed = false;
-        GameHooks::ResetItemState();
+        ControllerHooks().ResetItemState();
     }
     void HideCollectiblesInLevel() override {
         if (gc()) gc()->HideCollectiblesInLevel();

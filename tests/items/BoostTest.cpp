@@ -89,9 +89,6 @@ TEST_F(BoostTest, TheGaugeFillsOnlyWhileSlidingInARegularLevel) {
 }
 
 TEST_F(BoostTest, AFullGaugeStartsTheBoostAndTheFirstOneIsReportedAndSaved) {
-    std::vector<std::pair<int, int>> missions;
-    auto savedMissions = GameHooks::IncrementDailyMissions;
-    GameHooks::IncrementDailyMissions = [&](int goal, int amount) { missions.emplace_back(goal, amount); };
     CharacterController& r = Rider(CharacterState::Sliding);
     power().BoostRatio = 0.985f;
     Seconds(0.5f);
@@ -117,7 +114,6 @@ TEST_F(BoostTest, AFullGaugeStartsTheBoostAndTheFirstOneIsReportedAndSaved) {
     EXPECT_TRUE(power()._inBoost);
     EXPECT_EQ(CountEvents("FirstBoost"), 1);
     EXPECT_EQ(CountEvents("UseBoost"), 2);
-    GameHooks::IncrementDailyMissions = savedMissions;
 }
 
 TEST_F(BoostTest, ABoostLastsItsTimeInRealTimeWhateverTheTimeScale) {
@@ -176,7 +172,7 @@ TEST_F(BoostTest, ResettingTheItemStateEndsBothWithoutTheirEndSteps) {
     spawning().lvItemCount = 1;
     spawning().lastItemSpawnColumn = 7;
     const size_t visuals = boostVisuals.size();
-    GameHooks::ResetItemState();
+    gc().hooks.ResetItemState();
     EXPECT_FALSE(power()._inBoost);
     EXPECT_FLOAT_EQ(power().BoostRatio, 0.3f);
     EXPECT_FLOAT_EQ(power().MagnetRatio, 0.0f);

@@ -17,17 +17,6 @@ namespace {
 
 class CollectionTest : public ItemsFixture {
 protected:
-    void SetUp() override {
-        ItemsFixture::SetUp();
-        savedMissions = GameHooks::IncrementDailyMissions;
-        GameHooks::IncrementDailyMissions = [this](int goal, int amount) {
-            missions.emplace_back(goal, amount);
-        };
-    }
-    void TearDown() override {
-        GameHooks::IncrementDailyMissions = savedMissions;
-        ItemsFixture::TearDown();
-    }
     int Capacity() { return rider()->IceBucket->GetComponent<IceCube>()->PlateformCapacity(); }
     int Missions(int goal) const {
         int n = 0;
@@ -41,9 +30,6 @@ protected:
         pool().ActiveCollectibleForColumn(9, true);
         Frame(1);
     }
-
-    std::function<void(int, int)> savedMissions;
-    std::vector<std::pair<int, int>> missions;
 };
 
 TEST_F(CollectionTest, ARunningRiderCollectsTheCubesAheadIntoItsBucket) {

@@ -59,6 +59,9 @@ void ItemsFixture::BuildScene(int poolSize, int poolMax) {
     items.ToggleBoostVisual = [this](bool boost, bool instant) { boostVisuals.emplace_back(boost, instant); };
     items.ToggleMagnetVisual = [this](bool magnet) { magnetVisuals.push_back(magnet); };
     items.BonusCoinCollected = [](int) {};
+    controller->hooks.IncrementDailyMissions = [this](int goal, int amount) {
+        missions.emplace_back(goal, amount);
+    };
     p->BasePoolSize = poolSize;
     p->PoolMaxSize = poolMax;
     Frame(1);

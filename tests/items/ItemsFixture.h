@@ -94,6 +94,7 @@ protected:
     std::vector<PlayedSound> sounds;
     std::vector<std::string> haptics;
     int flyKeys = 0;
+    std::vector<std::pair<int, int>> missions;        // (daily goal, amount) the controller was told
     std::vector<std::pair<bool, bool>> boostVisuals;  // (boost, instant)
     std::vector<bool> magnetVisuals;
     PickupTemplate iceCube{"IceCube", nullptr, false, false};

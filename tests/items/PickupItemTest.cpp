@@ -16,24 +16,11 @@ namespace {
 
 class PickupItemTest : public ItemsFixture {
 protected:
-    void SetUp() override {
-        ItemsFixture::SetUp();
-        savedMissions = GameHooks::IncrementDailyMissions;
-        GameHooks::IncrementDailyMissions = [this](int goal, int amount) {
-            missions.emplace_back(goal, amount);
-        };
-    }
-    void TearDown() override {
-        GameHooks::IncrementDailyMissions = savedMissions;
-        ItemsFixture::TearDown();
-    }
     GameObject* Place(const Template& tpl, const glm::vec3& at) {
         return Application::Instance().scene().Instantiate(tpl, at, glm::quat(1, 0, 0, 0),
                                                            &gc().CleanRoot->transform());
     }
     int Capacity() { return rider()->IceBucket->GetComponent<IceCube>()->PlateformCapacity(); }
-    std::function<void(int, int)> savedMissions;
-    std::vector<std::pair<int, int>> missions;
 };
 
 TEST_F(PickupItemTest, EachItemFliesToTheRiderAndAppliesItsEffect) {

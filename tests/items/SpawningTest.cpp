@@ -236,13 +236,11 @@ TEST_F(SpawningTest, KeysAreAddedUpToThreeAndSaved) {
     EXPECT_NE(j.dump().find("\"KeyAmount\":3"), std::string::npos);
 
     std::vector<ScreenType> shown;
-    auto savedShow = GameHooks::ShowScreen;
-    GameHooks::ShowScreen = [&](ScreenType s, bool) { shown.push_back(s); };
+    gc().hooks.ShowScreen = [&](ScreenType s, bool) { shown.push_back(s); };
     spawning().ResetKeys();
     EXPECT_EQ(save().KeyAmount, 0);
     spawning().TestChestRoom();
     EXPECT_EQ(save().KeyAmount, 3);
-    GameHooks::ShowScreen = savedShow;
     EXPECT_EQ(shown, std::vector<ScreenType>{ScreenType::ChestRoom});
 }
 

@@ -250,7 +250,7 @@ TEST_F(GameplayClipTest, ANewElementsClipShowsOneSecondInAtAlmostStoppedTime) {
     WorldBuilder::Instance->hooks.PrepareTutoVideo(CurrentWorldContent()->tutorials.front());
     EXPECT_TRUE(popup().gameObject().activeSelf());
     EXPECT_FALSE(popup().IsActive);
-    GameHooks::ShowGameplayTutorialVideoAfterOneSecond();
+    gc().hooks.ShowGameplayTutorialVideoAfterOneSecond();
     Frame(50);
     EXPECT_FALSE(popup().IsActive);
     Frame(15);

@@ -30,7 +30,7 @@ protected:
         Log::SetEcho(false);
         Scene& scene = Application::Instance().scene();
         scene.RegisterBuilder(0, BuildLoadingScene);
-        scene.RegisterBuilder(1, BuildGameScene);
+        scene.RegisterBuilder(1, [](Scene& s) { BuildGameScene(s); });
         scene.LoadScene(0);
         Frame(3);
         ASSERT_NE(GameController::Instance, nullptr);
