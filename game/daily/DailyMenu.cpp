@@ -8,6 +8,7 @@
 #include "game/daily/DailyRewardPopup.h"
 #include "game/ui/StartMenu.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UiHooks.h"
 #include "game/ui/UiStyle.h"
 #include "game/ui/UiText.h"
 
@@ -55,6 +56,19 @@ void AddDailyMenuButtons(UIController& ui, DailyMissionPopup& missions, DailyRew
     menu->AddButton("dailyRewards", UiText::Get("DailyRewards"), Icon::Chest, st.Neutral, st.NeutralShade,
                     [r] { r->Show(); });
     menu->Find("dailyRewards")->marked = [r] { return r->IsRewardToClaim(false); };
+    // The debug commands that reset or complete the save's missions or rewards show it at once.
+    // (Old global slots: they reach the popups through their instances, which outlive no scene.)
+    auto refreshMarks = [] {
+        if (UIController* c = UIController::Instance; c && c->refs().Menu) c->refs().Menu->RefreshMarks();
+    };
+    UiHooks::RebuildDailyMissions = [refreshMarks] {
+        if (DailyMissionPopup* p = DailyMissionPopup::Instance; p && p->Shown()) p->RefreshProgression(true);
+        refreshMarks();
+    };
+    UiHooks::RebuildDailyRewards = [refreshMarks] {
+        if (DailyRewardPopup* p = DailyRewardPopup::Instance; p && p->Shown()) p->RefreshRewards(true);
+        refreshMarks();
+    };
     auto* marks = m->gameObject().scene().CreateGameObject("DailyMarks")->AddComponent<DailyMarks>();
     marks->Menu = menu;
     marks->StartScreen = ui.refs().StartScreen;

@@ -77,16 +77,16 @@ MissionTile& BuildMissionRow(RectTransform& content, int id, float y) {
     caption.align = TextAnchor::MiddleLeft;
     tile->MissionText =
         &Label(r, "MissionText", "", kTopLeft, glm::vec2(290, -55), glm::vec2(520, 80), caption);
-    Bar bar = ProgressBar(r, "ProgressionBar", kBottomLeft, glm::vec2(250, 60), glm::vec2(440, 64));
+    Bar bar = ProgressBar(r, "ProgressionBar", kBottomLeft, glm::vec2(230, 60), glm::vec2(400, 64));
     tile->ProgressionBarRoot = bar.root;
     tile->ProgressionImage = bar.fill;
     tile->ProgressionText = bar.text;
-    Image& coin = IconImage(r, "Coin", Icon::Coin, kCenter, glm::vec2(80, 0), 90);
+    Image& coin = IconImage(r, "Coin", Icon::Coin, kCenter, glm::vec2(45, 0), 90);
     tile->CoinRoot = &RT(coin);
     LabelStyle amount = Headline(54, st.Gold);
     amount.align = TextAnchor::MiddleLeft;
     tile->CoinAmountText =
-        &Label(r, "CoinAmount", "+0", kCenter, glm::vec2(210, 0), glm::vec2(160, 80), amount);
+        &Label(r, "CoinAmount", "+0", kCenter, glm::vec2(160, 0), glm::vec2(130, 80), amount);
 
     CustomButton& claim = Button(r, "ClaimButton", kRight, glm::vec2(-110, 0), glm::vec2(190, 120),
                                  Style(st.Play, st.PlayShade, 40));
