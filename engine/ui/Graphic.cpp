@@ -8,6 +8,10 @@
 
 namespace vorlin {
 
+namespace {
+uint64_t meshBuilds = 0;  // stamps of all graphics' meshes
+}  // namespace
+
 void Graphic::Awake() {
     rect_ = &RectTransform::Of(gameObject());
     if (!rect_->graphic_) rect_->graphic_ = this;
@@ -36,6 +40,7 @@ const UiMesh& Graphic::GetMesh() {
     builtVersion_ = version_;
     builtRect_ = rectVersion;
     builtKey_ = MeshKey();
+    stamp_ = ++meshBuilds;
     return mesh_;
 }
 

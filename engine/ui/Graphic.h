@@ -40,6 +40,11 @@ public:
     // The mesh in local space, rebuilt first when it is stale.
     const UiMesh& GetMesh();
     void SetVerticesDirty() { ++version_; }
+    // Changes whenever the mesh is rebuilt (brings it up to date first); never repeats.
+    uint64_t MeshStamp() {
+        GetMesh();
+        return stamp_;
+    }
 
     // The renderer asks with the graphic's size on screen in pixels (icons pick a resolution).
     virtual UiTextureRef ResolveTexture(float /*pixelSize*/) { return {}; }
@@ -64,6 +69,7 @@ private:
     uint64_t builtVersion_ = 0;
     uint64_t builtRect_ = 0;
     uint64_t builtKey_ = 0;
+    uint64_t stamp_ = 0;
 };
 
 // A component that changes the mesh of the graphic on the same object, in component order.

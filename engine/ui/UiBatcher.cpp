@@ -22,21 +22,34 @@ glm::vec4 Intersect(glm::vec4 a, glm::vec4 b) {
 }
 }  // namespace
 
-void UiBatcher::Build(glm::vec2 screen) {
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
-    stats_ = {};
+bool UiBatcher::Build(glm::vec2 screen) {
+    keys_.clear();
     const glm::vec4 screenClip(0.0f, 0.0f, screen.x, screen.y);
     for (Canvas* canvas : Canvas::RootCanvasesInOrder()) {
         canvas->rectTransform().EnsureLayout();
-        // A new canvas starts a new batch: canvases never interleave.
+        keys_.push_back({});  // canvases never share a batch
+        Visit(canvas->rectTransform(), 1.0f, screenClip);
+    }
+    stats_.rebuilt = keys_ != builtKeys_;
+    if (!stats_.rebuilt) return false;
+    std::swap(keys_, builtKeys_);
+
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    stats_.graphics = stats_.culled = 0;
+    for (const UiDrawKey& key : builtKeys_) {
+        if (key.graphic) {
+            Emit(key);
+            continue;
+        }
         batches_.push_back({});
         batches_.back().firstIndex = uint32_t(indices_.size());
-        Visit(canvas->rectTransform(), 1.0f, screenClip);
     }
     std::erase_if(batches_, [](const UiBatch& b) { return b.indexCount == 0; });
     stats_.batches = int(batches_.size());
+    ++version_;
+    return true;
 }
 
 void UiBatcher::Visit(const RectTransform& rt, float alpha, glm::vec4 clip) {
@@ -49,7 +62,7 @@ void UiBatcher::Visit(const RectTransform& rt, float alpha, glm::vec4 clip) {
     const bool clips = mask || (rt.rectMask() && rt.rectMask()->enabled());
 
     if (Graphic* graphic = rt.graphic(); graphic && graphic->enabled() && alpha > 0.0f)
-        if (!mask || mask->showMaskGraphic) Emit(*graphic, alpha, clip);
+        if (!mask || mask->showMaskGraphic) Note(*graphic, alpha, clip);
 
     if (clips) {
         const auto corners = rt.GetWorldCorners();
@@ -64,20 +77,46 @@ void UiBatcher::Visit(const RectTransform& rt, float alpha, glm::vec4 clip) {
     for (const RectTransform* child : rt.ChildRects()) Visit(*child, alpha, clip);
 }
 
-void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
-    const UiMesh& mesh = graphic.GetMesh();
-    if (mesh.vertices.empty()) return;
+void UiBatcher::Note(Graphic& graphic, float alpha, glm::vec4 clip) {
+    UiDrawKey key;
+    key.graphic = &graphic;
+    key.meshStamp = graphic.MeshStamp();
     const RectTransform& rt = graphic.rectTransform();
     const glm::mat4& m = rt.LocalToWorld();
     const Rect r = rt.rect();
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1]));
     const UiTextureRef tex = graphic.ResolveTexture(std::max(r.width * sx, r.height * sy));
-
     glm::vec2 snap(0.0f);
-    if (graphic.SnapToPixels() && std::fabs(m[0][1]) < 1e-6f && std::fabs(m[1][0]) < 1e-6f) {
+    key.snap = graphic.SnapToPixels() && std::fabs(m[0][1]) < 1e-6f && std::fabs(m[1][0]) < 1e-6f;
+    if (key.snap) {
         const glm::vec2 corner(m * glm::vec4(r.xMin(), r.yMin(), 0.0f, 1.0f));
         snap = glm::round(corner) - corner;
     }
+    // The UI lies in z = 0 planes seen straight on: only x and y of the transform matter.
+    key.axisX = glm::vec2(m[0]);
+    key.axisY = glm::vec2(m[1]);
+    key.origin = glm::vec2(m[3]) + snap;
+    key.rect = glm::vec4(r.x, r.y, r.width, r.height);
+    key.color = graphic.color.ToVec4();
+    key.stateTint = graphic.stateTint.ToVec4();
+    key.alpha = alpha;
+    key.clip = clip;
+    key.texture = tex.texture;
+    key.uvRect = tex.uvRect;
+    key.glyphs = tex.glyphs;
+    keys_.push_back(key);
+}
+
+void UiBatcher::Emit(const UiDrawKey& key) {
+    Graphic& graphic = *key.graphic;
+    const UiMesh& mesh = graphic.GetMesh();
+    if (mesh.vertices.empty()) return;
+    const float alpha = key.alpha;
+    const glm::vec4 clip = key.clip;
+    UiTextureRef tex;
+    tex.texture = key.texture;
+    tex.uvRect = key.uvRect;
+    tex.glyphs = key.glyphs;
 
     bool usesTexture = false, usesGlyphs = false;
     for (const UiVertex& v : mesh.vertices) {
@@ -100,9 +139,9 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
     const Color& st = graphic.stateTint;
     const Color borderTints[3] = {Color(st.r, st.g, st.b, full.a * alpha), tints[1], tints[2]};
     const size_t base = vertices_.size();
-    // The UI lies in z = 0 planes seen straight on: only x and y of the transform matter.
-    const glm::vec2 axisX(m[0]), axisY(m[1]), origin = glm::vec2(m[3]) + snap;
+    const glm::vec2 axisX = key.axisX, axisY = key.axisY, origin = key.origin;
     glm::vec2 lo(1e30f), hi(-1e30f);
+    bool visible = false;
     for (const UiVertex& v : mesh.vertices) {
         UiGpuVertex g;
         const glm::vec2 p = axisX * v.position.x + axisY * v.position.y + origin;
@@ -113,6 +152,7 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
         const Color& tint = tints[int(v.tint)];
         ToBytes(v.color * tint, g.color);
         ToBytes(v.borderColor * borderTints[int(v.tint)], g.border);
+        visible = visible || g.color[3] != 0 || g.border[3] != 0;
         g.softness = v.softness;
         glm::vec2 uv = v.uv;
         glm::vec4 shape = v.shape;
@@ -136,7 +176,8 @@ void UiBatcher::Emit(Graphic& graphic, float alpha, glm::vec4 clip) {
         g.mode = float(int(fill));
         vertices_.push_back(g);
     }
-    if (hi.x <= clip.x || lo.x >= clip.z || hi.y <= clip.y || lo.y >= clip.w) {
+    // Fully clear vertices add nothing under premultiplied blending.
+    if (!visible || hi.x <= clip.x || lo.x >= clip.z || hi.y <= clip.y || lo.y >= clip.w) {
         vertices_.resize(base);
         ++stats_.culled;
         return;

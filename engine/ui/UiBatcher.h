@@ -2,7 +2,12 @@
 // Turns the canvases into vertex and index lists for the GPU, in drawing order: canvases by
 // sorting order, each in hierarchy order, with consecutive graphics that share textures merged
 // into one batch. Clipping rectangles (masks) travel with each vertex; graphics entirely
-// outside their clip or the screen are skipped. Needs no GL (the renderer uploads the result).
+// outside their clip or the screen, or entirely clear, are skipped. Needs no GL (the renderer
+// uploads the result).
+//
+// A build first walks the canvases and notes, for each graphic it would draw, everything its
+// vertices are made from (mesh, placement, colours, clip, texture). When that list equals the
+// last build's, the vertex lists are kept as they are: a still screen costs one walk.
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +31,22 @@ struct UiGpuVertex {
 };
 static_assert(sizeof(UiGpuVertex) == 64);
 
+// Everything one drawn graphic's vertices depend on (a null graphic starts a canvas).
+struct UiDrawKey {
+    Graphic* graphic = nullptr;
+    uint64_t meshStamp = 0;
+    glm::vec2 axisX{0.0f}, axisY{0.0f}, origin{0.0f};
+    glm::vec4 rect{0.0f};
+    glm::vec4 color{0.0f}, stateTint{0.0f};
+    float alpha = 0.0f;
+    glm::vec4 clip{0.0f};
+    Texture* texture = nullptr;
+    glm::vec4 uvRect{0.0f};
+    GlyphAtlas* glyphs = nullptr;
+    bool snap = false;
+    bool operator==(const UiDrawKey&) const = default;
+};
+
 struct UiBatch {
     Texture* texture = nullptr;
     GlyphAtlas* glyphs = nullptr;
@@ -39,10 +60,14 @@ public:
         int graphics = 0;  // drawn
         int culled = 0;
         int batches = 0;
+        bool rebuilt = false;  // the last build changed the vertex lists
     };
 
-    // Builds everything for a screen of the given size in pixels.
-    void Build(glm::vec2 screenSize);
+    // Builds everything for a screen of the given size in pixels; false when nothing changed
+    // since the last build (the lists are kept).
+    bool Build(glm::vec2 screenSize);
+    // Counts the builds that changed the lists.
+    uint64_t version() const { return version_; }
 
     const std::vector<UiGpuVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
@@ -51,11 +76,15 @@ public:
 
 private:
     void Visit(const RectTransform& rt, float alpha, glm::vec4 clip);
-    void Emit(Graphic& graphic, float alpha, glm::vec4 clip);
+    void Note(Graphic& graphic, float alpha, glm::vec4 clip);
+    void Emit(const UiDrawKey& key);
 
     std::vector<UiGpuVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<UiBatch> batches_;
+    std::vector<UiDrawKey> keys_, builtKeys_;
+    int graphicsDrawn_ = 0;
+    uint64_t version_ = 0;
     Stats stats_;
 };
 

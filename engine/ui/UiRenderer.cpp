@@ -108,6 +108,7 @@ struct UiRenderer::Impl {
     std::shared_ptr<ShaderProgram> program;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboCapacity = 0, iboCapacity = 0;
+    uint64_t uploadedVersion = 0;  // the batcher's lists now in the buffers
     uint64_t contextGeneration = 0;
     std::map<uint64_t, GlyphTexture> glyphTextures;  // by atlas id
     std::shared_ptr<Texture> white;
@@ -117,6 +118,7 @@ struct UiRenderer::Impl {
         program.reset();
         vao = vbo = ibo = 0;
         vboCapacity = iboCapacity = 0;
+        uploadedVersion = 0;
         glyphTextures.clear();
     }
 
@@ -214,6 +216,7 @@ void UiRenderer::Render() {
     const glm::vec2 screen{float(Screen::width()), float(Screen::height())};
     batcher_.Build(screen);
     stats_.graphics = batcher_.stats().graphics;
+    stats_.rebuilt = batcher_.stats().rebuilt;
     const auto& vertices = batcher_.vertices();
     const auto& indices = batcher_.indices();
     if (indices.empty()) return;
@@ -233,18 +236,22 @@ void UiRenderer::Render() {
 
     glBindVertexArray(im.vao);
     glBindBuffer(GL_ARRAY_BUFFER, im.vbo);
-    const size_t vbytes = vertices.size() * sizeof(UiGpuVertex);
-    if (vbytes > im.vboCapacity) {
-        im.vboCapacity = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(im.vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+    if (im.uploadedVersion != batcher_.version()) {
+        const size_t vbytes = vertices.size() * sizeof(UiGpuVertex);
+        if (vbytes > im.vboCapacity) {
+            im.vboCapacity = vbytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(im.vboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), vertices.data());
+        const size_t ibytes = indices.size() * sizeof(uint32_t);
+        if (ibytes > im.iboCapacity) {
+            im.iboCapacity = ibytes * 2;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(im.iboCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices.data());
+        im.uploadedVersion = batcher_.version();
+        stats_.uploaded = true;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), vertices.data());
-    const size_t ibytes = indices.size() * sizeof(uint32_t);
-    if (ibytes > im.iboCapacity) {
-        im.iboCapacity = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(im.iboCapacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices.data());
 
     im.program->Use();
     im.program->SetMat4("u_Projection", glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));

@@ -26,6 +26,8 @@ public:
         int drawCalls = 0;
         int vertices = 0;
         int graphics = 0;
+        bool rebuilt = false;   // the vertex lists were made anew this frame
+        bool uploaded = false;  // and sent to the GPU
     };
     const Stats& stats() const { return stats_; }
 

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,3 +294,76 @@ TEST_F(UiGl, EveryIconPaintsInItsCell) {
 }
 
 }  // namespace
+
+// The vertex lists are kept while nothing changes, and each kind of change shows on the next
+// frame: stale lists would leave the old pixels.
+TEST_F(UiGl, AStillScreenKeepsItsListsAndEveryChangeShows) {
+    RectTransform& root = MakeCanvas();  // scale 1/3: the box is 100 pixels at (180, 320)
+    RectTransform& box = Box(root, {0, 0}, {300, 300});
+    Image* img = box.gameObject().AddComponent<Image>();
+    img->color = Color(1, 0, 0, 1);
+    CanvasGroup* group = box.gameObject().AddComponent<CanvasGroup>();
+    RectTransform& label = Box(root, {0, -600}, {900, 150});
+    Text* text = label.gameObject().AddComponent<Text>();
+    text->SetFontSize(100);
+    text->color = Color(1, 1, 1, 1);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool changes;
+        glm::ivec2 at;
+        Color expected;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, true, {180, 320}, Color(1, 0, 0)},
+        {"colour", [&] { img->color = Color(0, 1, 0, 1); }, true, {180, 320}, Color(0, 1, 0)},
+        {"moved",
+         [&] {
+             box.SetAnchoredPosition({300, 0});
+         },
+         true,
+         {180, 320},
+         kBackground},
+        {"moved, new place", [] {}, false, {280, 320}, Color(0, 1, 0)},
+        {"group faded", [&] { group->alpha = 0.0f; }, true, {280, 320}, kBackground},
+        {"group back", [&] { group->alpha = 1.0f; }, true, {280, 320}, Color(0, 1, 0)},
+        {"state tint", [&] { img->stateTint = Color(0, 0, 1, 1); }, true, {280, 320}, Color(0, 0, 0)},
+        {"shape", [&] { img->SetShape(UiShape::Circle()); }, true, {232, 272}, kBackground},
+        {"hidden", [&] { box.gameObject().SetActive(false); }, true, {280, 320}, kBackground},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Draw();
+        EXPECT_EQ(renderer_.stats().rebuilt, step.changes);
+        EXPECT_LE(Distance(Pixel(step.at.x, step.at.y), step.expected), 3);
+        Draw();  // nothing changed in between
+        EXPECT_FALSE(renderer_.stats().rebuilt);
+        EXPECT_FALSE(renderer_.stats().uploaded);
+        EXPECT_LE(Distance(Pixel(step.at.x, step.at.y), step.expected), 3);
+    }
+
+    // A new text shows too (its glyphs light the line).
+    EXPECT_EQ(LitPixels({120, 100}, {240, 140}), 0);
+    text->SetText("HELLO");
+    Draw();
+    EXPECT_TRUE(renderer_.stats().rebuilt);
+    EXPECT_GT(LitPixels({100, 100}, {260, 140}), 50);
+}
+
+TEST_F(UiGl, AClearGraphicIsSkippedUnlessItsShadowShows) {
+    RectTransform& root = MakeCanvas();
+    Box(root, {-300, 0}, {300, 300}).gameObject().AddComponent<Image>()->color = Color(1, 1, 1, 0);
+    RectTransform& shadowed = Box(root, {300, 0}, {300, 300});
+    shadowed.gameObject().AddComponent<Image>()->color = Color(1, 1, 1, 0);
+    Shadow* shadow = shadowed.gameObject().AddComponent<Shadow>();
+    shadow->SetUseGraphicAlpha(false);
+    shadow->SetEffectColor(Color(1, 1, 0, 1));
+    shadow->SetEffectDistance({0, 0});
+    Draw();
+    EXPECT_EQ(renderer_.stats().graphics, 1);
+    EXPECT_LE(Distance(Pixel(80, 320), kBackground), 3);
+    EXPECT_LE(Distance(Pixel(280, 320), Color(1, 1, 0)), 3);
+}
