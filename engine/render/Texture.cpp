@@ -33,6 +33,32 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<co
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Painted(int width, int height, Painter paint, std::string name) {
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = std::max(width, 0);
+    t->height_ = std::max(height, 0);
+    t->painter_ = std::move(paint);
+    return t;
+}
+
+void Texture::EnsurePixels() {
+    if (!painter_ || !pixels_.empty()) return;
+    std::vector<uint8_t> rgba = painter_();
+    if (rgba.size() != size_t(width_) * size_t(height_) * 4) {
+        Log::Error("Texture {}: painted {} bytes for {}x{} RGBA pixels; using the placeholder", name_,
+                   rgba.size(), width_, height_);
+        auto p = Placeholder();
+        width_ = p->width_;
+        height_ = p->height_;
+        pixels_ = p->pixels_;
+        placeholder_ = true;
+        painter_ = nullptr;
+        return;
+    }
+    pixels_ = std::move(rgba);
+}
+
 std::shared_ptr<Texture> Texture::Solid(const Color& color, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -121,6 +147,7 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
         height_ = height;
         pixels_.assign(rgba.begin(), rgba.begin() + long(need));
     }
+    painter_ = nullptr;  // these pixels are the texture now
     dirty_ = true;
 }
 
@@ -131,6 +158,8 @@ void Texture::WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> r
                    height_);
         return;
     }
+    EnsurePixels();
+    painter_ = nullptr;  // a painting would lose the block
     const size_t stride = size_t(width_) * 4, row = size_t(w) * 4;
     for (int r = 0; r < h; ++r)
         std::copy_n(rgba.data() + size_t(r) * row, row,
@@ -150,7 +179,7 @@ void Texture::WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> r
 
 void Texture::ApplySampling() {
     if (samplingApplied_ && appliedFilter_ == filterMode && appliedWrap_ == wrapMode) return;
-    const bool mips = mipmaps && !pixels_.empty();
+    const bool mips = mipmaps && (!pixels_.empty() || painter_);
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
     switch (filterMode) {
         case FilterMode::Point:
@@ -207,6 +236,7 @@ unsigned Texture::Handle() {
     if (dirty_ || !samplingApplied_ || appliedFilter_ != filterMode || appliedWrap_ != wrapMode) {
         glBindTexture(GL_TEXTURE_2D, id_);
         if (dirty_) {
+            EnsurePixels();
             dirtyLeft_ = dirtyRight_ = 0;
             // Rows are stored top first; GL's v = 0 is the bottom row.
             std::vector<uint8_t> flipped(pixels_.size());
@@ -220,6 +250,7 @@ unsigned Texture::Handle() {
             if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             dirty_ = false;
             samplingApplied_ = false;
+            if (painter_) std::vector<uint8_t>().swap(pixels_);
         }
         ApplySampling();
     }

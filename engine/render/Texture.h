@@ -1,10 +1,13 @@
 #pragma once
 // A 2D RGBA8 texture. Pixels are kept on the CPU until the texture is first used with a GL
 // context, so textures can be made in headless runs (they are simply never uploaded).
+// A painted texture holds no pixels: it paints them when it is first uploaded, sends them and
+// lets them go, and paints again only if the GL context is lost. Headless runs never paint.
 //
 // A PNG that is missing or cannot be decoded logs one error with its path and yields the
 // placeholder texture (magenta and black checks), so the fault is plain on screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +25,11 @@ public:
     // rgba holds width * height * 4 bytes, the top row first.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const uint8_t> rgba,
                                                std::string name = "texture");
+    // paint returns width * height * 4 bytes, the top row first (anything else shows the
+    // placeholder, with one log line).
+    using Painter = std::function<std::vector<uint8_t>()>;
+    static std::shared_ptr<Texture> Painted(int width, int height, Painter paint,
+                                            std::string name = "texture");
     // One colour everywhere.
     static std::shared_ptr<Texture> Solid(const Color& color, int width = 1, int height = 1);
     // A PNG (or any format stb_image reads) from disk.
@@ -47,7 +55,7 @@ public:
     // Writes a w x h block of RGBA pixels (top row first) at (x, y) from the top left; only that
     // block is sent at the next use. A block reaching outside the texture is refused with a log.
     void WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> rgba);
-    // The CPU copy (empty for render textures).
+    // The CPU copy (empty for render textures, and for painted ones except while uploading).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     // The GL texture name, uploading first when needed; 0 without a GL context.
@@ -59,12 +67,15 @@ protected:
     Texture() = default;
     void ReleaseGpu();
     void ApplySampling();
+    // A painted texture's pixels, painted now if they are not at hand.
+    void EnsurePixels();
 
     std::string name_;
     int width_ = 0;
     int height_ = 0;
     bool placeholder_ = false;
     std::vector<uint8_t> pixels_;
+    Painter painter_;
     unsigned id_ = 0;
     uint64_t generation_ = 0;
     bool dirty_ = true;

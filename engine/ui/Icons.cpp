@@ -307,16 +307,19 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
 }
 
 std::shared_ptr<Sprite> IconAtlas::MakeSprite(Icon icon, int pixelSize) {
-    VectorPainter painter(std::max(pixelSize, 1));
-    PaintIcon(icon, painter);
-    // World sprites blend straight alpha.
-    std::vector<uint8_t> rgba = painter.ToRgba8();
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (const int a = rgba[i + 3]; a > 0 && a < 255)
-            for (int c = 0; c < 3; ++c)
-                rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
-    auto tex = Texture::FromPixels(painter.size(), painter.size(), rgba, IconName(icon));
-    auto sprite = Sprite::Create(tex);
+    const int size = std::max(pixelSize, 1);
+    auto paint = [icon, size] {
+        VectorPainter painter(size);
+        PaintIcon(icon, painter);
+        // World sprites blend straight alpha.
+        std::vector<uint8_t> rgba = painter.ToRgba8();
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            if (const int a = rgba[i + 3]; a > 0 && a < 255)
+                for (int c = 0; c < 3; ++c)
+                    rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
+        return rgba;
+    };
+    auto sprite = Sprite::Create(Texture::Painted(size, size, paint, IconName(icon)));
     sprite->name = IconName(icon);
     return sprite;
 }

@@ -53,7 +53,8 @@ public:
     static int BucketFor(int pixelSize);
 
     Entry Lookup(Icon icon, int pixelSize);
-    // The icon as a sprite of its own texture (for world sprites or saving); size in pixels.
+    // The icon as a sprite of its own texture (for world sprites), painted when first drawn;
+    // size in pixels.
     std::shared_ptr<Sprite> MakeSprite(Icon icon, int pixelSize);
     size_t PageCount() const { return pages_.size(); }
     // Drops every page (tests).

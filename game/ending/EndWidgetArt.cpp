@@ -1,4 +1,4 @@
-// The look of the end widget: a quarter-circle gauge painted at start-up (a basic and an easy
+// The look of the end widget: a quarter-circle gauge painted when first drawn (a basic and an easy
 // version), the nine flash tiles over it and the two centre bursts, the swinging cursor with its
 // arrow, the feedback word, and the full-screen tap area.
 #include <algorithm>
@@ -48,7 +48,7 @@ float Smooth(float edge0, float edge1, float x) {
 }
 
 // The gauge's quadrant: pixel (0, bottom) is the centre of the circle.
-std::shared_ptr<Sprite> GaugeSprite(bool easy) {
+std::vector<uint8_t> PaintGauge(bool easy) {
     const Color normal(1.0f, 0.42f, 0.30f, 1.0f), good(1.0f, 0.83f, 0.22f, 1.0f),
         perfect(0.32f, 0.92f, 0.42f, 1.0f);
     const std::vector<Band> bands =
@@ -100,7 +100,14 @@ std::shared_ptr<Sprite> GaugeSprite(bool easy) {
             p[3] = uint8_t(std::lround(std::clamp(c.a * coverage, 0.0f, 1.0f) * 255));
         }
     }
-    auto texture = Texture::FromPixels(n, n, rgba, easy ? "end widget easy" : "end widget basic");
+    return rgba;
+}
+
+// Painted when first drawn: the easy gauge only in the levels that show it.
+std::shared_ptr<Sprite> GaugeSprite(bool easy) {
+    const int n = kGaugePixels;
+    auto texture = Texture::Painted(
+        n, n, [easy] { return PaintGauge(easy); }, easy ? "end widget easy" : "end widget basic");
     auto s = Sprite::Create(texture, {}, {0.0f, 0.0f}, float(n) / kRadius);
     s->name = easy ? "EasyWidgetSprite" : "BasicWidgetSprite";
     return s;

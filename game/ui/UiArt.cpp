@@ -111,9 +111,12 @@ void SmileFace(VectorPainter& p) {
     p.Fill(smile, Paint::Solid(kInk));
 }
 
-std::shared_ptr<Sprite> PaintPicture(UiPicture picture) {
-    const int size = picture == UiPicture::Rays ? 256 : 160;
-    VectorPainter p(size);
+int PictureSize(UiPicture picture) {
+    return picture == UiPicture::Rays ? 256 : 160;
+}
+
+std::vector<uint8_t> PaintPicture(UiPicture picture) {
+    VectorPainter p(PictureSize(picture));
     switch (picture) {
         case UiPicture::Bolt:
             Bolt(p);
@@ -148,7 +151,14 @@ std::shared_ptr<Sprite> PaintPicture(UiPicture picture) {
         if (const int a = rgba[i + 3]; a > 0 && a < 255)
             for (int c = 0; c < 3; ++c)
                 rgba[i + size_t(c)] = uint8_t(std::min(255, rgba[i + size_t(c)] * 255 / a));
-    auto sprite = Sprite::Create(Texture::FromPixels(size, size, rgba, "ui picture"));
+    return rgba;
+}
+
+// Painted when first drawn, so start-up and headless runs paint nothing.
+std::shared_ptr<Sprite> PictureSprite(UiPicture picture) {
+    const int size = PictureSize(picture);
+    auto sprite = Sprite::Create(Texture::Painted(
+        size, size, [picture] { return PaintPicture(picture); }, "ui picture"));
     sprite->name = "ui picture";
     return sprite;
 }
@@ -158,7 +168,7 @@ std::shared_ptr<Sprite> PaintPicture(UiPicture picture) {
 std::shared_ptr<Sprite> UiArt::Get(UiPicture picture) {
     static std::array<std::shared_ptr<Sprite>, size_t(UiPicture::Count)> cache;
     auto& slot = cache[size_t(picture)];
-    if (!slot) slot = PaintPicture(picture);
+    if (!slot) slot = PictureSprite(picture);
     return slot;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/GraphicsContext.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -89,6 +90,58 @@ TEST_F(Resources, ABlockWrittenAfterUploadShowsWhereItWasWrittenAndNothingElseCh
     EXPECT_COLOR_NEAR(At({-0.5f, 0.5f, 0}), Color::Black(), 2);
     EXPECT_COLOR_NEAR(At({-1.5f, -1.5f, 0}), Color::Green(), 2);
     EXPECT_COLOR_NEAR(At({1.5f, -1.5f, 0}), Color::Black(), 2);
+}
+
+TEST_F(Resources, APaintedTextureIsPaintedWhenFirstDrawnKeepsNoCopyAndRepaintsInANewContext) {
+    int paints = 0;
+    auto paint = [&paints] {
+        ++paints;
+        std::vector<uint8_t> px(4 * 4 * 4, 255);  // top half red, bottom half blue
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const bool top = i < px.size() / 2;
+            px[i] = top ? 255 : 0;
+            px[i + 1] = 0;
+            px[i + 2] = top ? 0 : 255;
+        }
+        return px;
+    };
+    auto tex = Texture::Painted(4, 4, paint, "painted");
+    tex->filterMode = FilterMode::Point;
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(tex->width(), 4);
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(4.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto mat = Material::Create("Unlit");
+    mat->SetMainTexture(tex);
+    r->SetSharedMaterial(mat);
+    for (int context = 0; context < 2; ++context) {
+        SCOPED_TRACE(context);
+        Frame();
+        Frame();
+        EXPECT_EQ(paints, context + 1);
+        EXPECT_TRUE(tex->pixels().empty());
+        EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::Red(), 2);
+        EXPECT_COLOR_NEAR(At({-1, -1, 0}), Color::Blue(), 2);
+        GraphicsContext::SetAvailable(true);  // as after a lost context: GPU objects are gone
+    }
+
+    // A block written into a painted texture stays through a new context.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    tex->WriteRegion(0, 3, 1, 1, green);
+    Frame();
+    GraphicsContext::SetAvailable(true);
+    Frame();
+    EXPECT_EQ(paints, 3);
+    EXPECT_COLOR_NEAR(At({-1.5f, -1.5f, 0}), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::Red(), 2);
+
+    // A painter giving the wrong number of bytes shows the placeholder.
+    auto bad = Texture::Painted(
+        4, 4, [] { return std::vector<uint8_t>(3); }, "bad");
+    bad->Handle();
+    EXPECT_TRUE(bad->isPlaceholder());
 }
 
 TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
