@@ -37,6 +37,7 @@
 #include "game/tools/ColorToolPanel.h"
 #include "game/ui/OnlineRewardPanel.h"
 #include "game/ui/TutorialInstall.h"
+#include "game/ui/UIController.h"
 #include "game/ui/UiWiring.h"
 #include "game/ui/UserInterface.h"
 #include "game/world/WorldBuilder.h"
@@ -154,6 +155,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     UIController& ui = BuildUserInterface(scene);
     WireDrawingToScreens(drawer.hooks, ui);
     WireItemsToScreens(spawning.hooks, ui);
+    WireScreensToItems(ui.itemHooks);
     WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);

@@ -81,14 +81,6 @@ void InstallPowerUpHooks(FrameLoopHooks& loop, RampHooks* ramps, GameHooks* game
         ramps->IsBoostActive = [] { return PowerUps::InBoost(); };
         ramps->UseBoost = [] { return PowerUps::Instance && PowerUps::Instance->UseBoost; };
     }
-    UiHooks::InBoost = [] { return PowerUps::InBoost(); };
-    UiHooks::BoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->BoostRatio : 0.0f; };
-    UiHooks::LastBoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->lastBoostRatio : 0.0f; };
-    UiHooks::InMagnet = [] { return PowerUps::InMagnet(); };
-    UiHooks::MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
-    UiHooks::IntoBoost = [] {
-        if (PowerUps* p = PowerUps::Instance) p->IntoBoost();
-    };
 }
 
 void InstallSpawningHooks(FrameLoopHooks& loop) {
@@ -98,22 +90,12 @@ void InstallSpawningHooks(FrameLoopHooks& loop) {
     loop.TryToSpawnExtraItem = [](int floor, int column) {
         if (ItemSpawning* s = ItemSpawning::Instance) s->TryToSpawnExtraItem(floor, column);
     };
-    UiHooks::CoinsCollected = [] {
-        return ItemSpawning::Instance ? ItemSpawning::Instance->CoinsCollected : 0;
-    };
-    UiHooks::GainKey = [](int amount) {
-        if (ItemSpawning* s = ItemSpawning::Instance) s->GainKey(amount);
-    };
 }
 
 void InstallPoolHooks(FrameLoopHooks& loop, GameHooks* game) {
     loop.SetColumnCollectiblesActive = [](int column, bool active) {
         if (CollectiblePool* pool = CollectiblePool::Instance)
             pool->ActiveCollectibleForColumn(column, active);
-    };
-    UiHooks::SetPoolMaxSize = [](int factor) {
-        if (CollectiblePool* pool = CollectiblePool::Instance)
-            pool->PoolMaxSize = pool->BasePoolSize * factor;
     };
     // Collectibles the world builder holds itself (the pooled ones live under the pool's root).
     if (!game) return;
@@ -170,6 +152,27 @@ void WireItemsToWorld(WorldHooks& world) {
         if (auto* c = go.GetComponent<Collectible>()) c->SetColor(SceneItemHooks().CollectibleColor(t));
     };
     world.RestartObstacle = [](GameObject& obstacle) { RestartObstacle(obstacle); };
+}
+
+void WireScreensToItems(ScreenItemHooks& screens) {
+    screens.InBoost = [] { return PowerUps::InBoost(); };
+    screens.BoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->BoostRatio : 0.0f; };
+    screens.LastBoostRatio = [] { return PowerUps::Instance ? PowerUps::Instance->lastBoostRatio : 0.0f; };
+    screens.InMagnet = [] { return PowerUps::InMagnet(); };
+    screens.MagnetRatio = [] { return PowerUps::Instance ? PowerUps::Instance->MagnetRatio : 0.0f; };
+    screens.IntoBoost = [] {
+        if (PowerUps* p = PowerUps::Instance) p->IntoBoost();
+    };
+    screens.CoinsCollected = [] {
+        return ItemSpawning::Instance ? ItemSpawning::Instance->CoinsCollected : 0;
+    };
+    screens.GainKey = [](int amount) {
+        if (ItemSpawning* s = ItemSpawning::Instance) s->GainKey(amount);
+    };
+    screens.SetPoolMaxSize = [](int factor) {
+        if (CollectiblePool* pool = CollectiblePool::Instance)
+            pool->PoolMaxSize = pool->BasePoolSize * factor;
+    };
 }
 
 }  // namespace vorlin

@@ -8,10 +8,13 @@ class GameObject;
 class FrameLoop;
 class ItemSpawning;
 struct RampHooks;
+struct ScreenItemHooks;
 struct WorldHooks;
 
 // `ramps` is the drawer's, null when the scene has no drawer.
 ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps);
+// The screens' boost and magnet gauges, the level's coins, keys and the pool's device limit.
+void WireScreensToItems(ScreenItemHooks& screens);
 // Level generation's calls into the boost and magnet visuals, the pooled pick-ups and obstacles.
 void WireItemsToWorld(WorldHooks& world);
 

@@ -169,7 +169,7 @@ void UIController::Init() {
         RectTransform& root = RectTransform::Of(gameObject());
         root.SetOffsetMax(glm::vec2(root.offsetMax().x, IphoneXHeaderOffset));
     }
-    UiHooks::SetPoolMaxSize(deviceType == DeviceType::iPad ? 2 : 1);
+    itemHooks.SetPoolMaxSize(deviceType == DeviceType::iPad ? 2 : 1);
     RefreshCurrency(gc && gc->GameSave() ? gc->GameSave()->CurrencyAmount : 0);
     ShowTutoHand(false, false);
     initDone_ = true;

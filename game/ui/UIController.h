@@ -18,6 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/Seam.h"
 #include "game/ui/IdleUI.h"
+#include "game/ui/UiHooks.h"
 
 namespace vorlin {
 
@@ -141,6 +142,8 @@ public:
 
     int ExecutionOrder() const override { return 100; }  // after the game's managers
     void Awake() override;
+    // What the screens read and ask of the run's items (WireScreensToItems).
+    ScreenItemHooks itemHooks;
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;

@@ -79,7 +79,7 @@ int UIController::BaseGain() const {
     const GameController* gc = GameController::Instance;
     if (!gc) return 0;
     int gain = int(std::floor(gc->LastScore));
-    if (gc->IsBonusLevel) gain += UiHooks::CoinsCollected();
+    if (gc->IsBonusLevel) gain += itemHooks.CoinsCollected();
     return gain;
 }
 

@@ -129,8 +129,8 @@ void UIController::FlyKey(float /*delay*/, float duration) {
         .SetLink(*icon)
         .OnComplete([this, icon] {
             --flyingKeys_;
-            if (UiHooks::GainKey) {
-                UiHooks::GainKey(1);
+            if (itemHooks.GainKey.Filled()) {
+                itemHooks.GainKey(1);
             } else if (VorlinSave* s = GameController::GameSave()) {
                 s->KeyAmount = std::min(3, s->KeyAmount + 1);
             }
@@ -207,7 +207,7 @@ void UIController::ToggleBoostVisual(bool boost, bool /*instant*/) {
         return;
     }
     r_.snowItem->SetActive(true);
-    if (r_.BoostBarFill) r_.BoostBarFill->SetFillAmount(UiHooks::LastBoostRatio());
+    if (r_.BoostBarFill) r_.BoostBarFill->SetFillAmount(itemHooks.LastBoostRatio());
 }
 
 void UIController::ToggleMagnetVisual(bool magnet) {
@@ -260,13 +260,13 @@ void UIController::UpdateHud() {
         if (UiHooks::FinalLine(a, b)) MoveTutoHand(a, b);
     }
     if (!gc) return;
-    const float boost = UiHooks::BoostRatio();
-    if (UiHooks::InBoost()) {
+    const float boost = itemHooks.BoostRatio();
+    if (itemHooks.InBoost()) {
         if (r_.snowFill) r_.snowFill->SetFillAmount(boost);
     } else if (r_.BoostBarFill) {
         r_.BoostBarFill->SetFillAmount(boost);
     }
-    if (UiHooks::InMagnet() && r_.magnetFill) r_.magnetFill->SetFillAmount(UiHooks::MagnetRatio());
+    if (itemHooks.InMagnet() && r_.magnetFill) r_.magnetFill->SetFillAmount(itemHooks.MagnetRatio());
 }
 
 // ---------------------------------------------------------------- prompts

@@ -96,7 +96,7 @@ void UIController::OnSuperVideoClick() {
                 return;
             }
             OnSuperPowerClose();
-            UiHooks::IntoBoost();
+            itemHooks.IntoBoost();
         },
         this);
 }

@@ -11,12 +11,32 @@
 
 #include <glm/glm.hpp>
 
+#include "game/core/Seam.h"
+
 namespace vorlin {
 
 // One popup or screen the back key can close: whether it shows now, and what closing does.
 struct BackTarget {
     std::function<bool()> shown = [] { return false; };
     std::function<void()> close = [] {};
+};
+
+// What the screens read and ask of the run's items: one struct per screen controller
+// (`UIController::itemHooks`), filled by WireScreensToItems.
+struct ScreenItemHooks {
+    // power-ups of the run (the controller's boost and magnet)
+    Seam<bool()> InBoost{"ScreenItemHooks.InBoost", false};
+    Seam<float()> BoostRatio{"ScreenItemHooks.BoostRatio", 0.0f};
+    Seam<float()> LastBoostRatio{"ScreenItemHooks.LastBoostRatio", 0.0f};
+    Seam<bool()> InMagnet{"ScreenItemHooks.InMagnet", false};
+    Seam<float()> MagnetRatio{"ScreenItemHooks.MagnetRatio", 0.0f};
+    Seam<void()> IntoBoost{"ScreenItemHooks.IntoBoost"};
+    // Coins picked up in the level (bonus levels pay them on top of the score).
+    Seam<int()> CoinsCollected{"ScreenItemHooks.CoinsCollected", 0};
+    // A flown key arrives. Unfilled, the screens add it to the save themselves, at most three.
+    Seam<void(int amount)> GainKey{"ScreenItemHooks.GainKey"};
+    // The pick-up pool's maximum becomes its base size times factor (2 on tablets).
+    Seam<void(int factor)> SetPoolMaxSize{"ScreenItemHooks.SetPoolMaxSize"};
 };
 
 struct UiHooks {
@@ -75,9 +95,6 @@ struct UiHooks {
     static inline std::function<void()> RebuildDailyMissions = [] {};
     static inline std::function<void()> RebuildDailyRewards = [] {};
 
-    // ---- collectible pool: its maximum becomes the base size times factor (2 on tablets)
-    static inline std::function<void(int factor)> SetPoolMaxSize = [](int) {};
-
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
     static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =
@@ -85,19 +102,6 @@ struct UiHooks {
     static inline std::function<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine = [](glm::vec3&, glm::vec3&) {
         return false;
     };
-
-    // ---- power-ups of the run (the controller's boost and magnet)
-    static inline std::function<bool()> InBoost = [] { return false; };
-    static inline std::function<float()> BoostRatio = [] { return 0.0f; };
-    static inline std::function<float()> LastBoostRatio = [] { return 0.0f; };
-    static inline std::function<bool()> InMagnet = [] { return false; };
-    static inline std::function<float()> MagnetRatio = [] { return 0.0f; };
-    static inline std::function<void()> IntoBoost = [] {};
-    // Coins picked up in the level (bonus levels pay them on top of the score).
-    static inline std::function<int()> CoinsCollected = [] { return 0; };
-
-    // ---- keys. The default adds the key to the save, at most three.
-    static inline std::function<void(int amount)> GainKey;
 
     // ---- revive: the controller respawns the rider and then asks for the revive count. Until
     // the respawn exists the default starts the count at once.
