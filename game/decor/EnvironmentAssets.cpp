@@ -466,8 +466,11 @@ const BuiltEnvironments* CurrentBuiltEnvironments() {
 
     auto groundMesh = std::make_shared<Mesh>("InfiniteGroundPlane");
     {
-        const float e = 6000.0f;
-        const glm::vec3 p[4] = {{-e, 0, -e}, {-e, 0, e}, {e, 0, e}, {e, 0, -e}};
+        // Behind the near layer the silhouettes' bodies, down to kBase, hide the ground from every
+        // view the camera has (its lowest line of sight meets the far layer well above kBase), so
+        // the plane ends there: the rasteriser no longer depth-tests it over half the screen.
+        const float e = 6000.0f, back = kLayerZ[2];
+        const glm::vec3 p[4] = {{-e, 0, -e}, {-e, 0, back}, {e, 0, back}, {e, 0, -e}};
         const glm::vec3 n[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
         const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
         groundMesh->SetVertices(p);
