@@ -1,5 +1,7 @@
 #include "engine/core/DateTime.h"
 
+#include "engine/core/Time.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -9,6 +11,9 @@
 namespace vorlin {
 namespace {
 double g_clockOffset = 0.0;
+bool g_pinned = false;
+int64_t g_pinnedStartTicks = 0;
+int g_pinnedOffsetMinutes = 0;
 
 // Days since 0001-01-01 for a proleptic Gregorian date (Hinnant's algorithm, shifted).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -60,8 +65,25 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 void DateTime::SetClockOffsetSeconds(double seconds) { g_clockOffset = seconds; }
 double DateTime::ClockOffsetSeconds() { return g_clockOffset; }
 
+void DateTime::PinClock(int64_t startUtcTicks, int localOffsetMinutes) {
+    g_pinned = true;
+    g_pinnedStartTicks = startUtcTicks;
+    g_pinnedOffsetMinutes = localOffsetMinutes;
+}
+
+bool DateTime::ClockPinned() { return g_pinned; }
+
+int DateTime::SystemOffsetMinutes() {
+    using namespace std::chrono;
+    return LocalOffsetMinutes(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
 DateTime DateTime::UtcNow() {
     using namespace std::chrono;
+    if (g_pinned)
+        return DateTime(g_pinnedStartTicks + int64_t(Time::unscaledTime() * double(TicksPerSecond)) +
+                            int64_t(g_clockOffset * double(TicksPerSecond)),
+                        DateTimeKind::Utc);
     const int64_t ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
     return DateTime(kUnixEpochTicks + ns / 100 + int64_t(g_clockOffset * double(TicksPerSecond)),
                     DateTimeKind::Utc);
@@ -76,7 +98,8 @@ DateTime DateTime::ToUniversalTime() const {
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
-    const int offset = LocalOffsetMinutes((ticks_ - kUnixEpochTicks) / TicksPerSecond);
+    const int offset =
+        g_pinned ? g_pinnedOffsetMinutes : LocalOffsetMinutes((ticks_ - kUnixEpochTicks) / TicksPerSecond);
     return DateTime(ticks_ + int64_t(offset) * 60 * TicksPerSecond, DateTimeKind::Local, offset);
 }
 

@@ -32,6 +32,14 @@ public:
     static void SetClockOffsetSeconds(double seconds);
     static double ClockOffsetSeconds();
 
+    // A recorded run and its replay see the same clock: pinned, the wall clock starts at
+    // `startUtcTicks` and moves on with the frame clock (Time::unscaledTime), and local time uses
+    // `localOffsetMinutes`. Nothing unpins it.
+    static void PinClock(int64_t startUtcTicks, int localOffsetMinutes);
+    static bool ClockPinned();
+    // The system's UTC offset now, in minutes.
+    static int SystemOffsetMinutes();
+
     int64_t Ticks() const { return ticks_; }
     DateTimeKind Kind() const { return kind_; }
     int OffsetMinutes() const { return offsetMinutes_; }

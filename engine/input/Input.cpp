@@ -91,10 +91,13 @@ void InputSystem::OnFrameStart() {
     // Events held back from the previous frame come first, then this frame's.
     work_.clear();
     work_.insert(work_.end(), deferred_.begin(), deferred_.end());
+    const size_t fresh = deferred_.size();
     deferred_.clear();
     work_.insert(work_.end(), Input::queue_.begin(), Input::queue_.end());
     Input::queue_.clear();
     if (!scriptHeld_) QueueScriptEvents(Time::frameCount() - scriptOrigin_);
+    if (observer_)
+        for (size_t i = fresh; i < work_.size(); ++i) observer_(work_[i]);
     Apply();
 }
 

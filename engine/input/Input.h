@@ -89,6 +89,10 @@ public:
         scriptOrigin_ = origin;
         scriptHeld_ = false;
     }
+    // Sees every event as it enters a frame (from the devices, Input::Feed and the script), in
+    // order, before it is applied; a recording of the run is made with it.
+    using Observer = std::function<void(const RawInputEvent& event)>;
+    void SetObserver(Observer observe) { observer_ = std::move(observe); }
     // Script events still waiting for their frame.
     size_t PendingScriptEvents() const { return script_.Events().size() - next_; }
 
@@ -104,6 +108,7 @@ private:
     bool scriptHeld_ = false;
     WorldToScreen worldToScreen_;
     Executor executor_;
+    Observer observer_;
     std::vector<RawInputEvent> deferred_;
     std::vector<RawInputEvent> work_;
     bool releaseScriptKeys_ = false;

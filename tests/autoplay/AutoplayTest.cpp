@@ -32,6 +32,7 @@
 #include "game/ui/TutoPopUp.h"
 #include "game/ui/TutorialManager.h"
 #include "game/world/TutoZone.h"
+#include "tests/support/BotRun.h"
 
 namespace vorlin::testing {
 namespace {
@@ -39,41 +40,14 @@ namespace {
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vorlin-autoplay-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        DataFolder::SetPath(dir.string());
+        run.Start(std::string("autoplay-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         Application& app = Application::Instance();
-        app.Reset();
-        app.headless = true;
-        Tweens::Reset();
-        Input::Reset();
-        input.SetWorldToScreen([](const glm::vec3& p) -> std::optional<glm::vec2> {
-            Camera* cam = Camera::main();
-            if (!cam) return std::nullopt;
-            return glm::vec2(cam->WorldToScreenPoint(p));
-        });
-        app.AddSystem(&input, -900);
-        Log::SetEcho(false);
-        TutoZones::CurrentTutoZone = nullptr;
-        TutoZones::PreviousTutoZone = nullptr;
-        TutoZones::_lastTutoPassed = false;
         RegisterGameScenes(app.scene());
         app.scene().LoadScene(0);
         Frame(3);
         ASSERT_NE(GameController::Instance, nullptr);
     }
-    void TearDown() override {
-        RemoveAutoplay();
-        Application& app = Application::Instance();
-        app.Reset();
-        app.RemoveSystem(&input);
-        Tweens::Reset();
-        Input::Reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { run.Stop(); }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
     }
@@ -84,8 +58,9 @@ protected:
         return j.is_discarded() ? -1 : j["GameSave"].value("LevelIdx", -1);
     }
 
-    std::filesystem::path dir;
-    InputSystem input;
+    BotRun run;
+    const std::filesystem::path& dir = run.dir;
+    InputSystem& input = run.input;
 };
 
 TEST_F(AutoplayTest, FromAFreshStartTheBotFinishesTheTutorialAndTheNextLevel) {
