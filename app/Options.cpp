@@ -98,6 +98,37 @@ bool ReadQa(const std::string& range, const std::string& attempts, AppOptions& o
     return true;
 }
 
+bool ReadSeed(const std::string& text, AppOptions& o, int& exitCode) {
+    if (text.empty()) return true;
+    uint32_t v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size())
+        return Refuse(exitCode, "--seed: " + Quoted(text) +
+                                    (IsDigits(text) ? " is out of range" : " is not a number") +
+                                    "; give a whole number from 0 to 4294967295");
+    o.seed = v;
+    return true;
+}
+
+// A replay is driven by its recording alone.
+bool CheckReplay(const AppOptions& o, bool dataDirGiven, const std::string& screen, const std::string& frames,
+                 const std::string& seed, int& exitCode) {
+    if (o.replay.empty()) return true;
+    const char* other = !o.record.empty()      ? "--record"
+                        : o.autoplay           ? "--autoplay"
+                        : o.qa                 ? "--qa"
+                        : !o.inputFile.empty() ? "--input"
+                        : !o.exec.empty()      ? "--exec"
+                        : dataDirGiven         ? "--data-dir"
+                        : !screen.empty()      ? "--screen"
+                        : !frames.empty()      ? "--frames"
+                        : !seed.empty()        ? "--seed"
+                                               : nullptr;
+    if (!other) return true;
+    return Refuse(exitCode, std::string("--replay plays its recording alone (in a fresh data folder); ") +
+                                other + " cannot go with it");
+}
+
 bool CheckPath(const char* option, const std::string& path, bool mustExist, int& exitCode) {
     if (path.find('\0') != std::string::npos)
         return Refuse(exitCode, std::string(option) + " may not hold a NUL character");
@@ -110,7 +141,7 @@ bool CheckPath(const char* option, const std::string& path, bool mustExist, int&
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
     AppOptions o;
-    std::string screen, frames, qaRange, qaAttempts, qaReport;
+    std::string screen, frames, qaRange, qaAttempts, qaReport, seed;
     bool dataDirGiven = false;
     CLI::App app{"Vorlin: draw ice ramps for a snowboarding rider."};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
@@ -126,6 +157,12 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--attempts", qaAttempts, "Level QA: attempts per level, 1 to 100 (default 1)");
     app.add_option("--report", qaReport,
                    "Level QA: the JSON report (default qa-report.json; the CSV beside it)");
+    app.add_option("--seed", seed,
+                   "Seed of the layouts of levels 101 and on (0 to 4294967295; default: the clock)");
+    app.add_option("--record", o.record,
+                   "Write a recording of the run (events, commands, state hashes) to FILE");
+    app.add_option("--replay", o.replay,
+                   "Play a recording back in a fresh data folder and check its state hashes");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -147,7 +184,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
     }
     if (!qaReport.empty()) o.qaReport = qaReport;
-    if (!ReadQa(qaRange, qaAttempts, o, exitCode) ||
+    if (!ReadQa(qaRange, qaAttempts, o, exitCode) || !ReadSeed(seed, o, exitCode) ||
+        !CheckReplay(o, dataDirGiven, screen, frames, seed, exitCode) ||
+        (!o.record.empty() && !CheckPath("--record", o.record, false, exitCode)) ||
+        (!o.replay.empty() && !CheckPath("--replay", o.replay, true, exitCode)) ||
         (o.qa && !CheckPath("--report", o.qaReport, false, exitCode)) || !ReadFrames(frames, o, exitCode) ||
         !ReadScreen(screen, o, exitCode) ||
         (dataDirGiven && !CheckPath("--data-dir", o.dataDir, false, exitCode)) ||

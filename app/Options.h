@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the vorlin executable.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct AppOptions {
     bool qa = false;
     int qaFirst = 1, qaLast = 1, qaAttempts = 1;
     std::string qaReport = "qa-report.json";
+    std::optional<uint32_t> seed;  // layouts of levels from index 100 on
+    std::string record;            // --record FILE
+    std::string replay;            // --replay FILE
 };
 
 // Parses argv; on bad arguments prints one line to stderr and returns nothing (exit status 2).

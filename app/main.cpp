@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/qa/LevelQa.h"
+#include "app/replay/Replay.h"
 #include "engine/core/Application.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -54,7 +55,7 @@ public:
         const std::string line = lines_.front();
         lines_.pop_front();
         Log::Info("exec> {}", line);
-        CommandRegistry::Instance().Execute(line);
+        RunCommand(CommandPhase::EndOfFrame, line);
     }
 
 private:
@@ -71,17 +72,32 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     auto options = ParseOptions(argc, argv, exitCode);
     if (!options) return exitCode;
-    if (options->qa && options->dataDir.empty()) {
-        // QA plays from a fresh save and never touches the player's own.
-        std::string folder = "/tmp/vorlin-qa-XXXXXX";
+    std::optional<Recording> replay;
+    if (!options->replay.empty()) {
+        std::string error;
+        const std::optional<std::string> text = ReadFile(options->replay);
+        if (text) replay = Recording::FromJson(*text, error);
+        if (!replay) {
+            std::fprintf(stderr, "vorlin: %s: %s\n", options->replay.c_str(),
+                         text ? error.c_str() : "could not be read");
+            return 2;
+        }
+        options->screenWidth = replay->screenWidth;
+        options->screenHeight = replay->screenHeight;
+        options->seed = replay->seed;
+    }
+    if ((options->qa || replay) && options->dataDir.empty()) {
+        // QA and replays play from a fresh save and never touch the player's own.
+        std::string folder = replay ? "/tmp/vorlin-replay-XXXXXX" : "/tmp/vorlin-qa-XXXXXX";
         if (!mkdtemp(folder.data())) {
-            std::fprintf(stderr, "vorlin: could not make a fresh data folder for --qa\n");
+            std::fprintf(stderr, "vorlin: could not make a fresh data folder\n");
             return 1;
         }
         options->dataDir = folder;
     }
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
     DataFolder::RemoveStaleTemporaryFiles();
+    SetLevelLayoutSeed(options->seed);
 
     // Scene data is validated before anything starts; a broken file names itself and stops us.
     {
@@ -146,6 +162,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    input.SetExecutor([](const std::string& line) { RunCommand(CommandPhase::FrameStart, line); });
+    // QA keeps a recording even without --record: a level it gives up is written as a replay.
+    if (!options->record.empty() || options->qa)
+        StartRecording(input, options->screenWidth, options->screenHeight, options->seed);
+    if (replay) StartReplay(std::move(*replay));
     input.HoldScript();
     ExecQueue exec({options->exec.begin(), options->exec.end()}, input);
     app.AddSystem(&exec, 2000);
@@ -162,8 +183,9 @@ int main(int argc, char** argv) {
     RegisterGameScenes(app.scene(), LoadingBar::Shown, app.headless ? GameScreen::Phone : GameScreen::Window);
     app.scene().LoadScene(0);
 
+    const bool replaying = !options->replay.empty();
     int frames = options->frames;
-    if (frames < 0 && wantScreenshot) frames = 30;
+    if (frames < 0 && wantScreenshot && !replaying) frames = 30;
     bool shotOk = true;
     const float fixedFrame = 1.0f / 60.0f;
     // A real window is paced to the target rate; headless and screenshot runs go as fast as they can.
@@ -171,22 +193,28 @@ int main(int argc, char** argv) {
     FramePacer pacer;
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (wantScreenshot && frame == frames - 1)
+        if (wantScreenshot && (replaying ? ReplayOnLastFrame() : frame == frames - 1))
             window->RequestScreenshot(options->screenshot, [&](bool ok) { shotOk = ok; });
         float dt = fixedFrame;
-        if (window && !wantScreenshot) {
+        if (replaying) {
+            dt = ReplayFrameTime(frame);
+        } else if (window && !wantScreenshot) {
             // A real window runs on the wall clock; headless and screenshot runs are reproducible.
             const auto now = std::chrono::steady_clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        RecordFrameTime(frame, dt);
         app.RunFrame(dt);
-        if (app.QuitRequested()) break;
+        if (app.QuitRequested() || (replaying && ReplayDone())) break;
         if (paced) {
             if (pacer.TargetRate() != Time::targetFrameRate()) pacer.SetTargetRate(Time::targetFrameRate());
             pacer.Wait();
         }
     }
+    // The final state hash is taken before the quit path changes anything.
+    const bool recordOk = options->record.empty() || FinishRecording(options->record);
+    const int replayStatus = replaying ? FinishReplay() : 0;
     app.Quit();
     app.scene().DestroyAllNow(false);
     if (console) console->Detach(app);
@@ -197,5 +225,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlin: could not write the screenshot %s\n", options->screenshot.c_str());
         return 2;
     }
-    return qaStatus;
+    if (!recordOk) return 1;
+    return qaStatus != 0 ? qaStatus : replayStatus;
 }

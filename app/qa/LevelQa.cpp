@@ -1,5 +1,7 @@
 #include "app/qa/LevelQa.h"
 
+#include "app/replay/Replay.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -96,7 +98,7 @@ public:
                 attemptFrames_ = 0;
                 // Each level is played as from a fresh save: keys of earlier levels do not carry
                 // over into a chest room at its end.
-                gc->Save().KeyAmount = 0;
+                if (gc->Save().KeyAmount != 0) RunCommand(CommandPhase::AfterLateUpdate, "ResetKeys");
             }
             ++attemptFrames_;
             current_.gameSeconds += 1.0 / 60.0;
@@ -104,8 +106,7 @@ public:
                 current_.iceLeft = IceCube::Instance->PlateformCapacity();
             if (attemptFrames_ == kMaxAttemptFrames) {
                 AddDeath("Timeout");
-                ControllerHooks().KillRider();
-                gc->LevelFailed();
+                RunCommand(CommandPhase::AfterLateUpdate, "KillRider");
             }
             return;
         }
@@ -125,10 +126,8 @@ private:
         current_.level = level;
         if (!settling_) coinsAtStart_ = gc.Save().CurrencyAmount;
         idleFrames_ = 0;
-        if (gc.Save().LevelIdx != level - 1 || gc.CreateSameLevel) {
-            gc.CreateSameLevel = false;
-            gc.SetSaveLevel(level - 1);
-        }
+        if (gc.Save().LevelIdx != level - 1 || gc.CreateSameLevel)
+            RunCommand(CommandPhase::AfterLateUpdate, fmt::format("SetSaveLevel {}", level - 1));
     }
 
     void ReadEvents(GameController& gc) {
@@ -177,6 +176,10 @@ private:
         idleFrames_ = 0;
         if (settling_) CloseLevel(gc);
         if (current_.attempts < options_.attempts) return;  // the bot retries the same level
+        if (!current_.cleared) {
+            current_.replay = QaReplayPath(options_.report, current_.level);
+            WriteRecordingAtEndOfFrame(current_.replay);
+        }
         Progress(current_);
         results.push_back(current_);
         NextLevel(gc);
@@ -226,15 +229,22 @@ std::string CsvField(const std::string& s) {
     return out + "\"";
 }
 
-std::string CsvPath(const std::string& json) {
+std::string StemOf(const std::string& json) {
     const size_t slash = json.find_last_of('/');
     const size_t dot = json.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return json.substr(0, dot) + ".csv";
-    return json + ".csv";
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return json.substr(0, dot);
+    return json;
+}
+
+std::string CsvPath(const std::string& json) {
+    return StemOf(json) + ".csv";
 }
 
 }  // namespace
+
+std::string QaReplayPath(const std::string& report, int level) {
+    return StemOf(report) + ".level-" + std::to_string(level) + ".replay.json";
+}
 
 std::string QaReportJson(const QaOptions& options, const std::vector<QaLevelResult>& levels) {
     nlohmann::json out;
@@ -247,14 +257,12 @@ std::string QaReportJson(const QaOptions& options, const std::vector<QaLevelResu
         nlohmann::json deaths = nlohmann::json::array();
         for (const QaDeath& d : r.deaths)
             deaths.push_back({{"cause", d.cause}, {"x", d.x}, {"floor", d.floor}, {"chunk", d.chunk}});
-        list.push_back({{"level", r.level},
-                        {"cleared", r.cleared},
-                        {"attempts", r.attempts},
-                        {"gameSeconds", r.gameSeconds},
-                        {"deaths", deaths},
-                        {"iceLeft", r.iceLeft},
-                        {"panel", r.panel},
-                        {"coins", r.coins}});
+        nlohmann::json entry = {{"level", r.level},       {"cleared", r.cleared},
+                                {"attempts", r.attempts}, {"gameSeconds", r.gameSeconds},
+                                {"deaths", deaths},       {"iceLeft", r.iceLeft},
+                                {"panel", r.panel},       {"coins", r.coins}};
+        if (!r.replay.empty()) entry["replay"] = r.replay;
+        list.push_back(std::move(entry));
     }
     out["levels"] = list;
     return out.dump(2) + "\n";

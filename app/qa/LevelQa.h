@@ -30,6 +30,7 @@ struct QaLevelResult {
     int iceLeft = -1;  // at the end line; -1 when it was never reached
     float panel = 0.0f;
     int coins = 0;
+    std::string replay;  // a level never cleared: the recording of the run up to its last attempt
 };
 
 // Adds the QA driver to the loop; it asks the application to quit once the range is played.
@@ -41,5 +42,8 @@ int FinishLevelQa();
 std::string QaReportJson(const QaOptions& options, const std::vector<QaLevelResult>& levels);
 std::string QaReportCsv(const std::vector<QaLevelResult>& levels);
 std::string QaSummary(const QaOptions& options, const std::vector<QaLevelResult>& levels);
+// Where the replay of a level never cleared goes: beside the report ("qa.json" gives
+// "qa.level-17.replay.json").
+std::string QaReplayPath(const std::string& report, int level);
 
 }  // namespace vorlin

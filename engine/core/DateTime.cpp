@@ -57,13 +57,17 @@ bool ParseInt(std::string_view s, int& out) {
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
                              int64_t fractionTicks, DateTimeKind kind, int offsetMinutes) {
     const int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day));
-    const int64_t ticks = days * TicksPerDay + (int64_t(hour) * 3600 + minute * 60 + second) * TicksPerSecond +
-                          fractionTicks;
+    const int64_t ticks =
+        days * TicksPerDay + (int64_t(hour) * 3600 + minute * 60 + second) * TicksPerSecond + fractionTicks;
     return DateTime(ticks, kind, offsetMinutes);
 }
 
-void DateTime::SetClockOffsetSeconds(double seconds) { g_clockOffset = seconds; }
-double DateTime::ClockOffsetSeconds() { return g_clockOffset; }
+void DateTime::SetClockOffsetSeconds(double seconds) {
+    g_clockOffset = seconds;
+}
+double DateTime::ClockOffsetSeconds() {
+    return g_clockOffset;
+}
 
 void DateTime::PinClock(int64_t startUtcTicks, int localOffsetMinutes) {
     g_pinned = true;
@@ -71,7 +75,9 @@ void DateTime::PinClock(int64_t startUtcTicks, int localOffsetMinutes) {
     g_pinnedOffsetMinutes = localOffsetMinutes;
 }
 
-bool DateTime::ClockPinned() { return g_pinned; }
+bool DateTime::ClockPinned() {
+    return g_pinned;
+}
 
 int DateTime::SystemOffsetMinutes() {
     using namespace std::chrono;
@@ -89,7 +95,9 @@ DateTime DateTime::UtcNow() {
                     DateTimeKind::Utc);
 }
 
-DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
 
 DateTime DateTime::ToUniversalTime() const {
     if (kind_ != DateTimeKind::Local) return DateTime(ticks_, DateTimeKind::Utc);
@@ -118,18 +126,26 @@ int DateTime::Day() const {
     CivilFromDays(ticks_ / TicksPerDay, y, m, d);
     return d;
 }
-int DateTime::Hour() const { return int((ticks_ % TicksPerDay) / (3600 * TicksPerSecond)); }
-int DateTime::Minute() const { return int((ticks_ % (3600 * TicksPerSecond)) / (60 * TicksPerSecond)); }
-int DateTime::Second() const { return int((ticks_ % (60 * TicksPerSecond)) / TicksPerSecond); }
-DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % TicksPerDay, kind_, offsetMinutes_); }
+int DateTime::Hour() const {
+    return int((ticks_ % TicksPerDay) / (3600 * TicksPerSecond));
+}
+int DateTime::Minute() const {
+    return int((ticks_ % (3600 * TicksPerSecond)) / (60 * TicksPerSecond));
+}
+int DateTime::Second() const {
+    return int((ticks_ % (60 * TicksPerSecond)) / TicksPerSecond);
+}
+DateTime DateTime::Date() const {
+    return DateTime(ticks_ - ticks_ % TicksPerDay, kind_, offsetMinutes_);
+}
 
 std::string DateTime::ToIsoString() const {
     if (ticks_ == 0) return "0001-01-01T00:00:00";
     int y, m, d;
     CivilFromDays(ticks_ / TicksPerDay, y, m, d);
     const int64_t fraction = ticks_ % TicksPerSecond;
-    std::string s = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", y, m, d, Hour(), Minute(), Second(),
-                                fraction);
+    std::string s = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", y, m, d, Hour(), Minute(),
+                                Second(), fraction);
     if (kind_ == DateTimeKind::Utc) {
         s += 'Z';
     } else if (kind_ == DateTimeKind::Local) {
@@ -150,7 +166,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view t) {
         !ParseInt(t.substr(11, 2), h) || !ParseInt(t.substr(14, 2), mi) || !ParseInt(t.substr(17, 2), s))
         return std::nullopt;
     static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
     if (mo == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return std::nullopt;
     size_t i = 19;
     int64_t fraction = 0;

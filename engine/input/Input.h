@@ -47,6 +47,8 @@ public:
 
     // Devices and scripts feed raw events here; they are applied at the next frame start.
     static void Feed(const RawInputEvent& event);
+    // Drops the events fed so far this frame (a replay plays only what it recorded).
+    static void DiscardQueued() { queue_.clear(); }
     // Clears everything (tests).
     static void Reset();
 

@@ -577,7 +577,16 @@ const WorldContent* CurrentWorldContent() {
     return Current().get();
 }
 
+namespace {
+std::optional<uint32_t> g_layoutSeed;
+}
+
+void SetLevelLayoutSeed(std::optional<uint32_t> seed) {
+    g_layoutSeed = seed;
+}
+
 void ApplyWorldContent(WorldBuilder& wb) {
+    wb.LayoutSeed = g_layoutSeed;
     const WorldContent* c = Current().get();
     if (!c) {
         Log::Error("World content is not loaded; the world stays empty");

@@ -2,7 +2,9 @@
 // The world's scene data read from assets/data: chunk layouts and their templates, pick-ups and
 // patterns, appearance tables, obstacle templates, the finish placeholder and the values the
 // game scene sets on the world builder and the controller. Loaded and validated once at start-up.
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vorlin {
@@ -24,6 +26,9 @@ bool LoadWorldContentFrom(const std::string& dataFolder, std::string& error);
 bool LoadWorldContentFromTexts(const std::map<std::string, std::string>& files, std::string& error);
 bool WorldContentLoaded();
 
+// The layout seed of levels from index 100 on that ApplyWorldContent hands to the builder (none:
+// their layout comes from the clock, as in the game).
+void SetLevelLayoutSeed(std::optional<uint32_t> seed);
 // Gives the builder its templates, patterns and values, and the controller's scene values
 // through the builder's host.
 void ApplyWorldContent(WorldBuilder& builder);

@@ -290,6 +290,8 @@ void GameController::SetSaveLevel(int levelIndex) {
         return;
     }
     Save().LevelIdx = levelIndex;
+    // A chosen level is built afresh, even right after a failure (which asks for the same one again).
+    CreateSameLevel = false;
     GenerateCurrentLevel();
     hooks.InitScorePanels();
 }

@@ -61,6 +61,7 @@ std::string DumpLevelJson(WorldBuilder& wb) {
     out["CoinDensity"] = wb.CoinDensity;
     out["_maxXPosition"] = wb._maxXPosition;
     out["EndLinePosX"] = wb.EndLinePosX();
+    out["LayoutSeed"] = wb.LayoutSeed ? nlohmann::json(*wb.LayoutSeed) : nlohmann::json(nullptr);
 
     const ChunkGrid& grid = wb._curChunks;
     std::map<const Chunk*, std::pair<int, int>> where;

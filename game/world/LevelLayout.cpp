@@ -42,7 +42,10 @@ void WorldBuilder::RandomizeObstacles(int level) {
     _plateformHazardRandom = Random::Range(0, 2);
     _extraSpikeRandom = Random::Range(0, 4);
     _icedPlateformRandom = Random::Range(0, 2);
-    Random::InitState(uint32_t(std::floor(45.0 + Time::time() * 736.0)));
+    if (LayoutSeed)
+        Random::InitState(*LayoutSeed * 2654435761u + uint32_t(level) * 40503u + 1u);
+    else
+        Random::InitState(uint32_t(std::floor(45.0 + Time::time() * 736.0)));
 }
 
 ChunkGrid WorldBuilder::StartGrid(int floors) {

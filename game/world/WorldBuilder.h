@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -138,6 +139,9 @@ public:
     float DifficultyPower = 0.5f;
     int NBChunks = 30;
     bool HardcoreMode = false;
+    // Levels from index 100 on draw their layout from the clock at generation; with a seed they
+    // draw it from the seed and the level instead, so a run can be repeated.
+    std::optional<uint32_t> LayoutSeed;
 
     // ---- the current level
     ChunkGrid _curChunks;

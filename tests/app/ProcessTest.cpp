@@ -210,14 +210,15 @@ TEST_F(GameProcess, AFileSizeLimitFailsWritesWithoutKillingTheGame) {
 // The bot plays a short range from a fresh save: every level is cleared at the first attempt and
 // both reports say what happened in each.
 TEST_F(GameProcess, LevelQaClearsTheFirstLevelsAndReportsEach) {
+    constexpr int kLevels = 20;
     const std::string report = (dir / "qa.json").string();
-    ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--qa", "1-12", "--report", report}), 0);
+    ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--qa", "1-20", "--report", report}), 0);
     std::ifstream in(report);
     const auto json = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(json.is_object());
-    ASSERT_EQ(json["levels"].size(), 12u);
+    ASSERT_EQ(json["levels"].size(), size_t(kLevels));
     int coins = 0;
-    for (size_t i = 0; i < 12; ++i) {
+    for (size_t i = 0; i < size_t(kLevels); ++i) {
         const auto& level = json["levels"][i];
         SCOPED_TRACE(i);
         EXPECT_EQ(level["level"], int(i) + 1);
@@ -229,12 +230,140 @@ TEST_F(GameProcess, LevelQaClearsTheFirstLevelsAndReportsEach) {
         coins += level["coins"].get<int>();
     }
     EXPECT_GT(coins, 0);
-    EXPECT_EQ(json["summary"], "QA levels 1-12: 12 of 12 cleared, 12 attempts, 0 deaths");
+    EXPECT_EQ(json["summary"], "QA levels 1-20: 20 of 20 cleared, 20 attempts, 0 deaths");
     std::ifstream csv(dir / "qa.csv");
     int rows = 0;
     for (std::string line; std::getline(csv, line);) ++rows;
-    EXPECT_EQ(rows, 13);
+    EXPECT_EQ(rows, kLevels + 1);
     int progress = 0;
     for (const auto& line : ErrorLines()) progress += line.rfind("qa: level ", 0) == 0;
-    EXPECT_EQ(progress, 12);
+    EXPECT_EQ(progress, kLevels);
+}
+
+namespace {
+
+// A hand-drawn run of level 3: a tap on the start screen, then strokes drawn in screen pixels just
+// ahead of where the rider stands on screen, rising over the floor, as a player would.
+void WriteHandDrawnRun(const fs::path& file) {
+    std::ofstream script(file);
+    script << "110 down 270 700\n112 up 270 700\n";
+    for (int start : {300, 600, 900, 1200}) {
+        script << start << " down 150 585\n";
+        for (int i = 1; i <= 15; ++i)
+            script << start + i << " move " << 150 + 20 * i << " " << 585 - 4 * i << "\n";
+        script << start + 16 << " up 450 525\n";
+    }
+}
+
+std::string FinalHashOf(const fs::path& recording) {
+    std::ifstream in(recording);
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    return j.is_object() ? j.value("finalHash", std::string()) : std::string();
+}
+
+bool SaysLine(const std::vector<std::string>& lines, std::string_view part) {
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// Recorded headless, the run replays in a fresh data folder to the same state every 60 frames
+// and at the end, headless and in an offscreen window; with one stroke moved, the replay says
+// from which frame on the state differs and fails.
+TEST_F(GameProcess, ARecordedRunReplaysToTheSameStateHeadlessAndOffscreen) {
+    WriteHandDrawnRun(dir / "hand.input");
+    const std::string recording = (dir / "run.replay.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--exec", "SetSaveLevel 2", "--input",
+                   (dir / "hand.input").string(), "--frames", "1500", "--record", recording}),
+              0);
+    const std::string finalHash = FinalHashOf(recording);
+    ASSERT_EQ(finalHash.size(), 16u);
+    ASSERT_TRUE(SaysLine(ErrorLines(), "record: 1500 frames")) << ErrorLines().back();
+
+    EXPECT_EQ(Run({"--headless", "--replay", recording}), 0);
+    EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_EQ(Run({"--replay", recording, "--screenshot", (dir / "end.png").string()}), 0);
+    EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
+    EXPECT_TRUE(fs::exists(dir / "end.png"));
+
+    // The third stroke starts 40 pixels lower.
+    std::ifstream in(recording);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    int downs = 0;
+    for (auto& e : j["events"])
+        if (e[1] == 0 && ++downs == 4) e[3] = e[3].get<double>() + 40.0;
+    std::ofstream(dir / "moved.replay.json") << j.dump();
+    EXPECT_EQ(Run({"--headless", "--replay", (dir / "moved.replay.json").string()}), 1);
+    EXPECT_TRUE(SaysLine(ErrorLines(), "replay: the state differs at frame")) << ErrorLines().front();
+}
+
+TEST_F(GameProcess, ReplaysAndSeedsRefuseWhatTheyCannotPlay) {
+    std::ofstream(dir / "bad.json")
+        << "{\"format\": 1, \"screen\": [540, 960], \"events\": [[1, 9, 0, 0, -1, 0]]}";
+    std::ofstream(dir / "deep.json") << std::string(100000, '[');
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--seed", "x"}, "--seed: \"x\" is not a number"},
+        {{"--seed", "4294967296"}, "is out of range"},
+        {{"--replay", (dir / "missing.json").string()}, "--replay: no readable file"},
+        {{"--replay", (dir / "bad.json").string(), "--autoplay"}, "--autoplay cannot go with it"},
+        {{"--replay", (dir / "bad.json").string(), "--data-dir", Data()}, "--data-dir cannot go with it"},
+        {{"--replay", (dir / "bad.json").string()}, "\"clock\" needs utcTicks"},
+        {{"--replay", (dir / "deep.json").string()}, "not JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1].substr(0, 40));
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 2);
+        const auto lines = ErrorLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    }
+}
+
+// Levels from 101 on are laid out from the clock at generation; a seed lays a level out the same
+// whenever it is built, and another seed lays it out otherwise.
+TEST_F(GameProcess, ASeedLaysOutALevelTheSameWheneverItIsBuilt) {
+    auto layout = [&](const std::vector<std::string>& extra, const std::string& name) {
+        std::vector<std::string> args{"--headless", "--data-dir", Data(), "--frames", "200"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"--exec", "SetSaveLevel 150", "--exec", "DumpLevel " + name});
+        EXPECT_EQ(Run(args), 0);
+        std::ifstream in(dir / "data" / name);
+        const auto j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() ? j["floors"].dump() : std::string("none");
+    };
+    // The later build runs three more commands first, so the clock has moved on.
+    const std::vector<std::string> later{"--exec", "GainKey 0", "--exec", "GainKey 0", "--exec", "GainKey 0"};
+    EXPECT_NE(layout({}, "a.json"), layout(later, "b.json"));
+    const std::string seven = layout({"--seed", "7"}, "c.json");
+    EXPECT_EQ(seven, layout({"--seed", "7", "--exec", "GainKey 0", "--exec", "GainKey 0"}, "d.json"));
+    EXPECT_NE(seven, layout({"--seed", "8"}, "e.json"));
+}
+
+// A level QA gives up on writes the replay of its run beside the report, and the replay plays
+// back to the same state (the rider is killed on purpose here).
+TEST_F(GameProcess, ALevelQaGivesUpOnLeavesAReplayThatPlaysBack) {
+    std::ofstream(dir / "kill.input") << "600 exec KillRider\n";
+    const std::string report = (dir / "qa.json").string();
+    ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--qa", "2-2", "--report", report, "--input",
+                   (dir / "kill.input").string()}),
+              1);
+    std::ifstream in(report);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    const auto& level = json["levels"][0];
+    EXPECT_EQ(level["cleared"], false);
+    const std::string replay = level.value("replay", std::string());
+    EXPECT_EQ(replay, (dir / "qa.level-2.replay.json").string());
+    ASSERT_TRUE(fs::exists(replay));
+    EXPECT_EQ(Run({"--headless", "--replay", replay}), 0);
+    EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
 }

@@ -29,8 +29,7 @@ class BotRun {
 public:
     // `tag` names the folder (with the process id) so parallel tests never share one.
     void Start(const std::string& tag) {
-        dir = std::filesystem::temp_directory_path() /
-              ("vorlin-" + tag + "-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("vorlin-" + tag + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         DataFolder::SetPath(dir.string());

@@ -170,8 +170,8 @@ TEST_F(LevelDumpTest, WritesExactlyTheLevelMembers) {
     EXPECT_EQ(Keys(d),
               (std::set<std::string>{"LevelIdx", "IsBonusLevel", "FloorHeight", "NBFloors", "NBChunks",
                                      "DifficultyRatio", "PlayerStartingFloor", "CollectibleDensity",
-                                     "CoinDensity", "_maxXPosition", "EndLinePosX", "floors", "collectibles",
-                                     "obstacles", "columns"}));
+                                     "LayoutSeed", "CoinDensity", "_maxXPosition", "EndLinePosX", "floors",
+                                     "collectibles", "obstacles", "columns"}));
     EXPECT_EQ(d["LevelIdx"], 27);
     EXPECT_EQ(d["columns"], wb->NBChunks + 2);
     EXPECT_EQ(d["floors"].size(), grid().size());
