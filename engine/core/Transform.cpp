@@ -59,35 +59,47 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
     MarkDirty();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return ToEulerDegrees(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerDegrees(degrees));
+}
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
         dirty_ = false;
     }
     return world_;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    LocalToWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
 }
 
-glm::vec3 Transform::EulerAngles() const { return ToEulerDegrees(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerDegrees(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return ToEulerDegrees(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerDegrees(degrees));
+}
 
 glm::vec3 Transform::LossyScale() const {
     return parent_ ? parent_->LossyScale() * localScale_ : localScale_;

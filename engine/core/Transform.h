@@ -74,7 +74,9 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The world pose, worked out again on the first read after a change.
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
 };

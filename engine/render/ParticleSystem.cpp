@@ -257,7 +257,7 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (paused_ || dt <= 0.0f) return;
+    if (paused_ || dt <= 0.0f || (!playing_ && particles_.empty())) return;
     if (playing_) {
         const glm::mat4 toSim =
             main.simulationSpace == SimulationSpace::World ? transform().LocalToWorld() : glm::mat4(1.0f);
