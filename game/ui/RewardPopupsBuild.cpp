@@ -55,12 +55,14 @@ void BuildBonusPopup(RectTransform& popupRoot) {
                         glm::vec2(780, 150), Headline(96, st.Gold));
     UseBoldFace(title);
     Image& glow =
-        SpriteImage(*f.content, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 70), 400);
+        SpriteImage(*f.content, "Rays", UiArt::Get(UiPicture::Rays), kCenter, glm::vec2(0, 110), 380);
     glow.color = Color(1.0f, 0.8f, 0.3f, 0.9f);
     glow.gameObject().AddComponent<SpriteSpinner>()->RotSpeed = 25.0f;
-    IconImage(*f.content, "Coins", Icon::Coin, kCenter, glm::vec2(0, 70), 220);
-    Label(*f.content, "Desc", UiText::Get("BonusLevelDesc"), kCenter, glm::vec2(0, -150), glm::vec2(760, 120),
-          Body(48, st.TextDark));
+    IconImage(*f.content, "Coins", Icon::Coin, kCenter, glm::vec2(0, 110), 200);
+    // The text sits between the coin and the button; longer translations take a smaller size.
+    Label(*f.content, "Desc", UiText::Get("BonusLevelDesc"), kCenter, glm::vec2(0, -95), glm::vec2(760, 120),
+          Body(48, st.TextDark))
+        .SetBestFit(true, 30, 48);
     RectTransform& wiggle =
         Node(*f.content, "RVButtonWiggleRoot", kBottom, glm::vec2(0, 230), glm::vec2(600, 170));
     CustomButton& unlock = Button(wiggle, "UnlockButton", kCenter, glm::vec2(0), glm::vec2(600, 170),
