@@ -37,9 +37,9 @@ void ShowInBooth(const SkinObject& skin, const Image* background, Image* picture
 }
 
 void HideStartScreenUnder() {
-    UiHooks::WorldMapClose();
     UIController* ui = UIController::Instance;
     if (!ui) return;
+    ui->mapHooks.WorldMapClose();
     if (ui->refs().SettingsButton) ui->refs().SettingsButton->gameObject().SetActive(false);
     if (ui->refs().StartScreen) ui->refs().StartScreen->SetActive(false);
 }

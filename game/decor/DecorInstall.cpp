@@ -65,10 +65,10 @@ void InstallMaps(UIController& ui, FrameLoopHooks& loop) {
     loop.SetMinimapProgress = [](float ratio) {
         if (MiniMap::Instance) MiniMap::Instance->Refresh(ratio);
     };
-    UiHooks::WorldMapShow = [](bool fromEnd) {
+    ui.mapHooks.WorldMapShow = [](bool fromEnd) {
         if (WorldMap::Instance) WorldMap::Instance->Show(fromEnd);
     };
-    UiHooks::WorldMapClose = [] {
+    ui.mapHooks.WorldMapClose = [] {
         if (WorldMap::Instance) WorldMap::Instance->Close();
     };
 }

@@ -108,15 +108,17 @@ void WireServices(ShopManager& shop) {
             for (GameObject* o : {r.StartScreen, r.TutoScreen, r.TapToPlayText, r.KeyRoot})
                 if (o) o->SetActive(false);
             if (r.SettingsButton) r.SettingsButton->gameObject().SetActive(false);
+            ui->mapHooks.WorldMapClose();
         }
-        UiHooks::WorldMapClose();
         if (WorldBuilder* wb = WorldBuilder::Instance)
             if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(false);
     };
     s.OnClosed = [] {
         if (CameraRig* rig = CameraRig::Instance()) rig->GoToStartMode(0.5f);
-        if (UIController* ui = UIController::Instance) ui->ShowScreen(ScreenType::StartScreen, false, false);
-        UiHooks::WorldMapShow(false);
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowScreen(ScreenType::StartScreen, false, false);
+            ui->mapHooks.WorldMapShow(false);
+        }
         if (FrameLoop::Instance) FrameLoop::Instance->OnShopClosed();
         if (WorldBuilder* wb = WorldBuilder::Instance)
             if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(true);

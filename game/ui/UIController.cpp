@@ -140,7 +140,7 @@ void UIController::Init() {
     auto& gc = GameController::Instance;
     GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
         if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
-        UiHooks::WorldMapClose();
+        mapHooks.WorldMapClose();
         const bool tuto = GameController::Instance && GameController::Instance->IsTutoLevel();
         if (r_.BoostBarRoot) r_.BoostBarRoot->SetActive(!tuto);
         for (GameObject* o : {r_.snowItem, r_.magnetItem, r_.FinalTxtImg})
@@ -238,13 +238,13 @@ void UIController::InitEndScreen() {
     if (r_.KeyRoot) r_.KeyRoot->SetActive(true);
     SetKeyRootPos(-195.0f);
     RefreshKeyDisplay();
-    UiHooks::WorldMapShow(false);
+    mapHooks.WorldMapShow(false);
     if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
 }
 
 void UIController::InitChestRoom() {
     if (UiHooks::ChestRoomShow) UiHooks::ChestRoomShow();
-    UiHooks::WorldMapClose();
+    mapHooks.WorldMapClose();
     if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
 }
 

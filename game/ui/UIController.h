@@ -144,6 +144,7 @@ public:
     void Awake() override;
     // What the screens read and ask of the run's items (WireScreensToItems).
     ScreenItemHooks itemHooks;
+    ScreenMapHooks mapHooks;
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;

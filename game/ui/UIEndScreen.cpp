@@ -103,7 +103,7 @@ void UIController::HideEndScreenParts() {
             r_.NoThanksObject->LabelText->color = r_.NoThanksObject->LabelText->color.WithAlpha(0.0f);
     }
     SetShown(r_.ReviveWidget, false);
-    UiHooks::WorldMapClose();
+    mapHooks.WorldMapClose();
     for (GameObject* o : {r_.GiftRoot, r_.CoinRewardRoot, r_.ScorePanelRoot, r_.HighScoreRoot})
         SetShown(o, false);
     SetShown(r_.BG, false);
@@ -122,7 +122,7 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
     HideEndScreenParts();
 
     if (UiHooks::HasFoundEgg()) {
-        UiHooks::WorldMapClose();
+        mapHooks.WorldMapClose();
         SetShown(r_.openEgg, true);
         return;
     }
@@ -142,7 +142,7 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
         auto at = [this](float seconds, TweenCallback fn) {
             Tweens::DelayedCall(seconds, std::move(fn)).SetLink(*this).SetId(kEndScreenTweens);
         };
-        at(0.0f, [] { UiHooks::WorldMapShow(true); });
+        at(0.0f, [this] { mapHooks.WorldMapShow(true); });
         at(0.8f, [this] {
             if (r_.BG) {
                 Image* bg = r_.BG;
@@ -380,7 +380,7 @@ void UIController::ProposeBonusLevel() {
     SetShown(r_.Collect, false);
     for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
         SetShown(o, false);
-    UiHooks::WorldMapClose();
+    mapHooks.WorldMapClose();
     UiHooks::ShowBonusLevelPopup();
 }
 
@@ -424,7 +424,7 @@ void UIController::ProposeToEquipNewSkin() {
     SetShown(r_.Collect, false);
     for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
         SetShown(o, false);
-    UiHooks::WorldMapClose();
+    mapHooks.WorldMapClose();
     UiHooks::ShowEndLevelSkinPopup(name);
     TrackingManager::LogAppEvent("EndLevelSkinProposed", std::nullopt, {{"id", name}});
 }

@@ -25,7 +25,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     VorlinSave* save = gc ? gc->GameSave() : nullptr;
     const int level = save ? save->LevelIdx : 0;
     RefreshIncrementalButtons();
-    UiHooks::WorldMapClose();
+    mapHooks.WorldMapClose();
     for (GameObject* o :
          {r_.StartScreen, r_.TutoScreen, r_.TapToPlayText, r_.NewWorldScreen, r_.StartCoinRoot, r_.KeyRoot})
         if (o) o->SetActive(false);
@@ -64,7 +64,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     }
     if (fromGameplay && newWorld && !levelWasBonus_) {
         startStep_ = "NewWorld";
-        UiHooks::WorldMapShow(false);
+        mapHooks.WorldMapShow(false);
         if (r_.NewWorldScreen) r_.NewWorldScreen->SetActive(true);
         UiHooks::PlaySound("WorldUnlocked", 0.5f, 1.0f);
         save->LastLevelWorldUnlocked = level;
@@ -97,7 +97,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
     DailyMissionPopUpShown = false;
     DailyRewardPopUpShown = false;
     if (r_.StartScreen) r_.StartScreen->SetActive(true);
-    UiHooks::WorldMapShow(false);
+    mapHooks.WorldMapShow(false);
     PopStartButtons(r_.Menu ? r_.Menu->layout.popSeconds : 0.2f);
     if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(r_.SettingsPopup != nullptr);
     if (!IsPopupOpened()) {

@@ -23,6 +23,12 @@ struct BackTarget {
 
 // What the screens read and ask of the run's items: one struct per screen controller
 // (`UIController::itemHooks`), filled by WireScreensToItems.
+// The world map above the start and end screens, filled by the maps' installer.
+struct ScreenMapHooks {
+    Seam<void(bool fromEnd)> WorldMapShow{"ScreenMapHooks.WorldMapShow"};
+    Seam<void()> WorldMapClose{"ScreenMapHooks.WorldMapClose"};
+};
+
 struct ScreenItemHooks {
     // power-ups of the run (the controller's boost and magnet)
     Seam<bool()> InBoost{"ScreenItemHooks.InBoost", false};
@@ -51,10 +57,6 @@ struct UiHooks {
         PlaySoundOnce = [](const std::string&, float, float, float) {};
     // Vibration by feedback kind ("SelectionChange", "ImpactLight", ...).
     static inline std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
-
-    // ---- world map above the end and start screens
-    static inline std::function<void(bool animate)> WorldMapShow = [](bool) {};
-    static inline std::function<void()> WorldMapClose = [] {};
 
     // ---- shop and skins. The default GainCurrency adds the coins to the save and counts the
     // counter up; the shop takes it over.
