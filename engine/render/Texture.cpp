@@ -42,17 +42,21 @@ std::shared_ptr<Texture> Texture::Painted(int width, int height, Painter paint, 
     return t;
 }
 
+void Texture::BecomePlaceholder() {
+    auto p = Placeholder();
+    width_ = p->width_;
+    height_ = p->height_;
+    pixels_ = p->pixels_;
+    placeholder_ = true;
+}
+
 void Texture::EnsurePixels() {
     if (!painter_ || !pixels_.empty()) return;
     std::vector<uint8_t> rgba = painter_();
     if (rgba.size() != size_t(width_) * size_t(height_) * 4) {
         Log::Error("Texture {}: painted {} bytes for {}x{} RGBA pixels; using the placeholder", name_,
                    rgba.size(), width_, height_);
-        auto p = Placeholder();
-        width_ = p->width_;
-        height_ = p->height_;
-        pixels_ = p->pixels_;
-        placeholder_ = true;
+        BecomePlaceholder();
         painter_ = nullptr;
         return;
     }
@@ -137,11 +141,7 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     if (rgba.size() < need) {
         Log::Error("Texture {}: {} bytes given for {}x{} RGBA pixels; using the placeholder", name_,
                    rgba.size(), width, height);
-        auto p = Placeholder();
-        width_ = p->width_;
-        height_ = p->height_;
-        pixels_ = p->pixels_;
-        placeholder_ = true;
+        BecomePlaceholder();
     } else {
         width_ = width;
         height_ = height;

@@ -69,6 +69,8 @@ protected:
     void ApplySampling();
     // A painted texture's pixels, painted now if they are not at hand.
     void EnsurePixels();
+    // Takes the placeholder's size and pixels in place of pixels that cannot be used.
+    void BecomePlaceholder();
 
     std::string name_;
     int width_ = 0;
