@@ -159,7 +159,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop.hooks);
     InstallColorTool(scene, ui);
-    InstallShop(scene, loop);
+    InstallShop(scene, loop, ui);
     InstallChestRoom(ui);
     DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
     InstallCodes(scene);

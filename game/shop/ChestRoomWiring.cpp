@@ -96,7 +96,6 @@ void WireServices(ChestRoom& room, UIController& ui) {
     s.UnlockSkin = [](SkinObject& skin) {
         if (ShopManager* shop = ShopManager::Instance) shop->UnlockSkin(&skin, false, nullptr);
     };
-    s.GainCurrency = [](int amount) { UiHooks::GainCurrency(amount); };
     s.VideoReady = [] {
         return AdsManager::Instance &&
                AdsManager::Instance->IsRewardedAdAvailable(ChestRoom::kVideoPlacement);
@@ -109,6 +108,7 @@ void WireServices(ChestRoom& room, UIController& ui) {
         AdsManager::Instance->ShowRewarded(ChestRoom::kVideoPlacement, std::move(done), &room);
     };
     UIController* uiPtr = &ui;
+    s.GainCurrency = [uiPtr](int amount) { uiPtr->GainCurrency(amount); };
     // The room shows its own keys; the screen's key bar stays hidden under it.
     s.RefreshKeyBar = [uiPtr] {
         uiPtr->RefreshKeyDisplay();

@@ -178,44 +178,6 @@ void WireGame(ShopManager& shop, GameHooks& game) {
             return shop.View ? shop.View->PanelRoot() : nullptr;
         };
 
-    UiHooks::ShopInit = [] {
-        if (Shop()) Shop()->Init();
-        // The end screen's gift gauge leads to this skin; none is chosen anywhere else.
-        VorlinSave* save = GameController::GameSave();
-        if (Shop() && save && !save->nextProgressionGift)
-            if (Rng pick(uint32_t(save->SessionNumber) * 2654435761u + 17u);
-                SkinObject* next = skins::GetLockedItemInRarityRange(CurrentShopItems(), *save, 1, 2, "",
-                                                                     {true, false, true}, pick)) {
-                save->nextProgressionGift = next->Name;  // written at the next save point
-            }
-        if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
-            std::vector<SkinObject*> all;
-            for (const auto& c : CurrentShopItems().CharacterSkins) all.push_back(c.get());
-            for (const auto& r : CurrentShopItems().RampSkins) all.push_back(r.get());
-            booth->QueueShopPictures(all);
-        }
-    };
-    UiHooks::GainCurrency = [](int amount) {
-        if (Shop()) Shop()->GainCurrency(amount);
-    };
-    UiHooks::SkinExists = [](const std::string& n) { return Shop() && Shop()->GetSkinWithName(n); };
-    UiHooks::HasLockedSkinForChestRoom = [] {
-        const VorlinSave* s = GameController::GameSave();
-        if (!s) return false;
-        for (int r = 1; r <= 2; ++r)
-            if (!skins::GetAllLockedItems(CurrentShopItems(), *s, r).empty()) return true;
-        return false;
-    };
-    UiHooks::UnlockSkin = [](const std::string& name, std::function<void()> done) {
-        SkinObject* skin = Shop() ? Shop()->GetSkinWithName(name) : nullptr;
-        if (!skin) {
-            if (done) done();
-            return;
-        }
-        Shop()->UnlockSkin(skin, false, [done](bool) {
-            if (done) done();
-        });
-    };
     UiHooks::NewSkinPopup.shown = [] { return NewSkinPopUp::Instance && NewSkinPopUp::Instance->IsShown(); };
     UiHooks::NewSkinPopup.close = [] {
         if (NewSkinPopUp* p = NewSkinPopUp::Instance)
@@ -228,7 +190,51 @@ void WireGame(ShopManager& shop, GameHooks& game) {
     (void)shop;
 }
 
-void WireEndLevelOffer(UnlockSkinPopUp& popup) {
+void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
+    const Ref<ShopManager> owner(&shop);
+    screens.ShopInit = [owner] {
+        ShopManager* shop = owner.Get();
+        if (shop) shop->Init();
+        // The end screen's gift gauge leads to this skin; none is chosen anywhere else.
+        VorlinSave* save = GameController::GameSave();
+        if (shop && save && !save->nextProgressionGift)
+            if (Rng pick(uint32_t(save->SessionNumber) * 2654435761u + 17u);
+                SkinObject* next = skins::GetLockedItemInRarityRange(CurrentShopItems(), *save, 1, 2, "",
+                                                                     {true, false, true}, pick)) {
+                save->nextProgressionGift = next->Name;  // written at the next save point
+            }
+        if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) {
+            std::vector<SkinObject*> all;
+            for (const auto& c : CurrentShopItems().CharacterSkins) all.push_back(c.get());
+            for (const auto& r : CurrentShopItems().RampSkins) all.push_back(r.get());
+            booth->QueueShopPictures(all);
+        }
+    };
+    screens.GainCurrency = [owner](int amount) {
+        if (ShopManager* shop = owner.Get()) shop->GainCurrency(amount);
+    };
+    screens.SkinExists = [owner](const std::string& n) { return owner && owner->GetSkinWithName(n); };
+    screens.HasLockedSkinForChestRoom = [] {
+        const VorlinSave* s = GameController::GameSave();
+        if (!s) return false;
+        for (int r = 1; r <= 2; ++r)
+            if (!skins::GetAllLockedItems(CurrentShopItems(), *s, r).empty()) return true;
+        return false;
+    };
+    screens.UnlockSkin = [owner](const std::string& name, std::function<void()> done) {
+        ShopManager* shop = owner.Get();
+        SkinObject* skin = shop ? shop->GetSkinWithName(name) : nullptr;
+        if (!skin) {
+            if (done) done();
+            return;
+        }
+        shop->UnlockSkin(skin, false, [done](bool) {
+            if (done) done();
+        });
+    };
+}
+
+void WireEndLevelOffer(UnlockSkinPopUp& popup, ScreenShopHooks& screens) {
     popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
     popup.WatchVideo = [&popup](const std::string& placement, std::function<void()> done) {
         if (AdsManager* ads = AdsManager::Instance)
@@ -246,17 +252,17 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup) {
     popup.OnRefuse = [] {
         if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
     };
-    UiHooks::ShowEndLevelSkinPopup = [&popup](const std::string& name) {
+    screens.ShowEndLevelSkinPopup = [&popup](const std::string& name) {
         SkinObject* skin = Shop() ? Shop()->GetSkinWithName(name) : nullptr;
         if (!skin) return;
         popup.Init(*skin);
         popup.Show();
     };
-    UiHooks::HideEndLevelSkinPopup = [&popup] { popup.Hide(); };
+    screens.HideEndLevelSkinPopup = [&popup] { popup.Hide(); };
     // Development aid: the offer as the end screen shows it.
     CommandRegistry::Instance().Add(&popup, "OfferSkin",
-                                    [](std::string name) { UiHooks::ShowEndLevelSkinPopup(name); });
-    UiHooks::EndLevelSkinPopupSkin = [&popup] { return popup.UnlockableSkin(); };
+                                    [&screens](std::string name) { screens.ShowEndLevelSkinPopup(name); });
+    screens.EndLevelSkinPopupSkin = [&popup] { return popup.UnlockableSkin(); };
     UiHooks::EndLevelSkinPopup.shown = [&popup] { return popup.IsShown(); };
     UiHooks::EndLevelSkinPopup.close = [] {
         if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
@@ -269,7 +275,7 @@ void WireShopToRevive(ReviveHooks& revive) {
     revive.IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
 }
 
-void InstallShop(Scene& scene, FrameLoop& loop) {
+void InstallShop(Scene& scene, FrameLoop& loop, UIController& ui) {
     GameObject* root = scene.CreateGameObject("ShopManager");
     auto* shop = root->AddComponent<ShopManager>();
     loop.dumpSections.Subscribe(
@@ -277,11 +283,10 @@ void InstallShop(Scene& scene, FrameLoop& loop) {
     EnsureSkinPhotoBooth(scene);
     WireServices(*shop);
     if (GameController* gc = GameController::Instance) WireGame(*shop, gc->hooks);
-    if (UIController* ui = UIController::Instance) {
-        ShopScreenParts parts = BuildShopScreen(*ui->refs().UIRectTransform, *shop);
-        WirePopup(*parts.newSkinPopup);
-        WireEndLevelOffer(*parts.endLevelPopup);
-    }
+    WireShopToScreens(*shop, ui.shopHooks);
+    ShopScreenParts parts = BuildShopScreen(*ui.refs().UIRectTransform, *shop);
+    WirePopup(*parts.newSkinPopup);
+    WireEndLevelOffer(*parts.endLevelPopup, ui.shopHooks);
 }
 
 }  // namespace vorlin

@@ -136,7 +136,7 @@ void UIController::RegisterDebugCommands() {
 
 void UIController::Init() {
     if (GameObject* other = scene().Find("IdleUI"); other && other != &gameObject()) scene().Destroy(other);
-    UiHooks::ShopInit();
+    shopHooks.ShopInit();
     auto& gc = GameController::Instance;
     GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
         if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);

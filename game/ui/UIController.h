@@ -18,6 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/Seam.h"
 #include "game/ui/IdleUI.h"
+#include "game/ui/ScreenHooks.h"
 #include "game/ui/UiHooks.h"
 
 namespace vorlin {
@@ -145,6 +146,7 @@ public:
     // What the screens read and ask of the run's items (WireScreensToItems).
     ScreenItemHooks itemHooks;
     ScreenMapHooks mapHooks;
+    ScreenShopHooks shopHooks;  // InstallShop
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;

@@ -54,7 +54,7 @@ bool bonusPopupMissingWarned = false, skinPopupMissingWarned = false, chestRoomM
 void WarnOnce(bool& warned, const char* hook) {
     if (warned) return;
     warned = true;
-    Log::Warning("UiHooks::{} is not installed: the end screen does not lead there", hook);
+    Log::Warning("{} is not wired: the end screen does not lead there", hook);
 }
 
 bool VideoAvailable(const char* placement) {
@@ -109,7 +109,7 @@ void UIController::HideEndScreenParts() {
     SetShown(r_.BG, false);
     SetShown(r_.MoreGameBtn, false);
     SetShown(r_.openEgg, false);
-    UiHooks::HideEndLevelSkinPopup();
+    shopHooks.HideEndLevelSkinPopup();
     UiHooks::HideBonusLevelPopup();
     SetShown(r_.ReviveText, false);
     SetShown(r_.ResultTitle, false);
@@ -274,8 +274,9 @@ void UIController::ShowCollectButton() {
         StartCollectSequence(true);
         return;
     }
-    if (s->KeyAmount > 2 && !UiHooks::ChestRoomShow) WarnOnce(chestRoomMissingWarned, "ChestRoomShow");
-    if (s->KeyAmount > 2 && UiHooks::ChestRoomShow && UiHooks::HasLockedSkinForChestRoom()) {
+    if (s->KeyAmount > 2 && !UiHooks::ChestRoomShow)
+        WarnOnce(chestRoomMissingWarned, "UiHooks::ChestRoomShow");
+    if (s->KeyAmount > 2 && UiHooks::ChestRoomShow && shopHooks.HasLockedSkinForChestRoom()) {
         button->Show(CollectButtonType::ChestRoom);
         _showChestRoom = true;
         button->OnButtonClicked.Subscribe(*this, [this] { OnCollectButtonClicked(); });
@@ -368,7 +369,7 @@ void UIController::StartCollectSequence(bool goToGetSkinScreen) {
 void UIController::ProposeBonusLevel() {
     // An offer with nothing to show it would leave an empty screen: the route goes on instead.
     if (!UiHooks::ShowBonusLevelPopup) {
-        WarnOnce(bonusPopupMissingWarned, "ShowBonusLevelPopup");
+        WarnOnce(bonusPopupMissingWarned, "UiHooks::ShowBonusLevelPopup");
         GoToStartScreenFromEnd();
         return;
     }
@@ -414,9 +415,10 @@ void UIController::RefuseToPlayBonusLevel() {
 void UIController::ProposeToEquipNewSkin() {
     VorlinSave* s = GameController::GameSave();
     const std::string name = s && s->nextProgressionGift ? *s->nextProgressionGift : std::string();
-    if (!UiHooks::ShowEndLevelSkinPopup) WarnOnce(skinPopupMissingWarned, "ShowEndLevelSkinPopup");
-    if (name.empty() || !UiHooks::SkinExists(name) || !VideoAvailable("") ||
-        !UiHooks::ShowEndLevelSkinPopup) {
+    if (!shopHooks.ShowEndLevelSkinPopup.Filled())
+        WarnOnce(skinPopupMissingWarned, shopHooks.ShowEndLevelSkinPopup.Name());
+    if (name.empty() || !shopHooks.SkinExists(name) || !VideoAvailable("") ||
+        !shopHooks.ShowEndLevelSkinPopup.Filled()) {
         GoToStartScreenFromEnd();
         return;
     }
@@ -425,24 +427,24 @@ void UIController::ProposeToEquipNewSkin() {
     for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
         SetShown(o, false);
     mapHooks.WorldMapClose();
-    UiHooks::ShowEndLevelSkinPopup(name);
+    shopHooks.ShowEndLevelSkinPopup(name);
     TrackingManager::LogAppEvent("EndLevelSkinProposed", std::nullopt, {{"id", name}});
 }
 
 void UIController::OnUnlockEndLevelSkinButtonClicked() {
     if (!SpamGuard(_lastSkinClickTime)) return;
-    std::string skin = UiHooks::EndLevelSkinPopupSkin();
+    std::string skin = shopHooks.EndLevelSkinPopupSkin();
     std::string id = skin;
     std::erase(id, ' ');
     TrackingManager::LogAppEvent("EndLevelSkinUnlocked", std::nullopt, {{"id", id}});
     SetShown(r_.EndScreen, false);
-    UiHooks::UnlockSkin(skin, [this] { GoToStartScreenFromEnd(); });
+    shopHooks.UnlockSkin(skin, [this] { GoToStartScreenFromEnd(); });
     if (VorlinSave* s = GameController::GameSave()) s->nextProgressionGift.reset();
     SaveNow();
 }
 
 void UIController::RefuseToUnlockEndLevelSkin() {
-    UiHooks::HideEndLevelSkinPopup();
+    shopHooks.HideEndLevelSkinPopup();
     if (VorlinSave* s = GameController::GameSave()) s->nextProgressionGift.reset();
     SaveNow();
     GoToStartScreenFromEnd();

@@ -62,8 +62,8 @@ void UIController::RefreshCurrencySmooth(float from, float to, float duration) {
 }
 
 void UIController::GainCurrency(int amount) {
-    if (UiHooks::GainCurrency) {
-        UiHooks::GainCurrency(amount);
+    if (shopHooks.GainCurrency.Filled()) {
+        shopHooks.GainCurrency(amount);
         return;
     }
     VorlinSave* s = GameController::GameSave();

@@ -58,25 +58,6 @@ struct UiHooks {
     // Vibration by feedback kind ("SelectionChange", "ImpactLight", ...).
     static inline std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
 
-    // ---- shop and skins. The default GainCurrency adds the coins to the save and counts the
-    // counter up; the shop takes it over.
-    static inline std::function<void()> ShopInit = [] {};
-    static inline std::function<void(int amount)> GainCurrency;
-    static inline std::function<bool()> HasLockedSkinForChestRoom = [] { return false; };
-    static inline std::function<bool(const std::string& name)> SkinExists = [](const std::string&) {
-        return false;
-    };
-    // Fills the end-level skin popup with the skin and shows it; hiding it; its skin's name.
-    // Empty until the popup exists: the end screen then never routes to it.
-    static inline std::function<void(const std::string& name)> ShowEndLevelSkinPopup;
-    static inline std::function<void()> HideEndLevelSkinPopup = [] {};
-    static inline std::function<std::string()> EndLevelSkinPopupSkin = [] { return std::string(); };
-    // Unlocks a skin; `done` runs when its unlock presentation closes.
-    static inline std::function<void(const std::string& name, std::function<void()> done)> UnlockSkin =
-        [](const std::string&, std::function<void()> done) {
-            if (done) done();
-        };
-
     // ---- chest room (three keys). Empty until the chest room exists: the collect flow then never
     // leads there.
     static inline std::function<void()> ChestRoomShow;

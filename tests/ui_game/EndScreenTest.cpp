@@ -67,9 +67,9 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         std::filesystem::remove(dir / "save.json");
         StartGame();
         // The shop installs itself with the scene; this test stands in for it.
-        UiHooks::HasLockedSkinForChestRoom = [&c] { return c.lockableSkin; };
-        UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
-        UiHooks::ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
+        ui().shopHooks.HasLockedSkinForChestRoom = [&c] { return c.lockableSkin; };
+        ui().shopHooks.SkinExists = [](const std::string& n) { return n == "Yeti"; };
+        ui().shopHooks.ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
         UiHooks::ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
         UiHooks::ChestRoomShow = [] {};
         save().LevelIdx = c.levelIdx;
@@ -128,11 +128,11 @@ TEST_F(EndScreenTest, AnOfferWithoutItsPopupGoesOnToAPlayableStartScreen) {
         Tweens::Reset();
         std::filesystem::remove(dir / "save.json");
         StartGame();
-        UiHooks::SkinExists = [](const std::string& n) { return n == "Yeti"; };
-        UiHooks::ShowEndLevelSkinPopup = nullptr;
+        ui().shopHooks.SkinExists = [](const std::string& n) { return n == "Yeti"; };
+        ui().shopHooks.ShowEndLevelSkinPopup = nullptr;
         UiHooks::ShowBonusLevelPopup = nullptr;
         UiHooks::ChestRoomShow = nullptr;
-        UiHooks::HasLockedSkinForChestRoom = [] { return true; };
+        ui().shopHooks.HasLockedSkinForChestRoom = [] { return true; };
         save().KeyAmount = c.keys;
         save().LevelIdx = 5;
         save().GiftRatio = c.giftRatio;

@@ -65,17 +65,11 @@ protected:
 
     // The hooks a test may replace, put back after it (a replaced hook may capture the test's locals).
     struct HookSet {
-        std::function<bool()> lockedSkin = UiHooks::HasLockedSkinForChestRoom;
-        std::function<bool(const std::string&)> skinExists = UiHooks::SkinExists;
-        std::function<void(const std::string&)> showSkinPopup = UiHooks::ShowEndLevelSkinPopup;
         std::function<void()> showBonus = UiHooks::ShowBonusLevelPopup;
         std::function<void()> chestRoom = UiHooks::ChestRoomShow;
         std::function<void(const std::string&, float, float)> sound = UiHooks::PlaySound;
         BackTarget shop = UiHooks::Shop;
         void Restore() const {
-            UiHooks::HasLockedSkinForChestRoom = lockedSkin;
-            UiHooks::SkinExists = skinExists;
-            UiHooks::ShowEndLevelSkinPopup = showSkinPopup;
             UiHooks::ShowBonusLevelPopup = showBonus;
             UiHooks::ChestRoomShow = chestRoom;
             UiHooks::PlaySound = sound;
