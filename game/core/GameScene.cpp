@@ -162,7 +162,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     InstallShop(scene, loop, ui);
     InstallChestRoom(ui);
     DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
-    InstallCodes(scene);
+    InstallCodes(scene, ui);
     InstallOnlineReward(scene, ui, loop);
     InstallInternetTime(scene, loop);
     if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);

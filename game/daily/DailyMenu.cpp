@@ -57,17 +57,13 @@ void AddDailyMenuButtons(UIController& ui, DailyMissionPopup& missions, DailyRew
                     [r] { r->Show(); });
     menu->Find("dailyRewards")->marked = [r] { return r->IsRewardToClaim(false); };
     // The debug commands that reset or complete the save's missions or rewards show it at once.
-    // (Old global slots: they reach the popups through their instances, which outlive no scene.)
-    auto refreshMarks = [] {
-        if (UIController* c = UIController::Instance; c && c->refs().Menu) c->refs().Menu->RefreshMarks();
+    ui.dailyHooks.RebuildDailyMissions = [m, menu] {
+        if (m->Shown()) m->RefreshProgression(true);
+        menu->RefreshMarks();
     };
-    UiHooks::RebuildDailyMissions = [refreshMarks] {
-        if (DailyMissionPopup* p = DailyMissionPopup::Instance; p && p->Shown()) p->RefreshProgression(true);
-        refreshMarks();
-    };
-    UiHooks::RebuildDailyRewards = [refreshMarks] {
-        if (DailyRewardPopup* p = DailyRewardPopup::Instance; p && p->Shown()) p->RefreshRewards(true);
-        refreshMarks();
+    ui.dailyHooks.RebuildDailyRewards = [r, menu] {
+        if (r->Shown()) r->RefreshRewards(true);
+        menu->RefreshMarks();
     };
     auto* marks = m->gameObject().scene().CreateGameObject("DailyMarks")->AddComponent<DailyMarks>();
     marks->Menu = menu;

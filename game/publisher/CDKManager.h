@@ -141,7 +141,7 @@ private:
 };
 
 // Builds the views under the game's interface (over its screens, under its popups) and wires
-// the codes to the shop and the start screen.
-CDKManager& InstallCodes(class Scene& scene);
+// the codes to the shop, the start screen and the end screen's egg (screens.codeHooks).
+CDKManager& InstallCodes(class Scene& scene, class UIController& screens);
 
 }  // namespace vorlin

@@ -173,15 +173,15 @@ void BuildKeypad(CDKManager& m, RectTransform& root) {
 
 }  // namespace
 
-CDKManager& InstallCodes(Scene& scene) {
-    UIController* ui = UIController::Instance;
-    RectTransform* idle = ui ? ui->refs().UIRectTransform : nullptr;
+CDKManager& InstallCodes(Scene& scene, UIController& screens) {
+    UIController* ui = &screens;
+    RectTransform* idle = ui->refs().UIRectTransform;
     auto& m = *scene.CreateGameObject("CDKManager")->AddComponent<CDKManager>();
     RectTransform& root = RectTransform::Create(scene, "CDKViews", idle);
     root.Stretch(glm::vec4(0.0f));
     GameObject* object = &root.gameObject();
     // Over the screens, under the popups (the shop's new-skin popup shows over the keypad).
-    if (ui && ui->PopUpRoot) object->transform().SetSiblingIndex(ui->PopUpRoot->SiblingIndex());
+    if (ui->PopUpRoot) object->transform().SetSiblingIndex(ui->PopUpRoot->SiblingIndex());
     m.managerObject = object;
 
     m.hooks.SkinKnown = [](const std::string& name) {
@@ -199,14 +199,13 @@ CDKManager& InstallCodes(Scene& scene) {
     };
     // Closing a view over the start screen shows its menu again (its buttons slid out).
     m.hooks.SetStartScreenShown = [ui](bool shown) {
-        if (!ui) return;
         if (shown && ui->CurrentScreen() == ScreenType::StartScreen)
             ui->ShowScreen(ScreenType::StartScreen, false, false);
         else if (GameObject* start = ui->refs().StartScreen)
             start->SetActive(shown);
     };
     m.hooks.StartScreenIdle = [ui] {
-        GameObject* start = ui ? ui->refs().StartScreen : nullptr;
+        GameObject* start = ui->refs().StartScreen;
         const bool shopOpen = ShopManager::Instance && ShopManager::Instance->IsOpened();
         return start && start->activeSelf() && ui->CurrentScreen() == ScreenType::StartScreen &&
                !ui->IsPopupOpened() && !shopOpen;
@@ -214,10 +213,11 @@ CDKManager& InstallCodes(Scene& scene) {
     m.SetCodes(PublisherContent::Game().codes);
     // The end screen shows only its egg button while a found egg waits; the button opens the
     // reveal view, whose closing continues the end screen.
-    UiHooks::HasFoundEgg = [] { return CDKManager::Instance && CDKManager::Instance->GetEgg; };
-    UiHooks::OpenCodePopup = [](std::function<void()> done) {
-        if (CDKManager::Instance)
-            CDKManager::Instance->OpenPopupView(std::move(done));
+    const Ref<CDKManager> codes(&m);
+    screens.codeHooks.HasFoundEgg = [codes] { return codes && codes->GetEgg; };
+    screens.codeHooks.OpenCodePopup = [codes](std::function<void()> done) {
+        if (CDKManager* c = codes.Get())
+            c->OpenPopupView(std::move(done));
         else if (done)
             done();
     };
@@ -229,7 +229,7 @@ CDKManager& InstallCodes(Scene& scene) {
     BuildKeypad(m, root);
 
     // The start screen's way in, shown while the easter eggs are on.
-    if (StartMenu* menu = ui ? ui->refs().Menu : nullptr) {
+    if (StartMenu* menu = ui->refs().Menu) {
         const UiStyle& st = UiStyle::Get();
         CustomButton& open = menu->AddButton("codes", UiText::Get("KxCodeButton"), Icon::Chest, st.Video,
                                              st.VideoShade, [&m] { m.OpenRewardView(); });

@@ -138,10 +138,9 @@ void WireServices(ChestRoom& room, UIController& ui) {
     s.Localize = [](const std::string& k) { return UiText::Get(k); };
 }
 
-// The screens still reach the room through their hook table.
 void WireScreens(ChestRoom& room, UIController& ui) {
     UIController* uiPtr = &ui;
-    UiHooks::ChestRoomShow = [&room, uiPtr] {
+    ui.chestRoomHooks.Show = [&room, uiPtr] {
         const UIRefs& r = uiPtr->refs();
         if (r.KeyRoot) r.KeyRoot->SetActive(false);  // the room shows its own keys
         room.Show();

@@ -6,11 +6,13 @@
 
 namespace vorlin {
 
+class BonusLevelPopup;
 class CustomButton;
 class GameObject;
 class RectTransform;
 class Text;
 class Transform;
+struct ScreenBonusHooks;
 
 class OfflineEarningPopUp : public PopUp {
 public:
@@ -43,9 +45,11 @@ private:
     Tween pay_, hide_;
 };
 
-// Builds both popups under the popup root, hidden, and wires the controller's offline offer,
-// the end screen's bonus offer and the back key to them.
-void BuildRewardPopups(RectTransform& popupRoot);
+// Builds both popups under the popup root, hidden, and wires the controller's offline offer and
+// the back key to them; answers the bonus popup, for the screens (WireBonusPopupToScreens).
+BonusLevelPopup& BuildRewardPopups(RectTransform& popupRoot);
+// The end screen's bonus offer shows and hides the popup.
+void WireBonusPopupToScreens(BonusLevelPopup& popup, ScreenBonusHooks& screens);
 
 class BonusLevelPopup : public PopUp {
 public:

@@ -48,7 +48,7 @@ void BuildOfflinePopup(RectTransform& popupRoot) {
     f.root->SetActive(false);
 }
 
-void BuildBonusPopup(RectTransform& popupRoot) {
+BonusLevelPopup& BuildBonusPopup(RectTransform& popupRoot) {
     const UiStyle& st = UiStyle::Get();
     PopupFrame f = MakePopupFrame(popupRoot, "BonusLevelPopup", glm::vec2(860, 960), "");
     Text& title = Label(*f.content, "TitleText", UiText::Get("BonusLevel"), kTop, glm::vec2(0, -110),
@@ -81,19 +81,14 @@ void BuildBonusPopup(RectTransform& popupRoot) {
     popup->RVButtonWiggleRoot = &wiggle.transform();
     popup->Wire();
     f.root->SetActive(false);
+    return *popup;
 }
 
 }  // namespace
 
-void BuildRewardPopups(RectTransform& popupRoot) {
+BonusLevelPopup& BuildRewardPopups(RectTransform& popupRoot) {
     BuildOfflinePopup(popupRoot);
-    BuildBonusPopup(popupRoot);
-    UiHooks::ShowBonusLevelPopup = [] {
-        if (BonusLevelPopup::Instance) BonusLevelPopup::Instance->Show();
-    };
-    UiHooks::HideBonusLevelPopup = [] {
-        if (BonusLevelPopup::Instance) BonusLevelPopup::Instance->Hide();
-    };
+    BonusLevelPopup& bonus = BuildBonusPopup(popupRoot);
     UiHooks::OfflineEarningPopup.shown = [] {
         return OfflineEarningPopUp::Instance && OfflineEarningPopUp::Instance->Shown();
     };
@@ -109,6 +104,17 @@ void BuildRewardPopups(RectTransform& popupRoot) {
                 UIController::Instance->RefreshCurrencySmooth(float(from), float(to), 0.5f);
         };
     }
+    return bonus;
+}
+
+void WireBonusPopupToScreens(BonusLevelPopup& popup, ScreenBonusHooks& screens) {
+    const Ref<BonusLevelPopup> bonus(&popup);
+    screens.ShowBonusLevelPopup = [bonus] {
+        if (BonusLevelPopup* p = bonus.Get()) p->Show();
+    };
+    screens.HideBonusLevelPopup = [bonus] {
+        if (BonusLevelPopup* p = bonus.Get()) p->Hide();
+    };
 }
 
 }  // namespace vorlin

@@ -1,7 +1,7 @@
 #pragma once
 // What the screens ask of the meta-game subsystems they do not own: one struct per answering
-// subsystem, members of the screen controller (`UIController::shopHooks`, ...), each filled by
-// that subsystem's installer.
+// subsystem, members of the screen controller (`UIController::shopHooks`, `chestRoomHooks`,
+// `bonusHooks`, `codeHooks`, `dailyHooks`), each filled by that subsystem's installer.
 #include <functional>
 #include <string>
 
@@ -30,6 +30,35 @@ struct ScreenShopHooks {
         Seam<void(const std::string&, Done)>::NullBody{[](const std::string&, Done done) {
             if (done) done();
         }}};
+};
+
+// The chest room (three keys), filled by InstallChestRoom. Unfilled, the collect flow never leads
+// there.
+struct ScreenChestRoomHooks {
+    Seam<void()> Show{"ScreenChestRoomHooks.Show"};
+};
+
+// The bonus-level popup, filled by BuildUserInterface. Unfilled, the offer goes to the start screen.
+struct ScreenBonusHooks {
+    Seam<void()> ShowBonusLevelPopup{"ScreenBonusHooks.ShowBonusLevelPopup"};
+    Seam<void()> HideBonusLevelPopup{"ScreenBonusHooks.HideBonusLevelPopup"};
+};
+
+// The redemption codes, filled by InstallCodes: a found easter egg waits on the end screen, and
+// its reveal view, whose closing runs `done` (at once when unfilled, so the end screen goes on).
+struct ScreenCodeHooks {
+    using Done = std::function<void()>;
+    Seam<bool()> HasFoundEgg{"ScreenCodeHooks.HasFoundEgg", false};
+    Seam<void(Done done)> OpenCodePopup{"ScreenCodeHooks.OpenCodePopup",
+                                        Seam<void(Done)>::NullBody{[](Done done) {
+                                            if (done) done();
+                                        }}};
+};
+
+// The daily popups, filled by InstallDaily: rebuilt after the save's lists were reset or edited.
+struct ScreenDailyHooks {
+    Seam<void()> RebuildDailyMissions{"ScreenDailyHooks.RebuildDailyMissions"};
+    Seam<void()> RebuildDailyRewards{"ScreenDailyHooks.RebuildDailyRewards"};
 };
 
 }  // namespace vorlin

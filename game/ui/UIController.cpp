@@ -96,24 +96,24 @@ void UIController::RegisterDebugCommands() {
     auto missions = [] {
         return GameController::GameSave() ? &GameController::GameSave()->dailyMissions : nullptr;
     };
-    reg.Add(this, "ResetMissions", [missions] {
+    reg.Add(this, "ResetMissions", [this, missions] {
         if (auto* m = missions()) m->reset();
-        UiHooks::RebuildDailyMissions();
+        dailyHooks.RebuildDailyMissions();
     });
-    auto complete = [missions](int index) {
+    auto complete = [this, missions](int index) {
         auto* m = missions();
         if (!m || !*m) return;
         for (int i = 0; i < int((*m)->size()); ++i)
             if (index < 0 || i == index) (**m)[size_t(i)].progress = (**m)[size_t(i)].Mission.Objective;
-        UiHooks::RebuildDailyMissions();
+        dailyHooks.RebuildDailyMissions();
     };
     reg.Add(this, "CompleteAllMissions", [complete] { complete(-1); });
     reg.Add(this, "CompleteMission1", [complete] { complete(0); });
     reg.Add(this, "CompleteMission2", [complete] { complete(1); });
     reg.Add(this, "CompleteMission3", [complete] { complete(2); });
-    reg.Add(this, "ResetDailyRewards", [] {
+    reg.Add(this, "ResetDailyRewards", [this] {
         if (auto* s = GameController::GameSave()) s->DailyRewards.reset();
-        UiHooks::RebuildDailyRewards();
+        dailyHooks.RebuildDailyRewards();
     });
     // Development aids: reach the end screen without the finish sequence.
     reg.Add(this, "WinLevel", [](float score) {
@@ -187,7 +187,6 @@ void UIController::ShowScreen(ScreenType screen, bool /*showIS*/, bool fromGamep
     if (r_.StartScreen) r_.StartScreen->SetActive(screen == ScreenType::StartScreen);
     if (r_.EndScreen) r_.EndScreen->SetActive(screen == ScreenType::EndScreen);
     if (r_.ChestRoomRoot) r_.ChestRoomRoot->SetActive(screen == ScreenType::ChestRoom);
-    UiHooks::SetChestRoomVisible(screen == ScreenType::ChestRoom);
     if (r_.CurrencyRoot) r_.CurrencyRoot->SetActive(screen != ScreenType::GameScreen);
     if (r_.PauseButton) r_.PauseButton->gameObject().SetActive(screen == ScreenType::GameScreen);
     // The cross-promotion item belongs to the start panel.
@@ -243,7 +242,7 @@ void UIController::InitEndScreen() {
 }
 
 void UIController::InitChestRoom() {
-    if (UiHooks::ChestRoomShow) UiHooks::ChestRoomShow();
+    if (chestRoomHooks.Show.Filled()) chestRoomHooks.Show();
     mapHooks.WorldMapClose();
     if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
 }

@@ -146,7 +146,11 @@ public:
     // What the screens read and ask of the run's items (WireScreensToItems).
     ScreenItemHooks itemHooks;
     ScreenMapHooks mapHooks;
-    ScreenShopHooks shopHooks;  // InstallShop
+    ScreenShopHooks shopHooks;            // InstallShop
+    ScreenChestRoomHooks chestRoomHooks;  // InstallChestRoom
+    ScreenBonusHooks bonusHooks;          // BuildUserInterface
+    ScreenCodeHooks codeHooks;            // InstallCodes
+    ScreenDailyHooks dailyHooks;          // InstallDaily
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;

@@ -110,7 +110,7 @@ void UIController::HideEndScreenParts() {
     SetShown(r_.MoreGameBtn, false);
     SetShown(r_.openEgg, false);
     shopHooks.HideEndLevelSkinPopup();
-    UiHooks::HideBonusLevelPopup();
+    bonusHooks.HideBonusLevelPopup();
     SetShown(r_.ReviveText, false);
     SetShown(r_.ResultTitle, false);
 }
@@ -121,7 +121,7 @@ void UIController::InitEndScreen(bool won, bool showRevive, bool /*unlockSkin*/)
     _endScreenClicked = false;
     HideEndScreenParts();
 
-    if (UiHooks::HasFoundEgg()) {
+    if (codeHooks.HasFoundEgg()) {
         mapHooks.WorldMapClose();
         SetShown(r_.openEgg, true);
         return;
@@ -274,9 +274,9 @@ void UIController::ShowCollectButton() {
         StartCollectSequence(true);
         return;
     }
-    if (s->KeyAmount > 2 && !UiHooks::ChestRoomShow)
-        WarnOnce(chestRoomMissingWarned, "UiHooks::ChestRoomShow");
-    if (s->KeyAmount > 2 && UiHooks::ChestRoomShow && shopHooks.HasLockedSkinForChestRoom()) {
+    const bool chestRoom = chestRoomHooks.Show.Filled();
+    if (s->KeyAmount > 2 && !chestRoom) WarnOnce(chestRoomMissingWarned, chestRoomHooks.Show.Name());
+    if (s->KeyAmount > 2 && chestRoom && shopHooks.HasLockedSkinForChestRoom()) {
         button->Show(CollectButtonType::ChestRoom);
         _showChestRoom = true;
         button->OnButtonClicked.Subscribe(*this, [this] { OnCollectButtonClicked(); });
@@ -368,8 +368,8 @@ void UIController::StartCollectSequence(bool goToGetSkinScreen) {
 
 void UIController::ProposeBonusLevel() {
     // An offer with nothing to show it would leave an empty screen: the route goes on instead.
-    if (!UiHooks::ShowBonusLevelPopup) {
-        WarnOnce(bonusPopupMissingWarned, "UiHooks::ShowBonusLevelPopup");
+    if (!bonusHooks.ShowBonusLevelPopup.Filled()) {
+        WarnOnce(bonusPopupMissingWarned, bonusHooks.ShowBonusLevelPopup.Name());
         GoToStartScreenFromEnd();
         return;
     }
@@ -382,7 +382,7 @@ void UIController::ProposeBonusLevel() {
     for (GameObject* o : {r_.CoinRewardRoot, r_.GiftRoot, r_.HighScoreRoot, r_.ScorePanelRoot})
         SetShown(o, false);
     mapHooks.WorldMapClose();
-    UiHooks::ShowBonusLevelPopup();
+    bonusHooks.ShowBonusLevelPopup();
 }
 
 void UIController::OnPlayBonusLevelButtonClicked() {
@@ -392,13 +392,13 @@ void UIController::OnPlayBonusLevelButtonClicked() {
         "buff_kvrn",
         [this](bool success) {
             if (success) {
-                UiHooks::HideBonusLevelPopup();
+                bonusHooks.HideBonusLevelPopup();
                 SetShown(r_.EndScreen, false);
                 if (GameController::Instance) GameController::Instance->IsBonusLevel = true;
                 GoToStartScreenFromEnd();
                 SaveNow();
             } else {
-                UiHooks::HideBonusLevelPopup();
+                bonusHooks.HideBonusLevelPopup();
                 SaveNow();
                 GoToStartScreenFromEnd();
             }
@@ -407,7 +407,7 @@ void UIController::OnPlayBonusLevelButtonClicked() {
 }
 
 void UIController::RefuseToPlayBonusLevel() {
-    UiHooks::HideBonusLevelPopup();
+    bonusHooks.HideBonusLevelPopup();
     SaveNow();
     GoToStartScreenFromEnd();
 }
@@ -451,7 +451,7 @@ void UIController::RefuseToUnlockEndLevelSkin() {
 }
 
 void UIController::OnOpenEgg() {
-    UiHooks::OpenCodePopup([this] { InitEndScreen(true, false, false); });
+    codeHooks.OpenCodePopup([this] { InitEndScreen(true, false, false); });
     SetShown(r_.openEgg, false);
 }
 

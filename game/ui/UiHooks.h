@@ -58,26 +58,6 @@ struct UiHooks {
     // Vibration by feedback kind ("SelectionChange", "ImpactLight", ...).
     static inline std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
 
-    // ---- chest room (three keys). Empty until the chest room exists: the collect flow then never
-    // leads there.
-    static inline std::function<void()> ChestRoomShow;
-    static inline std::function<void(bool visible)> SetChestRoomVisible = [](bool) {};
-
-    // ---- bonus-level popup. Empty until the popup exists: the offer then goes to the start screen.
-    static inline std::function<void()> ShowBonusLevelPopup;
-    static inline std::function<void()> HideBonusLevelPopup = [] {};
-
-    // ---- redemption codes: a found easter egg waits on the end screen
-    static inline std::function<bool()> HasFoundEgg = [] { return false; };
-    static inline std::function<void(std::function<void()> done)> OpenCodePopup =
-        [](std::function<void()> done) {
-            if (done) done();
-        };
-
-    // ---- daily missions and rewards: rebuild them after the save's lists were reset or edited
-    static inline std::function<void()> RebuildDailyMissions = [] {};
-    static inline std::function<void()> RebuildDailyRewards = [] {};
-
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
     static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =

@@ -547,7 +547,7 @@ UIController& BuildUserInterface(Scene& scene) {
 
     RectTransform& popupRoot = Stretched(root, "PopUpRoot");
     BuildPopups(popupRoot, r);
-    BuildRewardPopups(popupRoot);
+    BonusLevelPopup& bonusPopup = BuildRewardPopups(popupRoot);
     r.SettingsPopup = &BuildSettingsPopup(popupRoot);
     RectTransform& popping = Stretched(root, "PoppingTexts");
     RectTransform& fxFront = Stretched(root, "FXFront");
@@ -586,6 +586,7 @@ UIController& BuildUserInterface(Scene& scene) {
     controller->FXBack = &fxBack.transform();
     controller->FXFront = &fxFront.transform();
     InstallUiHooks(*controller);
+    WireBonusPopupToScreens(bonusPopup, controller->bonusHooks);
 
     BuildAdOverlay(scene);
     return *controller;

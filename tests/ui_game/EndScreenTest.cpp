@@ -70,8 +70,8 @@ TEST_F(EndScreenTest, TheCollectButtonRoutesOnTheSaveState) {
         ui().shopHooks.HasLockedSkinForChestRoom = [&c] { return c.lockableSkin; };
         ui().shopHooks.SkinExists = [](const std::string& n) { return n == "Yeti"; };
         ui().shopHooks.ShowEndLevelSkinPopup = [&offered](const std::string& n) { offered = n; };
-        UiHooks::ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
-        UiHooks::ChestRoomShow = [] {};
+        ui().bonusHooks.ShowBonusLevelPopup = [&bonusPopup] { bonusPopup = true; };
+        ui().chestRoomHooks.Show = [] {};
         save().LevelIdx = c.levelIdx;
         save().KeyAmount = c.keys;
         save().GiftRatio = c.giftRatio;
@@ -130,8 +130,8 @@ TEST_F(EndScreenTest, AnOfferWithoutItsPopupGoesOnToAPlayableStartScreen) {
         StartGame();
         ui().shopHooks.SkinExists = [](const std::string& n) { return n == "Yeti"; };
         ui().shopHooks.ShowEndLevelSkinPopup = nullptr;
-        UiHooks::ShowBonusLevelPopup = nullptr;
-        UiHooks::ChestRoomShow = nullptr;
+        ui().bonusHooks.ShowBonusLevelPopup = nullptr;
+        ui().chestRoomHooks.Show = nullptr;
         ui().shopHooks.HasLockedSkinForChestRoom = [] { return true; };
         save().KeyAmount = c.keys;
         save().LevelIdx = 5;

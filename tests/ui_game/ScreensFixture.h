@@ -65,13 +65,9 @@ protected:
 
     // The hooks a test may replace, put back after it (a replaced hook may capture the test's locals).
     struct HookSet {
-        std::function<void()> showBonus = UiHooks::ShowBonusLevelPopup;
-        std::function<void()> chestRoom = UiHooks::ChestRoomShow;
         std::function<void(const std::string&, float, float)> sound = UiHooks::PlaySound;
         BackTarget shop = UiHooks::Shop;
         void Restore() const {
-            UiHooks::ShowBonusLevelPopup = showBonus;
-            UiHooks::ChestRoomShow = chestRoom;
             UiHooks::PlaySound = sound;
             UiHooks::Shop = shop;
         }
