@@ -157,7 +157,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     WireItemsToScreens(spawning.hooks, ui);
     WireScreensToItems(ui.itemHooks);
     WireFrameLoopToScreens(loop.hooks, ui);
-    InstallMaps(ui, loop.hooks);
+    InstallMaps(ui, loop, *gc);
     InstallColorTool(scene, ui);
     InstallShop(scene, loop, ui);
     InstallChestRoom(ui);

@@ -4,7 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/FrameLoopHooks.h"
+#include "game/core/FrameLoop.h"
+#include "game/core/GameController.h"
 #include "game/decor/DecorBuilder.h"
 #include "game/decor/EnvironmentAssets.h"
 #include "game/decor/EnvironmentsManager.h"
@@ -53,7 +54,7 @@ void WireDecorToWorld(WorldHooks& world) {
     };
 }
 
-void InstallMaps(UIController& ui, FrameLoopHooks& loop) {
+void InstallMaps(UIController& ui, FrameLoop& frameLoop, GameController& controller) {
     const UIRefs& r = ui.refs();
     if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen));
     if (r.UIRectTransform && r.EndScreen) {
@@ -61,7 +62,11 @@ void InstallMaps(UIController& ui, FrameLoopHooks& loop) {
         map.NewWorldScreenPicto = r.NewWorldPicto;
         // Above the start and end screens, under the shared counters and the popups.
         map.transform().SetSiblingIndex(r.EndScreen->transform().SiblingIndex() + 1);
+        controller.LevelGenerationDone.Subscribe(map, [&map](int) { map.OnLevelGenerated(); });
+        frameLoop.dumpSections.Subscribe(
+            map, [&map](DumpSectionList& out) { out.emplace_back("worldmap", map.StateJson()); });
     }
+    FrameLoopHooks& loop = frameLoop.hooks;
     loop.SetMinimapProgress = [](float ratio) {
         if (MiniMap::Instance) MiniMap::Instance->Refresh(ratio);
     };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
@@ -103,7 +105,12 @@ WorldmapLevelLayout* WorldMap::ChooseAdequateLayout(bool bonuslevel) {
     return chosen;
 }
 
+void WorldMap::OnLevelGenerated() {
+    if (IsShown() && !shownFromEnd_) Refresh(false);
+}
+
 void WorldMap::Refresh(bool fromEnd) {
+    shownFromEnd_ = fromEnd;
     GameController* gc = GameController::Instance;
     EnvironmentsManager* env = EnvironmentsManager::Instance;
     if (!gc || !gc->GameSave() || !env || env->Sets.empty()) return;
@@ -132,6 +139,44 @@ void WorldMap::Refresh(bool fromEnd) {
     if (NewWorldScreenPicto && current) NewWorldScreenPicto->SetSprite(current->UISprite);
     if (NextWorldPicto && next) NextWorldPicto->SetSprite(next->UISprite);
     if (WorldmapLevelLayout* layout = ChooseAdequateLayout(false)) layout->UpdateLevelImages(marker, fromEnd);
+}
+
+namespace {
+
+std::string PictureName(const Image* image) {
+    const EnvironmentsManager* env = EnvironmentsManager::Instance;
+    if (!image || !image->sprite() || !env) return {};
+    for (const Environment* set : env->Sets)
+        if (set && set->UISprite == image->sprite()) return set->Name;
+    if (env->BonusSet && env->BonusSet->UISprite == image->sprite()) return env->BonusSet->Name;
+    return {};
+}
+
+}  // namespace
+
+std::string WorldMap::StateJson() const {
+    nlohmann::json j;
+    j["shown"] = IsShown();
+    j["fromEnd"] = shownFromEnd_;
+    j["levelText"] = LevelText && LevelText->gameObject().activeSelf() ? LevelText->text() : std::string();
+    j["current"] = PictureName(CurrentWorldPicto);
+    const bool nextShown = NextWorldPictoRoot && NextWorldPictoRoot->activeSelf();
+    j["next"] = nextShown ? PictureName(NextWorldPicto) : std::string();
+    // The markers of the row in use: "passed", "current" or "ahead" by their colour.
+    nlohmann::json markers = nlohmann::json::array();
+    const WorldmapLevelLayout* row =
+        BonusLevelLayout && BonusLevelLayout->gameObject().activeSelf() ? BonusLevelLayout : nullptr;
+    for (const auto& [size, layout] : Layouts)
+        if (!row && layout && layout->gameObject().activeSelf()) row = layout;
+    if (row)
+        for (const Image* img : row->LevelsImages) {
+            if (!img) continue;
+            markers.push_back(img->color == PassedColor    ? "passed"
+                              : img->color == CurrentColor ? "current"
+                                                           : "ahead");
+        }
+    j["markers"] = std::move(markers);
+    return j.dump();
 }
 
 WorldMap& BuildWorldMap(RectTransform& parent) {

@@ -5,6 +5,7 @@
 // picture. It keeps no state of its own: every Show or Refresh recomputes it from the save.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,6 +53,14 @@ public:
     void Close();
     WorldmapLevelLayout* ChooseAdequateLayout(bool bonuslevel);
     bool IsShown() const;
+    // A level built while the start screen's map shows (a tester's SetSaveLevel) redraws it; the
+    // end screen's map keeps the level just played.
+    void OnLevelGenerated();
+    // What the map shows, read back from its widgets (the state dump's "worldmap").
+    std::string StateJson() const;
+
+private:
+    bool shownFromEnd_ = false;
 };
 
 // Mini worlds of 1 to this many levels have a marker row.

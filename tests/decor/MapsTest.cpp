@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/decor/Environment.h"
 
+#include "engine/debug/CommandRegistry.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/StateDump.h"
 #include "game/decor/EnvironmentsManager.h"
@@ -152,6 +153,34 @@ TEST_F(MapsTest, StateDumpNamesTheLookAndTheProgress) {
     EXPECT_EQ(j["environment"]["index"], world) << "a bonus level keeps the index";
     EnvironmentsManager::Instance->SetEnvironementTest(4);
     EXPECT_EQ(dump()["environment"]["name"], Set(4).Name);
+}
+
+TEST_F(MapsTest, SetSaveLevelRedrawsTheStartScreensMapAtOnce) {
+    StartGame();
+    auto shown = [] { return nlohmann::json::parse(StateDump::Json())["worldmap"]; };
+    ASSERT_TRUE(shown()["shown"]);
+    const int size = gc().MiniWorldSize, sets = int(EnvironmentsManager::Instance->Sets.size());
+    ASSERT_GE(size, 2);
+    const int level = 3 * size + 1;  // the second level of the fourth mini world
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel " + std::to_string(level)));
+    nlohmann::json j = shown();
+    EXPECT_EQ(j["levelText"], UiText::Format("LevelX", std::to_string(level + 1)));
+    EXPECT_EQ(j["current"], Set(3 % sets).Name);
+    EXPECT_EQ(j["next"], Set(4 % sets).Name);
+    ASSERT_EQ(j["markers"].size(), size_t(size));
+    EXPECT_EQ(j["markers"][0], "passed");
+    EXPECT_EQ(j["markers"][1], "current");
+    EXPECT_EQ(j["markers"][size_t(size - 1)], "ahead");
+
+    // The end screen's map keeps the level just played when the next one is built.
+    map().Show(true);
+    const nlohmann::json end = shown()["levelText"];
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 0"));
+    EXPECT_EQ(shown()["levelText"], end);
+    // A hidden map stays hidden.
+    map().Close();
+    ASSERT_TRUE(CommandRegistry::Instance().Execute("SetSaveLevel 5"));
+    EXPECT_FALSE(shown()["shown"]);
 }
 
 }  // namespace
