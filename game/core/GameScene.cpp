@@ -167,7 +167,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     InstallInternetTime(scene, loop);
     if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);
     AddStartScreenDumpSection(ui, loop);
-    InstallTutorial(scene, loop, drawer.hooks);
+    InstallTutorial(scene, ui, loop, drawer.hooks);
     WireTutorialToWorld(world.hooks);
     WireTutorialToItems(spawning.hooks);
     InstallEnding(*controller, loop);

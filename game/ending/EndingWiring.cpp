@@ -39,6 +39,7 @@
 #include "game/ui/TutorialManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
+#include "game/ui/UiText.h"
 #include "game/world/WorldBuilder.h"
 #include "game/world/WorldHooks.h"
 
@@ -81,7 +82,7 @@ void InstallServices(GameObject& controllerObject, EndingHooks& ending, EndWidge
         widget->hooks.PlaySound = [](const std::string& name, float volume, float pitch) {
             SimpleSoundManager::Play(name, false, volume, pitch);
         };
-        widget->hooks.Localize = [](const std::string& key) { return UiHooks::Localize(key); };
+        widget->hooks.Localize = [](const std::string& key) { return UiText::Get(key); };
     }
 }
 

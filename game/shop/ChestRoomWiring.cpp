@@ -132,8 +132,8 @@ void WireServices(ChestRoom& room, UIController& ui) {
         const RectTransform& to = RectTransform::Of(*r.CurrencyRoot);
         for (int i = 0; i < count; ++i) uiPtr->FlyCoin(from, to, float(i) * 0.02f, 0.35f);
     };
-    s.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
-    s.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
+    s.PlaySound = [uiPtr](const std::string& n, float v, float p) { uiPtr->services.PlaySound(n, v, p); };
+    s.Haptic = [uiPtr](const std::string& k) { uiPtr->services.Haptic(k); };
     s.PressFeedback = [](Transform* t, bool bump) { UIUtility::OnButtonClicked(t, bump); };
     s.Localize = [](const std::string& k) { return UiText::Get(k); };
 }

@@ -31,6 +31,7 @@
 #include "game/ui/DarkBG.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
+#include "game/ui/UiText.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
 
@@ -84,10 +85,8 @@ void RespawnInPlace() {
 
 void WireServices(ShopManager& shop) {
     ShopServices& s = shop.Services;
-    s.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
-    s.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
     s.FloatText = [](const std::string& key) {
-        if (KxManager::Instance) KxManager::Instance->ShowFloatText(UiHooks::Localize(key));
+        if (KxManager::Instance) KxManager::Instance->ShowFloatText(UiText::Get(key));
     };
     s.CountCoins = [](float from, float to, float seconds) {
         if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);
@@ -125,10 +124,16 @@ void WireServices(ShopManager& shop) {
     };
 }
 
+// The shop and its new-skin popup sound and vibrate through the screens.
+void WireScreenServices(ShopServices& s, NewSkinPopUp& popup, ScreenServices& screen) {
+    s.PlaySound = [&screen](const std::string& n, float v, float p) { screen.PlaySound(n, v, p); };
+    s.Haptic = [&screen](const std::string& k) { screen.Haptic(k); };
+    popup.PlaySound = [&screen](const std::string& n, float v, float p) { screen.PlaySound(n, v, p); };
+    popup.Haptic = [&screen](const std::string& k) { screen.Haptic(k); };
+}
+
 void WirePopup(NewSkinPopUp& popup) {
-    popup.PlaySound = [](const std::string& n, float v, float p) { UiHooks::PlaySound(n, v, p); };
-    popup.Haptic = [](const std::string& k) { UiHooks::Haptic(k); };
-    popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
+    popup.Localize = [](const std::string& k) { return UiText::Get(k); };
     auto music = std::make_shared<Ref<AudioSource>>();
     popup.PlayCelebration = [music](float volume) {
         if (AudioSource* src = SimpleSoundManager::Play("FinishMusic", true, volume, 1.0f)) *music = src;
@@ -235,7 +240,7 @@ void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
 }
 
 void WireEndLevelOffer(UnlockSkinPopUp& popup, ScreenShopHooks& screens) {
-    popup.Localize = [](const std::string& k) { return UiHooks::Localize(k); };
+    popup.Localize = [](const std::string& k) { return UiText::Get(k); };
     popup.WatchVideo = [&popup](const std::string& placement, std::function<void()> done) {
         if (AdsManager* ads = AdsManager::Instance)
             ads->ShowRewarded(
@@ -286,6 +291,7 @@ void InstallShop(Scene& scene, FrameLoop& loop, UIController& ui) {
     WireShopToScreens(*shop, ui.shopHooks);
     ShopScreenParts parts = BuildShopScreen(*ui.refs().UIRectTransform, *shop);
     WirePopup(*parts.newSkinPopup);
+    WireScreenServices(shop->Services, *parts.newSkinPopup, ui.services);
     WireEndLevelOffer(*parts.endLevelPopup, ui.shopHooks);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Color.h"
 #include "engine/ui/DeviceType.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/ScreenServices.h"
 
 namespace vorlin {
 
@@ -42,6 +43,8 @@ public:
     Transform* FXFront = nullptr;
     bool _PoppingObjectsShouldPop = true;
     bool UiInitialized = false;  // the game manager marked the interface initialised
+    // Texts, sounds and vibration for the screens and their popups (WireScreenServices).
+    ScreenServices services;
 
     void Awake() override;
     void Start() override;

@@ -17,7 +17,6 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
-#include "game/ui/UiHooks.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiLook.h"
 #include "game/ui/UiStyle.h"
@@ -90,7 +89,7 @@ void IncrementalButton::Refresh() {
         PriceText->SetText(completed ? UiText::Get("Full") : ConvertInBigNumbers(price));
     }
     if (PictoImage) PictoImage->SetIcon(IconNamed(gc->GetIncrementalPicto(i)));
-    const std::string name = UiHooks::Localize(gc->GetIncrementalName(i));
+    const std::string name = UiText::Get(gc->GetIncrementalName(i));
     if (NameText) {
         if (i == 0) {
             NameText->SetText(name + "+" + std::to_string(level));

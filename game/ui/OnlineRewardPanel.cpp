@@ -19,7 +19,6 @@
 #include "game/ui/StartMenu.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
-#include "game/ui/UiHooks.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiStyle.h"
 #include "game/ui/UiText.h"
@@ -86,7 +85,7 @@ void KxStartSceen::OnGetOnlineClick() {
     pay_ = Tweens::DelayedCall(0.5f, [pot] {
                if (UIController::Instance) UIController::Instance->GainCurrency(pot);
            }).SetLink(gameObject());
-    UiHooks::PlaySound("Coins", 0.3f, 1.0f);
+    if (ui) ui->services.PlaySound("Coins", 0.3f, 1.0f);
     if (ui && timeImg && ui->refs().CurrencyRoot) {
         const RectTransform& to = RectTransform::Of(*ui->refs().CurrencyRoot);
         for (int i = 0; i < 20; ++i)

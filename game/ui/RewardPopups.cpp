@@ -13,7 +13,6 @@
 #include "game/ui/DarkBG.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIUtility.h"
-#include "game/ui/UiHooks.h"
 #include "game/ui/UiText.h"
 
 namespace vorlin {
@@ -129,7 +128,7 @@ bool BonusLevelPopup::Shown() const {
 }
 
 void BonusLevelPopup::Show() {
-    UiHooks::Haptic("SelectionChange");
+    if (IdleUI::Instance) IdleUI::Instance->services.Haptic("SelectionChange");
     GameObject& root = Root ? *Root : gameObject();
     if (!Shown() && DarkBG::Instance) DarkBG::Instance->Subscribe(transform());
     gameObject().SetActive(true);

@@ -453,13 +453,16 @@ void WireTutorialToWorld(WorldHooks& world) {
     };
 }
 
-TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps) {
+TutorialManager* InstallTutorial(Scene& scene, UIController& ui, FrameLoop& loop, RampHooks& ramps) {
     if (!CurrentLayout()) {
         std::string error;
         if (!LoadTutorialLayout(error)) Log::Error("{}", error);
     }
     GameObject* o = scene.CreateGameObject("TutorialManager");
     auto* manager = o->AddComponent<TutorialManager>();
+    manager->PlaySound = [&ui](const std::string& name, float volume, float pitch) {
+        ui.services.PlaySound(name, volume, pitch);
+    };
     if (const TutorialLayout* layout = CurrentLayout().get()) {
         if (WorldBuilder* wb = WorldBuilder::Instance) {
             auto grid = TemplateGrid(*layout);

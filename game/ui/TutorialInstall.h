@@ -17,6 +17,7 @@ struct RiderHooks;
 struct WorldHooks;
 class Scene;
 class TutorialManager;
+class UIController;
 
 // Reads the layout from a file text; false with one line in error when it is unusable.
 bool LoadTutorialLayoutFromText(const std::string& text, std::string& error);
@@ -25,7 +26,7 @@ bool LoadTutorialLayout(std::string& error);
 
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
-TutorialManager* InstallTutorial(Scene& scene, FrameLoop& loop, RampHooks& ramps);
+TutorialManager* InstallTutorial(Scene& scene, UIController& ui, FrameLoop& loop, RampHooks& ramps);
 void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider, GameHooks* game);
 // The obstacles' calls into the tutorial zones: the zone index, its reset, where it stands.
 void WireTutorialToItems(ItemHooks& items);

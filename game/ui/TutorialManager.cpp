@@ -8,7 +8,6 @@
 #include "engine/video/VideoClip.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/TutoPopUp.h"
-#include "game/ui/UiHooks.h"
 #include "game/world/TutoZone.h"
 
 namespace vorlin {
@@ -64,7 +63,7 @@ void TutorialManager::PrepareVideo(int tutoIndex) {
 }
 
 void TutorialManager::ShowVideo(const std::string& clip, bool afterFail, AfterVideoDelegate callback) {
-    UiHooks::PlaySound("Tuto", 1.0f, 1.0f);
+    PlaySound("Tuto", 1.0f, 1.0f);
     // The prepared clip plays. A rider sent back to an earlier zone after the next zone's clip
     // was prepared would see the wrong move, so a zone that names another clip gets its own.
     if (Popup && !clip.empty())

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "game/core/Seam.h"
 
 namespace vorlin {
 
@@ -43,6 +44,9 @@ public:
     bool TutoFinished = true;
     glm::vec3 finalOffset{1.0f, 1.0f, 0.0f};
     HintFraming Framing;
+
+    // The clip's sound (the screens' sound, InstallTutorial).
+    Seam<void(const std::string& name, float volume, float pitch)> PlaySound{"TutorialManager.PlaySound"};
 
     // Clips by name (zones and gameplay elements).
     std::map<std::string, std::shared_ptr<VideoClip>> Clips;

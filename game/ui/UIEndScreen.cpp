@@ -326,7 +326,7 @@ void UIController::OnCollectButtonClicked() {
 
 void UIController::StartCollectSequence(bool goToGetSkinScreen) {
     ClearFlyingCoins();
-    UiHooks::PlaySound("Coins", 0.3f, 1.0f);
+    services.PlaySound("Coins", 0.3f, 1.0f);
     const int n = _upgradableGain ? 20 : 30;
     if (r_.CoinRoot && r_.CurrencyRoot) {
         const RectTransform& to = RectTransform::Of(*r_.CurrencyRoot);
@@ -564,7 +564,7 @@ void UIController::OnReviveButtonClicked() {
                 if (UiHooks::Revive) {
                     UiHooks::Revive();
                 } else {
-                    UiHooks::PlaySound("RestartTimer", 0.5f, 1.0f);
+                    services.PlaySound("RestartTimer", 0.5f, 1.0f);
                     StartReviveSequence();
                 }
             } else {

@@ -134,7 +134,7 @@ void UIController::FlyKey(float /*delay*/, float duration) {
             } else if (VorlinSave* s = GameController::GameSave()) {
                 s->KeyAmount = std::min(3, s->KeyAmount + 1);
             }
-            UiHooks::PlaySound("GetKey", 0.5f, 1.0f);
+            services.PlaySound("GetKey", 0.5f, 1.0f);
             RefreshKeyDisplay();
             icon->scene().Destroy(icon);
         });
@@ -177,7 +177,7 @@ GameObject* UIController::FlyCoin(const RectTransform& start, const RectTransfor
 
 void UIController::CoinShower(const RectTransform& from) {
     ClearFlyingCoins();
-    UiHooks::PlaySound("Coins", 0.3f, 1.0f);
+    services.PlaySound("Coins", 0.3f, 1.0f);
     if (!r_.CurrencyRoot) return;
     const RectTransform& to = RectTransform::Of(*r_.CurrencyRoot);
     for (int i = 0; i < 20; ++i)
@@ -324,7 +324,7 @@ void UIController::SetFinalTxtImg(bool show) {
 }
 
 void UIController::ShowNoMoreIceText() {
-    UiHooks::PlaySoundOnce("NoMoreCubes", 0.15f, 1.0f, 2.0f);
+    services.PlaySoundOnce("NoMoreCubes", 0.15f, 1.0f, 2.0f);
     _noMoreIceTextOpenTime = Time::time();
     GameObject* text = r_.NoMoreIceText;
     if (!text || text->activeSelf()) return;

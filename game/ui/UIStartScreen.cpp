@@ -66,7 +66,7 @@ void UIController::InitStartScreen(bool /*showIS*/, bool fromGameplay) {
         startStep_ = "NewWorld";
         mapHooks.WorldMapShow(false);
         if (r_.NewWorldScreen) r_.NewWorldScreen->SetActive(true);
-        UiHooks::PlaySound("WorldUnlocked", 0.5f, 1.0f);
+        services.PlaySound("WorldUnlocked", 0.5f, 1.0f);
         save->LastLevelWorldUnlocked = level;
         gc->SaveGame();
         return;

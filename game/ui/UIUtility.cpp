@@ -4,13 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "game/ui/IdleUI.h"
-#include "game/ui/UiHooks.h"
 
 namespace vorlin {
 
 void UIUtility::OnPopupShow() {
-    UiHooks::Haptic("SelectionChange");
-    UiHooks::PlaySound("PopupShow", 0.5f, 1.0f);
+    IdleUI* ui = IdleUI::Instance;
+    if (!ui) return;
+    ui->services.Haptic("SelectionChange");
+    ui->services.PlaySound("PopupShow", 0.5f, 1.0f);
 }
 
 void UIUtility::OnButtonClicked(Transform* buttonTransform, bool bump) {
@@ -18,9 +19,11 @@ void UIUtility::OnButtonClicked(Transform* buttonTransform, bool bump) {
         Log::Warning("No transform given for UI Feedback");
         return;
     }
-    UiHooks::Haptic("SelectionChange");
-    UiHooks::PlaySound("Click", 0.5f, 1.0f);
-    if (IdleUI::Instance) IdleUI::Instance->TriggerRiddle(*buttonTransform);
+    if (IdleUI* ui = IdleUI::Instance) {
+        ui->services.Haptic("SelectionChange");
+        ui->services.PlaySound("Click", 0.5f, 1.0f);
+        ui->TriggerRiddle(*buttonTransform);
+    }
     if (bump) {
         Tweens::Complete(buttonTransform);
         const glm::vec3 scale = buttonTransform->LocalScale();

@@ -1,10 +1,9 @@
 #pragma once
 // Where the screens reach subsystems they do not own: the world map, the shop and its skins, the
 // chest room, the daily popups, the tutorial, the bonus-level and offline-earning popups, the
-// redemption codes, the rider's power-ups and revive, and the services (texts, sounds,
-// vibration). Each hook is neutral until its owner installs it, so the screens run alone in
-// tests; a few that the collect and revive flows cannot do without have a plain default, named
-// below, that the owner replaces.
+// redemption codes, the rider's power-ups and revive. Each hook is neutral until its owner installs it, so
+// the screens run alone in tests; a few that the collect and revive flows cannot do without have a plain
+// default, named below, that the owner replaces.
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,18 +45,6 @@ struct ScreenItemHooks {
 };
 
 struct UiHooks {
-    // ---- services. Localize answers the key itself when no table knows it.
-    static inline std::function<std::string(const std::string& key)> Localize = [](const std::string& k) {
-        return k;
-    };
-    static inline std::function<void(const std::string& name, float volume, float pitch)> PlaySound =
-        [](const std::string&, float, float) {};
-    // A sound that plays only when minDelay seconds passed since it last played this way.
-    static inline std::function<void(const std::string& name, float volume, float pitch, float minDelay)>
-        PlaySoundOnce = [](const std::string&, float, float, float) {};
-    // Vibration by feedback kind ("SelectionChange", "ImpactLight", ...).
-    static inline std::function<void(const std::string& kind)> Haptic = [](const std::string&) {};
-
     // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
     static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
     static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =

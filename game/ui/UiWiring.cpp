@@ -15,15 +15,15 @@
 
 namespace vorlin {
 
-void InstallUiServices() {
-    UiHooks::Localize = [](const std::string& key) { return LocalizationManager::Text(key); };
-    UiHooks::PlaySound = [](const std::string& name, float volume, float pitch) {
+void WireScreenServices(ScreenServices& services) {
+    services.Localize = [](const std::string& key) { return LocalizationManager::Text(key); };
+    services.PlaySound = [](const std::string& name, float volume, float pitch) {
         SimpleSoundManager::Play(name, false, volume, pitch);
     };
-    UiHooks::PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
+    services.PlaySoundOnce = [](const std::string& name, float volume, float pitch, float minDelay) {
         SimpleSoundManager::PlayOnce(name, false, volume, pitch, minDelay);
     };
-    UiHooks::Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
+    services.Haptic = [](const std::string& kind) { Haptics::TriggerHaptics(kind); };
 }
 
 namespace {

@@ -6,9 +6,12 @@ namespace vorlin {
 
 struct FrameLoopHooks;
 struct RampHooks;
+struct ScreenServices;
 class UIController;
 
-void InstallUiServices();
+// The texts, sounds and vibration the screens speak through (the localization, the sound
+// manager, the vibrator).
+void WireScreenServices(ScreenServices& services);
 void InstallUiHooks(UIController& controller);
 // The drawer's notices and final prompts on the screens.
 void WireDrawingToScreens(RampHooks& ramps, UIController& ui);

@@ -487,7 +487,6 @@ void BuildPopups(RectTransform& popupRoot, UIRefs& r) {
 UIController& BuildUserInterface(Scene& scene) {
     std::string error;
     if (!UiStyle::Load(error)) Log::Warning("{}; the interface keeps its default look", error);
-    InstallUiServices();
 
     scene.CreateGameObject("UserInterface")->AddComponent<UiHost>();
 
@@ -578,6 +577,7 @@ UIController& BuildUserInterface(Scene& scene) {
 
     for (GameObject* o : {r.GameScreen, r.EndScreen, r.ChestRoomRoot}) o->SetActive(false);
     UIController* controller = root.gameObject().AddComponent<UIController>(std::move(r));
+    WireScreenServices(controller->services);
     controller->PopUpRoot = &popupRoot.transform();
     controller->InfoPopupTemplate = Recipes().infoPopup.get();
     controller->CustomRatingPopUp = Recipes().ratingPopup.get();

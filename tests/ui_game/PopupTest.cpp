@@ -114,7 +114,7 @@ TEST_F(PopupTest, AnUnclickableButtonStillRunsItsHandlersWithTheInactiveColours)
 TEST_F(PopupTest, AButtonWithoutHandlersGivesFeedbackAndDoesNotSave) {
     StartGame();
     std::vector<std::string> sounds;
-    UiHooks::PlaySound = [&](const std::string& name, float volume, float) {
+    ui().services.PlaySound = [&](const std::string& name, float volume, float) {
         sounds.push_back(name + "@" + std::to_string(int(volume * 10)));
     };
     CustomButton& button = uikit::Button(*refs().UIRectTransform, "Silent", uikit::kCenter,

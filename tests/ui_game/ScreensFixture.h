@@ -65,12 +65,8 @@ protected:
 
     // The hooks a test may replace, put back after it (a replaced hook may capture the test's locals).
     struct HookSet {
-        std::function<void(const std::string&, float, float)> sound = UiHooks::PlaySound;
         BackTarget shop = UiHooks::Shop;
-        void Restore() const {
-            UiHooks::PlaySound = sound;
-            UiHooks::Shop = shop;
-        }
+        void Restore() const { UiHooks::Shop = shop; }
     };
     HookSet savedHooks;
 

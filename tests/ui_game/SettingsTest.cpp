@@ -61,7 +61,7 @@ TEST_F(SettingsTest, EachSwitchIsSavedAndAppliedAtOnce) {
     };
     int clicks = 0;
     float clickDb = 0.0f;
-    UiHooks::PlaySound = [&](const std::string& name, float, float) {
+    ui().services.PlaySound = [&](const std::string& name, float, float) {
         if (name != "Click") return;
         ++clicks;
         clickDb = effectsDb();
