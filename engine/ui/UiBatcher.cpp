@@ -118,20 +118,6 @@ void UiBatcher::Emit(const UiDrawKey& key) {
     tex.uvRect = key.uvRect;
     tex.glyphs = key.glyphs;
 
-    bool usesTexture = false, usesGlyphs = false;
-    for (const UiVertex& v : mesh.vertices) {
-        if (v.fill == UiFill::Texture || v.fill == UiFill::PremultipliedTexture) usesTexture = true;
-        if (v.fill == UiFill::Glyph) usesGlyphs = true;
-    }
-    if (usesTexture && !tex.texture) usesTexture = false;  // drawn flat below
-    UiBatch* batch = &batches_.back();
-    if ((usesTexture && batch->texture && batch->texture != tex.texture) ||
-        (usesGlyphs && batch->glyphs && batch->glyphs != tex.glyphs)) {
-        batches_.push_back({});
-        batch = &batches_.back();
-        batch->firstIndex = uint32_t(indices_.size());
-    }
-
     const Color full = graphic.color * graphic.stateTint;
     const Color tints[3] = {full.WithAlpha(full.a * alpha), Color(1, 1, 1, full.a * alpha),
                             Color(1, 1, 1, alpha)};
@@ -182,10 +168,24 @@ void UiBatcher::Emit(const UiDrawKey& key) {
         ++stats_.culled;
         return;
     }
-    if (usesTexture) batch->texture = tex.texture;
-    if (usesGlyphs) batch->glyphs = tex.glyphs;
-    for (uint32_t i : mesh.indices) indices_.push_back(uint32_t(base) + i);
-    batch->indexCount += uint32_t(mesh.indices.size());
+    UiBatch* batch = &batches_.back();
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        // A triangle's corners share one fill.
+        const UiFill fill = UiFill(int(vertices_[base + mesh.indices[t]].mode));
+        const bool textured = fill == UiFill::Texture || fill == UiFill::PremultipliedTexture;
+        const bool glyphs = fill == UiFill::Glyph;
+        if (batch->indexCount > 0 && (batch->fill != fill || (textured && batch->texture != tex.texture) ||
+                                      (glyphs && batch->glyphs != tex.glyphs))) {
+            batches_.push_back({});
+            batch = &batches_.back();
+            batch->firstIndex = uint32_t(indices_.size());
+        }
+        batch->fill = fill;
+        if (textured) batch->texture = tex.texture;
+        if (glyphs) batch->glyphs = tex.glyphs;
+        for (size_t i = t; i < t + 3; ++i) indices_.push_back(uint32_t(base) + mesh.indices[i]);
+        batch->indexCount += 3;
+    }
     ++stats_.graphics;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the canvases into vertex and index lists for the GPU, in drawing order: canvases by
-// sorting order, each in hierarchy order, with consecutive graphics that share textures merged
-// into one batch. Clipping rectangles (masks) travel with each vertex; graphics entirely
+// sorting order, each in hierarchy order. A batch is a run of consecutive triangles of one fill
+// kind (and, for textures and glyphs, one texture), so each is drawn by a program that does only
+// that kind's work per pixel. Clipping rectangles (masks) travel with each vertex; graphics entirely
 // outside their clip or the screen, or entirely clear, are skipped. Needs no GL (the renderer
 // uploads the result).
 //
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/ui/UiMesh.h"
 
 namespace vorlin {
 
@@ -48,8 +51,9 @@ struct UiDrawKey {
 };
 
 struct UiBatch {
-    Texture* texture = nullptr;
-    GlyphAtlas* glyphs = nullptr;
+    UiFill fill = UiFill::Box;
+    Texture* texture = nullptr;    // texture fills
+    GlyphAtlas* glyphs = nullptr;  // glyph fills
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,14 +20,15 @@ namespace vorlin {
 
 namespace {
 
+// The vertex inputs sit at fixed locations, so one vertex array serves every fill's program.
 constexpr const char* kVertex = R"(
-in vec2 a_Position;
-in vec2 a_UV;
-in vec4 a_Color;
-in vec4 a_Border;
-in vec4 a_Shape;
-in vec2 a_Params;
-in vec4 a_Clip;
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec4 a_Border;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_Shape;
+layout(location = 5) in vec2 a_Params;
+layout(location = 6) in vec4 a_Clip;
 uniform mat4 u_Projection;
 out vec2 v_UV;
 out vec4 v_Color;
@@ -44,6 +47,7 @@ void main() {
 }
 )";
 
+// FILL is defined in front: one of UiFill's values.
 constexpr const char* kFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
@@ -70,29 +74,35 @@ vec4 premul(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 void main() {
     vec2 f = gl_FragCoord.xy;
     if (f.x < v_Clip.x || f.y < v_Clip.y || f.x > v_Clip.z || f.y > v_Clip.w) discard;
-    int mode = int(v_Params.y + 0.5);
-    if (mode == 3) {
-        o_Color = premul(texture(u_Texture, v_UV)) * premul(v_Color);
-    } else if (mode == 5) {
-        o_Color = texture(u_Texture, v_UV) * premul(v_Color);
-    } else if (mode == 4) {
-        o_Color = premul(v_Color) * texture(u_Glyphs, v_UV).r;
-    } else {
-        float d = mode == 0 ? sdBox(v_UV, v_Shape.xy, v_Shape.z) : sdEllipse(v_UV, v_Shape.xy);
-        float border = v_Shape.w;
-        if (mode == 2) {
-            d = abs(d + border * 0.5) - border * 0.5;
-            border = 0.0;
-        }
-        float aa = max(fwidth(d), 1e-4);
-        float soft = v_Params.x;
-        float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d / aa, 0.0, 1.0);
-        vec4 c = v_Color;
-        if (border > 0.0) c = mix(v_Border, v_Color, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
-        o_Color = premul(c) * cover;
-    }
+#if FILL == 3
+    o_Color = premul(texture(u_Texture, v_UV)) * premul(v_Color);
+#elif FILL == 5
+    o_Color = texture(u_Texture, v_UV) * premul(v_Color);
+#elif FILL == 4
+    o_Color = premul(v_Color) * texture(u_Glyphs, v_UV).r;
+#else
+#if FILL == 0
+    float d = sdBox(v_UV, v_Shape.xy, v_Shape.z);
+#else
+    float d = sdEllipse(v_UV, v_Shape.xy);
+#endif
+    float border = v_Shape.w;
+#if FILL == 2
+    d = abs(d + border * 0.5) - border * 0.5;
+    border = 0.0;
+#endif
+    float aa = max(fwidth(d), 1e-4);
+    float soft = v_Params.x;
+    float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d / aa, 0.0, 1.0);
+    vec4 c = v_Color;
+    if (border > 0.0) c = mix(v_Border, v_Color, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
+    o_Color = premul(c) * cover;
+#endif
 }
 )";
+
+// One program per fill kind (UiFill's values), so a pixel runs only its own kind's work.
+constexpr int kFillKinds = 6;
 
 struct GlyphTexture {
     GLuint id = 0;
@@ -105,7 +115,7 @@ struct GlyphTexture {
 }  // namespace
 
 struct UiRenderer::Impl {
-    std::shared_ptr<ShaderProgram> program;
+    std::shared_ptr<ShaderProgram> programs[kFillKinds];
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboCapacity = 0, iboCapacity = 0;
     uint64_t uploadedVersion = 0;  // the batcher's lists now in the buffers
@@ -115,7 +125,7 @@ struct UiRenderer::Impl {
 
     void Drop() {
         // Objects of a lost context are gone with it; just forget them.
-        program.reset();
+        for (auto& p : programs) p.reset();
         vao = vbo = ibo = 0;
         vboCapacity = iboCapacity = 0;
         uploadedVersion = 0;
@@ -127,29 +137,28 @@ struct UiRenderer::Impl {
             Drop();
             contextGeneration = GraphicsContext::Generation();
         }
-        if (program) return;
-        program = ShaderProgram::Compile("ui", kVertex, kFragment);
+        if (programs[0]) return;
+        for (int i = 0; i < kFillKinds; ++i)
+            programs[i] = ShaderProgram::Compile(fmt::format("ui fill {}", i), kVertex,
+                                                 fmt::format("#define FILL {}\n{}", i, kFragment));
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        const GLuint id = program->id();
-        auto attrib = [id](const char* name, GLint size, GLenum type, GLboolean norm, size_t offset) {
-            const GLint loc = glGetAttribLocation(id, name);
-            if (loc < 0) return;
-            glEnableVertexAttribArray(GLuint(loc));
-            glVertexAttribPointer(GLuint(loc), size, type, norm, sizeof(UiGpuVertex),
+        auto attrib = [](GLuint loc, GLint size, GLenum type, GLboolean norm, size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, type, norm, sizeof(UiGpuVertex),
                                   reinterpret_cast<const void*>(offset));
         };
-        attrib("a_Position", 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, x));
-        attrib("a_UV", 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, u));
-        attrib("a_Color", 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiGpuVertex, color));
-        attrib("a_Border", 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiGpuVertex, border));
-        attrib("a_Shape", 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, shape));
-        attrib("a_Params", 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, softness));
-        attrib("a_Clip", 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, clip));
+        attrib(0, 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, x));
+        attrib(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiGpuVertex, border));
+        attrib(2, 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, u));
+        attrib(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiGpuVertex, color));
+        attrib(4, 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, shape));
+        attrib(5, 2, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, softness));
+        attrib(6, 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, clip));
         glBindVertexArray(0);
         white = Texture::White();
     }
@@ -223,7 +232,8 @@ void UiRenderer::Render() {
 
     Impl& im = *impl_;
     im.Ensure();
-    if (im.program->isPlaceholder()) return;
+    for (const auto& p : im.programs)
+        if (p->isPlaceholder()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -253,16 +263,20 @@ void UiRenderer::Render() {
         stats_.uploaded = true;
     }
 
-    im.program->Use();
-    im.program->SetMat4("u_Projection", glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
-    im.program->SetInt("u_Texture", 0);
-    im.program->SetInt("u_Glyphs", 1);
-
+    const glm::mat4 projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+    const ShaderProgram* current = nullptr;
     for (const UiBatch& b : batcher_.batches()) {
-        // The RGBA texture first: its first upload binds on whatever unit is active.
-        Texture* tex = b.texture ? b.texture : im.white.get();
-        tex->Bind(0);
-        if (b.glyphs) im.GlyphTextureFor(*b.glyphs);
+        const ShaderProgram* program = im.programs[std::clamp(int(b.fill), 0, kFillKinds - 1)].get();
+        if (program != current) {
+            current = program;
+            program->Use();
+            program->SetMat4("u_Projection", projection);
+            program->SetInt("u_Texture", 0);
+            program->SetInt("u_Glyphs", 1);
+        }
+        if (b.fill == UiFill::Texture || b.fill == UiFill::PremultipliedTexture)
+            (b.texture ? b.texture : im.white.get())->Bind(0);
+        if (b.fill == UiFill::Glyph && b.glyphs) im.GlyphTextureFor(*b.glyphs);
         glActiveTexture(GL_TEXTURE0);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));

@@ -245,6 +245,39 @@ TEST_F(UiGl, IconsFillsMasksAndCanvasOrder) {
     EXPECT_LE(renderer_.stats().drawCalls, 6);
 }
 
+// Each fill kind has its own program, so one canvas draws in runs; the runs keep the order of
+// the hierarchy, and neighbours of one kind share a draw.
+TEST_F(UiGl, FillsOfOneCanvasDrawInRunsInHierarchyOrder) {
+    RectTransform& root = MakeCanvas();  // 360 x 640 screen: scale 1/3
+    Box(root, {0, 0}, {900, 600}).gameObject().AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    Box(root, {-250, 0}, {300, 300}).gameObject().AddComponent<Image>()->SetIcon(Icon::Coin);
+    Image* dot = Box(root, {-250, 0}, {90, 90}).gameObject().AddComponent<Image>();
+    dot->color = Color(1, 0, 0, 1);
+    dot->SetShape(UiShape::Circle());
+    Text* text = Box(root, {150, 0}, {500, 300}).gameObject().AddComponent<Text>();
+    text->SetText("冰冰");
+    text->SetFontSize(150);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    Box(root, {250, 0}, {200, 600}).gameObject().AddComponent<Image>()->color = Color(0, 0, 1, 1);
+    Box(root, {250, 250}, {60, 60}).gameObject().AddComponent<Image>()->color = Color(1, 1, 0, 1);
+    Draw();
+
+    EXPECT_LE(Distance(Pixel(40, 230), Color(0, 1, 0)), 3);   // the panel
+    EXPECT_LE(Distance(Pixel(97, 320), Color(1, 0, 0)), 3);   // the dot over the coin
+    EXPECT_LE(Distance(Pixel(290, 320), Color(0, 0, 1)), 3);  // the bar over the text
+    EXPECT_LE(Distance(Pixel(263, 237), Color(1, 1, 0)), 3);  // the square over the bar
+    auto whitePixels = [](int x0, int x1) {
+        int n = 0;
+        for (int y = 270; y < 370; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Distance(Pixel(x, y), Color(1, 1, 1)) <= 10) ++n;
+        return n;
+    };
+    EXPECT_GT(whitePixels(150, 228), 50) << "the text shows over the panel";
+    EXPECT_EQ(whitePixels(232, 296), 0) << "and not through the bar";
+    EXPECT_EQ(renderer_.stats().drawCalls, 5);  // box, texture, ellipse, glyphs, two boxes
+}
+
 TEST_F(UiGl, EveryIconPaintsInItsCell) {
     RectTransform& root = MakeCanvas();
     const int n = int(Icon::Count);
