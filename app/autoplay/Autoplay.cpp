@@ -37,6 +37,8 @@ constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this 
 constexpr float kFreezeReach = 40.0f;
 constexpr int kFreezeRetryFrames = 90;
 constexpr int kMaxBridgePoints = 16;
+constexpr float kMinRunUp = 4.5f;  // a ramp over spikes starts climbing this far before them
+constexpr float kClimbRun = 1.25f;  // and climbs no steeper than one up for this much along
 
 class AutoplayBot : public EngineSystem {
 public:
@@ -100,7 +102,6 @@ private:
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
             freezes_ = {};
-            swings_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
@@ -171,13 +172,13 @@ private:
     }
 
     // Reads the level ahead of the rider and draws what the next stretch needs: a stroke that
-    // stops a swinging boulder or a sliding ball while its head is out of the way, a bridge over
-    // holes, a ramp over spikes that stays under what hangs above them.
+    // ices a ball sliding up and down while it is high, a bridge over holes, a ramp over spikes
+    // that stays under what hangs above them and passes over swinging heads.
     void Plan(CharacterController& rider) {
         if (!rider.IsGrounded() || !WorldBuilder::Instance) return;
         const glm::vec2 p(rider.transform().Position());
         LookAhead(p, kLookAhead, view_);
-        if (FreezeMover(p) || TimePendulums(rider, p)) return;
+        if (FreezeMover(p)) return;
         const float endLine = WorldBuilder::Instance->EndLinePosX();
         int first = 0;
         while (first < view_.spanCount) {
@@ -187,13 +188,25 @@ private:
         }
         if (first >= view_.spanCount) return;
         const BotSpan& next = view_.spans[size_t(first)];
-        if (next.x0 > endLine || next.x0 - p.x > kDrawLead) return;
+        if (next.x0 > endLine || next.x0 - p.x > kDrawLead + RunUp(next, p.y) - kMinRunUp) return;
         const int end = bot_sight::GroupEnd(view_, first, kJoinGap);
         std::array<glm::vec2, kMaxBridgePoints> points{};
         const int n = BridgePoints(first, end, p, points);
         if (n < 2 || !hand_.Stroke(points.data(), n, kPointerStep)) return;
         plannedUpTo_ = view_.spans[size_t(end - 1)].x1;
         ++stats.strokes;
+    }
+
+    // The height a ramp keeps over spikes: above their tips, under what hangs over them.
+    float ClearHeight(const BotSpan& s) const {
+        const float ceiling = view_.CeilingOver(s.x0 - 1.0f, s.x1 + 1.0f, 1e9f) - 1.4f;
+        return std::min(std::max(s.top + 1.3f, view_.baseY + 0.8f), ceiling);
+    }
+
+    // How far before spikes a ramp starts to climb so that the rider can ride up it.
+    float RunUp(const BotSpan& s, float fromY) const {
+        if (!s.lethal) return kMinRunUp;
+        return std::max(kMinRunUp, (ClearHeight(s) - std::max(fromY, view_.baseY)) * kClimbRun);
     }
 
     // One stroke over the spans [first, end): it starts on the floor before them, climbs over
@@ -209,7 +222,7 @@ private:
             const std::optional<float> s = bot_sight::SurfaceAt(x, baseY);
             return (s ? *s : baseY) + 0.25f;
         };
-        const float sx = std::max(head.x0 - (head.lethal ? 4.5f : 2.0f), rider.x + 1.5f);
+        const float sx = std::max(head.x0 - (head.lethal ? RunUp(head, rider.y) : 2.0f), rider.x + 1.5f);
         const std::optional<float> startSurface = bot_sight::SurfaceAt(sx, baseY);
         const float sy = (startSurface && sx < head.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
         float ex = 0.0f;
@@ -225,8 +238,7 @@ private:
         for (int i = first; i < end && n + 3 < kMaxBridgePoints; ++i) {
             const BotSpan& s = view_.spans[size_t(i)];
             if (!s.lethal) continue;
-            const float ceiling = view_.CeilingOver(s.x0 - 1.0f, s.x1 + 1.0f, 1e9f) - 1.4f;
-            const float h = std::min(std::max(s.top + 1.3f, baseY + 0.8f), ceiling);
+            const float h = ClearHeight(s);
             const float x0 = std::max(s.x0 - 0.3f, points[size_t(n - 1)].x + 1.0f);
             points[size_t(n++)] = {x0, h};
             points[size_t(n++)] = {std::max(s.x1 + 0.3f, x0 + 0.5f), h};
@@ -234,19 +246,19 @@ private:
             bool more = false;
             for (int j = i + 1; j < end; ++j)
                 more = more || (view_.spans[size_t(j)].lethal && view_.spans[size_t(j)].x0 - s.x1 < kJoinGap);
-            const float dx = s.x1 + 3.2f;
+            const float dx = s.x1 + std::max(3.2f, (h - baseY) * 0.8f);
             if (!more && dx < ex - 0.5f) points[size_t(n++)] = {dx, low(dx)};
         }
         if (ex > points[size_t(n - 1)].x + 0.5f) points[size_t(n++)] = {ex, ey};
         return n;
     }
 
-    // A boulder that swings across the rider's path is stopped by a short stroke on its head
-    // while it is high at the end of a swing; a ball sliding up and down is iced while it is high.
+    // A ball that slides up and down across the rider's path is iced by a short stroke while
+    // it is high.
     bool FreezeMover(const glm::vec2& rider) {
         for (int i = 0; i < view_.moverCount; ++i) {
             const BotMover& m = view_.movers[size_t(i)];
-            if (!m.moving || !m.canFreeze) continue;
+            if (!m.moving || !m.canFreeze || m.pendulum) continue;
             const float x = m.pendulum ? m.pivot.x : m.head.x;
             if (x - rider.x < 3.0f || x - rider.x > kFreezeReach) continue;
             if (FrozenRecently(m.object)) continue;
@@ -275,79 +287,6 @@ private:
         return false;
     }
 
-    // A spiked pendulum cannot be stopped, and it smashes the ramps it meets. The bot watches
-    // its swing (45 degrees each way, five seconds a swing, easing in and out) and, when walking
-    // on would meet its head, lets the rider slide on a long ramp, which is faster, if that
-    // passes it; otherwise it waits and looks again next frame.
-    bool TimePendulums(const CharacterController& rider, const glm::vec2& p) {
-        for (int i = 0; i < view_.moverCount; ++i) {
-            const BotMover& m = view_.movers[size_t(i)];
-            if (!m.pendulum || m.canFreeze || !m.moving) continue;
-            const float angle = glm::degrees(std::atan2(m.head.x - m.pivot.x, m.pivot.y - m.head.y));
-            const float previous = SwingAngle(m.object, angle);
-            if (std::isnan(previous) || std::fabs(angle - previous) < 1e-4f) continue;
-            const float arm = glm::length(m.head - m.pivot);
-            if (m.pivot.y - arm - m.reach > view_.baseY + 3.0f) continue;
-            const float ahead = m.pivot.x - p.x;
-            if (ahead < 6.0f || ahead > 30.0f || FrozenRecently(m.object)) continue;
-            const bool rising = angle > previous;
-            const float y = rider.IsGrounded() ? p.y : view_.baseY;
-            if (!PendulumMeets(m, angle, rising, arm, p.x, y, 5.0f, -1e9f)) continue;
-            if (!PendulumMeets(m, angle, rising, arm, p.x + 1.5f, y, 5.0f, m.pivot.x + 9.0f)) {
-                const std::array<glm::vec2, 2> points{glm::vec2(p.x + 1.5f, y + 0.25f),
-                                                      glm::vec2(m.pivot.x + 9.0f, y + 0.25f)};
-                if (hand_.Stroke(points.data(), 2, kPointerStep)) {
-                    RememberFreeze(m.object);
-                    ++stats.strokes;
-                }
-            }
-            return true;  // wait for a better moment
-        }
-        return false;
-    }
-
-    // Whether a rider going from x at the floor y meets the pendulum's head in the next seconds.
-    // On a ramp that ends at rampEnd it slides, 3 units a second faster every second, and keeps
-    // that speed after it (it lands on the floor moving); otherwise it walks at `speed`.
-    static bool PendulumMeets(const BotMover& m, float angle, bool rising, float arm, float x, float y,
-                              float speed, float rampEnd) {
-        constexpr float kSwing = 45.0f, kDuration = 5.0f, kStep = 1.0f / 30.0f;
-        // Where in its swing the head is: InOutQuad from one end to the other.
-        const float e = std::clamp((rising ? angle + kSwing : kSwing - angle) / (2.0f * kSwing), 0.0f, 1.0f);
-        float u = e < 0.5f ? std::sqrt(e * 0.5f) : 1.0f - std::sqrt((1.0f - e) * 0.5f);
-        bool up = rising;
-        speed = std::max(speed, 5.0f);
-        const float reach = m.reach + bot_sight::kRiderHalfWidth + 0.35f;
-        for (float t = 0.0f; t < 8.0f; t += kStep) {
-            if (x > m.pivot.x + arm) return false;
-            const float k = u < 0.5f ? 2.0f * u * u : 1.0f - 2.0f * (1.0f - u) * (1.0f - u);
-            const float a = glm::radians(up ? -kSwing + 2.0f * kSwing * k : kSwing - 2.0f * kSwing * k);
-            const glm::vec2 head = m.pivot + arm * glm::vec2(std::sin(a), -std::cos(a));
-            if (glm::length(head - glm::vec2(x, y + 0.7f)) < reach) return true;
-            x += speed * kStep;
-            if (x < rampEnd) speed = std::min(speed + 3.0f * kStep, 35.0f);
-            u += kStep / kDuration;
-            if (u >= 1.0f) {
-                u -= 1.0f;
-                up = !up;
-            }
-        }
-        return false;
-    }
-
-    // The pendulum's angle a frame ago (NaN the first time it is seen); remembers this one.
-    float SwingAngle(const GameObject* object, float angle) {
-        for (auto& [o, a] : swings_)
-            if (o == object) {
-                const float previous = a;
-                a = angle;
-                return previous;
-            }
-        swings_[size_t(nextSwing_)] = {object, angle};
-        nextSwing_ = (nextSwing_ + 1) % int(swings_.size());
-        return std::nanf("");
-    }
-
     bool FrozenRecently(const GameObject* object) const {
         for (const auto& [o, frame] : freezes_)
             if (o == object && frame_ - frame < kFreezeRetryFrames) return true;
@@ -366,8 +305,6 @@ private:
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
     int nextFreeze_ = 0;
-    std::array<std::pair<const GameObject*, float>, 8> swings_{};
-    int nextSwing_ = 0;
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;

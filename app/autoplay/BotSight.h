@@ -78,6 +78,11 @@ namespace bot_sight {
 constexpr float kRiderReach = 1.15f;  // the rider's body reaches this high above its feet
 constexpr float kRiderHalfWidth = 0.45f;
 constexpr float kMargin = 0.6f;
+// A pendulum swings 45 degrees each way; a ramp within kProbe of its head's centre is stopped or
+// smashed; a ramp's slab reaches kRampClear below the stroke, margin included.
+constexpr float kSwingSin = 0.7071f, kSwingCos = 0.7071f;
+constexpr float kProbe = 1.5f;
+constexpr float kRampClear = 0.9f;
 
 // The index of the chunk whose 10 units hold x (a chunk is centred on its position).
 inline int ChunkIndexAt(float x) {
@@ -219,8 +224,18 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
             bot_sight::AddSpan(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, hi.y, true});
     }
     // Heads that stay where they are: low ones are spikes to climb over, high ones a ceiling.
+    // A swinging head is passed above the highest point of its swing, where neither its spikes
+    // nor its touch reach a ramp whatever its phase.
     for (int i = 0; i < view.moverCount; ++i) {
         const BotMover& m = view.movers[size_t(i)];
+        if (m.moving && m.pendulum) {
+            const float arm = glm::length(m.head - m.pivot);
+            if (m.pivot.y - arm - m.reach > view.baseY + 3.0f) continue;  // it swings over this floor
+            const float halfWidth = arm * bot_sight::kSwingSin + bot_sight::kProbe + bot_sight::kMargin;
+            const float clear = m.pivot.y - arm * bot_sight::kSwingCos + bot_sight::kProbe + bot_sight::kRampClear;
+            bot_sight::AddSpan(view, {m.pivot.x - halfWidth, m.pivot.x + halfWidth, clear - 1.3f, true});
+            continue;
+        }
         if (m.moving) continue;
         const float x0 = m.head.x - m.reach - bot_sight::kMargin,
                     x1 = m.head.x + m.reach + bot_sight::kMargin;
