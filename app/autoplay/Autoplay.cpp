@@ -37,8 +37,9 @@ constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this 
 constexpr float kFreezeReach = 40.0f;
 constexpr int kFreezeRetryFrames = 90;
 constexpr int kMaxBridgePoints = 16;
-constexpr float kMinRunUp = 4.5f;  // a ramp over spikes starts climbing this far before them
-constexpr float kClimbRun = 1.25f;  // and climbs no steeper than one up for this much along
+constexpr float kMinRunUp = 4.5f;    // a ramp over spikes starts climbing this far before them
+constexpr float kClimbRun = 1.25f;   // and climbs no steeper than one up for this much along
+constexpr float kStartBelow = 0.1f;  // a stroke that goes on from the last begins this much lower
 
 class AutoplayBot : public EngineSystem {
 public:
@@ -101,6 +102,7 @@ private:
             wasPlaying_ = true;
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
+            strokeEnd_ = glm::vec2(-1e9f);
             freezes_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
@@ -194,6 +196,7 @@ private:
         const int n = BridgePoints(first, end, p, points);
         if (n < 2 || !hand_.Stroke(points.data(), n, kPointerStep)) return;
         plannedUpTo_ = view_.spans[size_t(end - 1)].x1;
+        strokeEnd_ = points[size_t(n - 1)];
         ++stats.strokes;
     }
 
@@ -222,9 +225,18 @@ private:
             const std::optional<float> s = bot_sight::SurfaceAt(x, baseY);
             return (s ? *s : baseY) + 0.25f;
         };
-        const float sx = std::max(head.x0 - (head.lethal ? RunUp(head, rider.y) : 2.0f), rider.x + 1.5f);
+        // A hole that reached further than the last stroke (it grew as more of it came into view)
+        // is bridged on from where that stroke ended, a little lower: a second ramp laid over the
+        // first makes the rider hop onto it, into whatever hangs above.
+        float sx = std::max(head.x0 - (head.lethal ? RunUp(head, rider.y) : 2.0f), rider.x + 1.5f);
+        float sy = 0.0f;
         const std::optional<float> startSurface = bot_sight::SurfaceAt(sx, baseY);
-        const float sy = (startSurface && sx < head.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
+        if (!lethal && head.x0 < plannedUpTo_ && strokeEnd_.x > rider.x + 0.5f && sx <= strokeEnd_.x + 0.5f) {
+            sx = strokeEnd_.x;
+            sy = strokeEnd_.y - kStartBelow;
+        } else {
+            sy = (startSurface && sx < head.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
+        }
         float ex = 0.0f;
         for (int i = first; i < end; ++i) ex = std::max(ex, view_.spans[size_t(i)].x1);
         ex += lethal ? 3.5f : 2.0f;
@@ -302,6 +314,7 @@ private:
     BotHand hand_;
     int64_t frame_ = 0, lastTapFrame_ = -1000, finalStrokeFrame_ = -1, tutoStrokeFrame_ = -1;
     float plannedUpTo_ = -1e9f;
+    glm::vec2 strokeEnd_{-1e9f};
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
     int nextFreeze_ = 0;

@@ -232,7 +232,8 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
             const float arm = glm::length(m.head - m.pivot);
             if (m.pivot.y - arm - m.reach > view.baseY + 3.0f) continue;  // it swings over this floor
             const float halfWidth = arm * bot_sight::kSwingSin + bot_sight::kProbe + bot_sight::kMargin;
-            const float clear = m.pivot.y - arm * bot_sight::kSwingCos + bot_sight::kProbe + bot_sight::kRampClear;
+            const float clear =
+                m.pivot.y - arm * bot_sight::kSwingCos + bot_sight::kProbe + bot_sight::kRampClear;
             bot_sight::AddSpan(view, {m.pivot.x - halfWidth, m.pivot.x + halfWidth, clear - 1.3f, true});
             continue;
         }
