@@ -22,7 +22,7 @@ std::atomic<long long> g_allocations{0};
 // With PLAY_BENCH_ALLOC_SITES set, the allocations of steady play are grouped by call stack and
 // the most frequent stacks are printed (as many as its number says, else 15; addresses: resolve
 // them with addr2line -f -C -e).
-constexpr int kSiteDepth = 10;
+constexpr int kSiteDepth = 24;
 constexpr int kMaxSites = 2048;
 struct AllocSite {
     void* pcs[kSiteDepth];

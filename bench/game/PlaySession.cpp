@@ -1,5 +1,7 @@
 #include "bench/game/PlaySession.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,7 +26,7 @@
 namespace vorlin {
 
 PlaySession::PlaySession(int level, int width, int height) : level_(level) {
-    dir_ = std::filesystem::temp_directory_path() / "vorlin-bench-session";
+    dir_ = std::filesystem::temp_directory_path() / ("vorlin-bench-session-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     DataFolder::SetPath(dir_.string());

@@ -139,21 +139,29 @@ DateTime DateTime::Date() const {
     return DateTime(ticks_ - ticks_ % TicksPerDay, kind_, offsetMinutes_);
 }
 
-std::string DateTime::ToIsoString() const {
-    if (ticks_ == 0) return "0001-01-01T00:00:00";
+size_t DateTime::FormatIso(char (&out)[kIsoTextMax]) const {
+    constexpr size_t kRoom = kIsoTextMax - 1;
+    if (ticks_ == 0) return size_t(fmt::format_to_n(out, kRoom, "0001-01-01T00:00:00").out - out);
     int y, m, d;
     CivilFromDays(ticks_ / TicksPerDay, y, m, d);
     const int64_t fraction = ticks_ % TicksPerSecond;
-    std::string s = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", y, m, d, Hour(), Minute(),
-                                Second(), fraction);
+    char* end = fmt::format_to_n(out, kRoom, "{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", y, m, d, Hour(),
+                                 Minute(), Second(), fraction)
+                    .out;
+    const size_t left = kRoom - size_t(end - out);
     if (kind_ == DateTimeKind::Utc) {
-        s += 'Z';
+        end = fmt::format_to_n(end, left, "Z").out;
     } else if (kind_ == DateTimeKind::Local) {
         const int off = offsetMinutes_;
         const int a = off < 0 ? -off : off;
-        s += fmt::format("{}{:02}:{:02}", off < 0 ? '-' : '+', a / 60, a % 60);
+        end = fmt::format_to_n(end, left, "{}{:02}:{:02}", off < 0 ? '-' : '+', a / 60, a % 60).out;
     }
-    return s;
+    return size_t(end - out);
+}
+
+std::string DateTime::ToIsoString() const {
+    char text[kIsoTextMax];
+    return std::string(text, FormatIso(text));
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view t) {

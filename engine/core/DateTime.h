@@ -69,6 +69,9 @@ public:
     }
 
     std::string ToIsoString() const;
+    // The same text into a buffer, without allocating; returns its length.
+    static constexpr size_t kIsoTextMax = 48;
+    size_t FormatIso(char (&out)[kIsoTextMax]) const;
     static std::optional<DateTime> Parse(std::string_view text);
 
     bool operator==(const DateTime& o) const {

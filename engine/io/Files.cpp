@@ -112,10 +112,13 @@ long TemporaryFilePid(std::string_view name) {
     return pid;
 }
 
-void SyncFolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const char* dir) {
+    const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -157,8 +160,10 @@ int DataFolder::RemoveStaleTemporaryFiles() {
     return removed;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-    const std::string tmp = path + std::string(kTmpMark) + std::to_string(::getpid());
+namespace {
+// The steps of an atomic write, on paths worked out beforehand; allocates nothing unless it fails.
+bool WriteThroughTemporary(const std::string& path, const std::string& tmp, const std::string& dir,
+                           std::string_view contents) {
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("Cannot write {}: {}", tmp, std::strerror(errno));
@@ -180,8 +185,32 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
         ::unlink(tmp.c_str());
         return false;
     }
-    SyncFolderOf(path);
+    SyncFolder(dir.c_str());
     return true;
+}
+
+std::string TemporaryPathOf(const std::string& path) {
+    return path + std::string(kTmpMark) + std::to_string(::getpid());
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+    return WriteThroughTemporary(path, TemporaryPathOf(path), FolderOf(path), contents);
+}
+
+void AtomicFile::SetPath(const std::string& path) {
+    if (path == path_) return;
+    path_ = path;
+    tmp_ = TemporaryPathOf(path);
+    dir_ = FolderOf(path);
+}
+
+bool AtomicFile::Write(std::string_view contents) const {
+    if (path_.empty()) {
+        Log::Error("Cannot write: no file was named");
+        return false;
+    }
+    return WriteThroughTemporary(path_, tmp_, dir_, contents);
 }
 
 bool AppendLogLine(const std::string& path, std::string_view line, size_t rotateBytes) {

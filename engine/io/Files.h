@@ -33,6 +33,18 @@ public:
 // file size limit) fails the whole write and leaves the old file.
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
 
+// One file written atomically again and again, as WriteFileAtomically does, with its temporary
+// and folder paths worked out once: a write allocates nothing (unless it fails and logs).
+class AtomicFile {
+public:
+    void SetPath(const std::string& path);
+    const std::string& Path() const { return path_; }
+    bool Write(std::string_view contents) const;
+
+private:
+    std::string path_, tmp_, dir_;
+};
+
 // Appends one whole line (a newline is added) to a log file: rotated to "<path>.1" when it would
 // pass rotateBytes, never cut (a short write is undone), and refused while the disk has less than
 // LogReserveBytes free, so logs never take the space the save needs. Warns once per file when

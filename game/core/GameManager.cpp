@@ -59,7 +59,7 @@ void GameManager<T>::LoadSave() {
 template <typename T>
 void GameManager<T>::SaveGame() {
     if (!save_) return;
-    JSONUtils::SaveJson(*save_, SaveFile);
+    saveWriter_.Save(*save_, SaveFile);
 }
 
 template <typename T>
@@ -77,7 +77,8 @@ void GameManager<T>::DumpSave(const std::string& file) {
     if (file.empty()) return;
     auto path = DataFolder::Resolve(file);
     if (!path) {
-        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(), DataFolder::WhyRefused(file));
+        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(),
+                     DataFolder::WhyRefused(file));
         return;
     }
     if (JSONUtils::SaveJson(*save_, file)) Log::Info("Saved to {}", *path);
@@ -86,7 +87,8 @@ void GameManager<T>::DumpSave(const std::string& file) {
 template <typename T>
 void GameManager<T>::LoadSaveFromFile(const std::string& file) {
     if (file.empty() || !DataFolder::Resolve(file)) {
-        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(), DataFolder::WhyRefused(file));
+        Log::Warning("File must be a file name under {} ({})", DataFolder::Path(),
+                     DataFolder::WhyRefused(file));
         return;
     }
     const std::string path = DataFolder::Path() + "/" + file;

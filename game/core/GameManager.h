@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/core/JSONUtils.h"
 #include "game/core/Save.h"
 
 namespace vorlin {
@@ -72,6 +73,7 @@ protected:
 private:
     std::unique_ptr<GenericGameSave<T>> save_;
     std::unique_ptr<T> newGameSpecific_;
+    JSONUtils::SaveWriter saveWriter_;
 };
 
 extern template class GameManager<VorlinSave>;

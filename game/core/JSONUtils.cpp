@@ -14,6 +14,25 @@ bool SaveJson(const VorlinGameSave& save, const std::string& fileName) {
     return WriteFileAtomically(*path, ToJson(save));
 }
 
+namespace {
+// Whether path is folder + "/" + fileName, compared in place.
+bool IsPathOf(std::string_view path, std::string_view folder, std::string_view fileName) {
+    return path.size() == folder.size() + 1 + fileName.size() && path.substr(0, folder.size()) == folder &&
+           path[folder.size()] == '/' && path.substr(folder.size() + 1) == fileName;
+}
+}  // namespace
+
+bool SaveWriter::Save(const VorlinGameSave& save, const std::string& fileName) {
+    if (!DataFolder::IsPlainFileName(fileName)) {
+        Log::Warning("Refusing to write \"{}\": not a plain file name", fileName);
+        return false;
+    }
+    const std::string& folder = DataFolder::Path();
+    if (!IsPathOf(file_.Path(), folder, fileName)) file_.SetPath(folder + "/" + fileName);
+    SaveToJson(save, text_);
+    return file_.Write(text_);
+}
+
 std::string ToJson(const VorlinGameSave& save) {
     return SaveToJson(save);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/io/JsonParse.h"
+#include "engine/io/JsonWriter.h"
 
 namespace vorlin {
 
@@ -31,48 +32,62 @@ GenericSaveBase::GenericSaveBase() : InstallTime(DateTime::UtcNow()) {}
 
 namespace {
 
-// Writes the members the visit functions below name, in the order they name them.
+// Writes the members the visit functions below name, in the order they name them, straight as
+// text (the record is saved during play; building a document first would allocate every time).
 class Writer {
 public:
-    explicit Writer(json& o) : o_(o) {}
-    void Int(const char* name, int v, int, int) const { o_[name] = v; }
-    void Bool(const char* name, bool v) const { o_[name] = v; }
-    void Double(const char* name, double v) const { o_[name] = v; }
-    void String(const char* name, const std::string& v) const { o_[name] = v; }
+    explicit Writer(JsonTextWriter& w) : w_(w) {}
+    void Int(const char* name, int v, int, int) const { Key(name).Int(v); }
+    void Bool(const char* name, bool v) const { Key(name).Bool(v); }
+    void Double(const char* name, double v) const { Key(name).Double(v); }
+    void String(const char* name, const std::string& v) const { Key(name).String(v); }
     void OptString(const char* name, const std::optional<std::string>& v) const {
-        o_[name] = v ? json(*v) : json(nullptr);
+        if (v)
+            Key(name).String(*v);
+        else
+            Key(name).Null();
     }
-    void Date(const char* name, const DateTime& v) const { o_[name] = v.ToIsoString(); }
-    void StringList(const char* name, const std::vector<std::string>& v) const { o_[name] = v; }
-    void IntList(const char* name, const std::vector<int>& v, int, int) const { o_[name] = v; }
+    void Date(const char* name, const DateTime& v) const {
+        char text[DateTime::kIsoTextMax];
+        Key(name).String(std::string_view(text, v.FormatIso(text)));
+    }
+    void StringList(const char* name, const std::vector<std::string>& v) const {
+        Key(name).BeginArray();
+        for (const std::string& e : v) w_.String(e);
+        w_.EndArray();
+    }
+    void IntList(const char* name, const std::vector<int>& v, int, int) const {
+        Key(name).BeginArray();
+        for (int e : v) w_.Int(e);
+        w_.EndArray();
+    }
     // Derived values kept in the file for tools that read it; never read back.
-    template <typename T>
-    void WriteOnly(const char* name, const T& v) const {
-        o_[name] = v;
-    }
+    void WriteOnly(const char* name, bool v) const { Bool(name, v); }
+    void WriteOnly(const char* name, int v) const { Int(name, v, 0, 0); }
     template <typename T, typename F>
     void Object(const char* name, const T& record, F visit) const {
-        json inner = json::object();
-        visit(Writer(inner), record);
-        o_[name] = std::move(inner);
+        Key(name).BeginObject();
+        visit(*this, record);
+        w_.EndObject();
     }
     template <typename T, typename F>
     void ObjectList(const char* name, const std::optional<std::vector<T>>& list, F visit) const {
-        if (!list) {
-            o_[name] = nullptr;
-            return;
-        }
-        json a = json::array();
+        if (!list) return Key(name).Null();
+        Key(name).BeginArray();
         for (const T& item : *list) {
-            json inner = json::object();
-            visit(Writer(inner), item);
-            a.push_back(std::move(inner));
+            w_.BeginObject();
+            visit(*this, item);
+            w_.EndObject();
         }
-        o_[name] = std::move(a);
+        w_.EndArray();
     }
 
 private:
-    json& o_;
+    JsonTextWriter& Key(const char* name) const {
+        w_.Key(name);
+        return w_;
+    }
+    JsonTextWriter& w_;
 };
 
 // Reads members one by one. A member that is present but of the wrong type or out of its range
@@ -315,10 +330,18 @@ void VisitRecord(const A& a, R& s) {
 
 }  // namespace
 
+void SaveToJson(const VorlinGameSave& s, std::string& out, int indent) {
+    out.clear();
+    JsonTextWriter w(out, indent);
+    w.BeginObject();
+    VisitRecord(Writer(w), s);
+    w.EndObject();
+}
+
 std::string SaveToJson(const VorlinGameSave& s, int indent) {
-    json root = json::object();
-    VisitRecord(Writer(root), s);
-    return root.dump(indent);
+    std::string out;
+    SaveToJson(s, out, indent);
+    return out;
 }
 
 bool SaveFromJson(std::string_view text, VorlinGameSave& s, std::string& error,

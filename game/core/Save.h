@@ -140,6 +140,8 @@ using VorlinGameSave = GenericGameSave<VorlinSave>;
 // lists are clamped into range instead); missing members keep their defaults, and read-only
 // members (LevelForAds, Complete) are ignored.
 std::string SaveToJson(const VorlinGameSave& save, int indent = 2);
+// The same text into out (replacing what it held; its storage is kept for the next time).
+void SaveToJson(const VorlinGameSave& save, std::string& out, int indent = 2);
 bool SaveFromJson(std::string_view text, VorlinGameSave& out, std::string& error,
                   std::vector<std::string>* problems = nullptr);
 

@@ -71,7 +71,7 @@ TEST_F(DataFolderTest, StartUpRemovesOnlyTheTemporaryFilesOfEndedRuns) {
     EXPECT_FALSE(Exists("save.json.tmp-" + dead));
     EXPECT_FALSE(Exists("settings.json.tmp-" + dead));
     for (const std::string& kept : {"save.json.tmp-" + alive, std::string("save.json"),
-                                   std::string("notes.tmp-abc"), std::string("save.json.corrupt-2026")})
+                                    std::string("notes.tmp-abc"), std::string("save.json.corrupt-2026")})
         EXPECT_TRUE(Exists(kept)) << kept;
 }
 
@@ -131,6 +131,21 @@ TEST_F(DataFolderTest, AWritePastTheFileSizeLimitFailsInsteadOfKillingTheGame) {
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Read("big.jsonl"), std::string(3000, 'a') + "\n");  // the cut second line was undone
+}
+
+TEST_F(DataFolderTest, AnAtomicFileReplacesItsFileEachTimeAndReportsAFailedWrite) {
+    AtomicFile file;
+    EXPECT_FALSE(file.Write("nowhere"));  // no file named yet
+    file.SetPath((dir / "record.json").string());
+    ASSERT_TRUE(file.Write("first"));
+    ASSERT_TRUE(file.Write("second, longer"));
+    EXPECT_EQ(Read("record.json"), "second, longer");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+
+    file.SetPath((dir / "missing" / "record.json").string());
+    logs.clear();
+    EXPECT_FALSE(file.Write("lost"));
+    EXPECT_EQ(logs.size(), 1u);
 }
 
 TEST_F(DataFolderTest, SettingsRefuseDeepFilesAndNumbersNoGetterCanHold) {

@@ -3,9 +3,11 @@
 #include "GameFixture.h"
 #include "engine/debug/CommandRegistry.h"
 #include "game/core/JSONUtils.h"
+#include "tests/support/CountingAllocator.h"
 
 using namespace vorlin;
 using vorlin::testing::GameFixture;
+using vorlin::testing::HeapAllocations;
 using json = nlohmann::json;
 
 namespace {
@@ -106,6 +108,45 @@ TEST_F(SaveRecord, EveryFieldRoundTripsWithItsDateForms) {
     std::string error;
     ASSERT_TRUE(SaveFromJson(text, back, error)) << error;
     EXPECT_EQ(SaveToJson(back), text);
+}
+
+TEST_F(SaveRecord, TheFileKeepsTheLayoutOfTheJsonLibrary) {
+    VorlinGameSave s = EveryFieldChanged();
+    s.LastReviewedVersion = "1.2 \"beta\"\n\\";
+    s.GameSave.nextProgressionGift = "金币";
+    s.GameSave.UnlockedRampSkins.clear();
+    s.GameSave.dailyMissions = std::vector<DailyMissionProgression>{};
+    s.GameSave.DailyRewards.reset();
+    s.dolEstLTV = 1e16;
+    const std::string text = SaveToJson(s);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2), text);
+    std::string reused = "old text that must go";
+    SaveToJson(s, reused);
+    EXPECT_EQ(reused, text);
+}
+
+TEST_F(SaveRecord, SavingAgainAllocatesNothingAndEverySaveReachesTheFile) {
+    GameController manager;  // not in a scene: the record and its file only
+    manager.LoadSave();
+    manager.SaveGame();  // the first save sizes the buffer and works out the paths
+    VorlinGameSave& record = *manager.Record();
+    for (int level = 1; level <= 3; ++level) {
+        record.GameSave.LevelIdx = level;
+        record.GameSave.CurrencyAmount = level * 1000;
+        const long long before = HeapAllocations();
+        manager.SaveGame();
+        EXPECT_EQ(HeapAllocations() - before, 0) << "save " << level;
+        EXPECT_EQ(*ReadFile(SavePath()), SaveToJson(record));
+    }
+
+    // A new data folder (a test, a reset) is written to, not the old one.
+    const std::filesystem::path other = dir / "other";
+    DataFolder::SetPath(other.string());
+    record.GameSave.LevelIdx = 9;
+    manager.SaveGame();
+    DataFolder::SetPath(dir.string());
+    EXPECT_EQ(*ReadFile((other / "save.json").string()), SaveToJson(record));
+    EXPECT_EQ(JSONUtils::LoadJson("save.json")->GameSave.LevelIdx, 3);
 }
 
 TEST_F(SaveRecord, OlderFileKeepsDefaultsAndReadOnlyMembersAreIgnored) {
