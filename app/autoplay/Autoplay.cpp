@@ -164,7 +164,8 @@ private:
     // On the tutorial level drawing counts only inside a zone: the bot draws what the zone asks.
     void DrawTutorialStroke() {
         glm::vec3 from, to;
-        if (!TutorialManager::StrokeAsked(from, to)) return;
+        const TutorialManager* tutorial = TutorialManager::Instance;
+        if (!tutorial || !tutorial->StrokeAsked(from, to)) return;
         if (tutoStrokeFrame_ >= 0 && frame_ - tutoStrokeFrame_ < kTutoRetryFrames) return;
         const std::array<glm::vec2, 2> points{glm::vec2(from), glm::vec2(to)};
         if (hand_.Stroke(points.data(), 2, kTutoPointerStep)) {

@@ -12,6 +12,7 @@
 #include "game/ramps/Ramp.h"
 #include "game/ramps/RampDrawer.h"
 #include "game/ramps/RampHooks.h"
+#include "game/ui/TutorialManager.h"
 #include "game/world/TutoZone.h"
 
 namespace vorlin {
@@ -149,9 +150,9 @@ void TutoRampCheck::DestroyChainRamp(Ramp* endRamp) {
     if (drawer) drawer->CurrentRamp = nullptr;
 }
 
-void TutoRampCheck::CheckRamp() {
+void TutoRampCheck::CheckRamp(TutorialManager& tutorial) {
     RampDrawer* drawer = RampDrawer::Instance;
-    TutoZone* zone = TutoZones::CurrentTutoZone.Get();
+    TutoZone* zone = tutorial.ActiveZone.Get();
     Ramp* current = drawer ? drawer->CurrentRamp.Get() : nullptr;
     if (!zone || !current) return;
     if (!IsTutoRampValid(*current, *zone)) {
@@ -161,19 +162,19 @@ void TutoRampCheck::CheckRamp() {
     }
     if (GameController* gc = GameController::Instance) gc->CurrentTimeScale = 1.0f;
     zone->Validate();
-    TutoZones::_lastTutoPassed = zone->LastTuto;
-    TutoZones::CurrentTutoZone = nullptr;
+    tutorial.ActiveZone = nullptr;
 }
 
-void TutoRampCheck::Wire(FrameLoopHooks& loop, RampHooks& ramps) {
-    loop.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    loop.CheckTutorialRamp = [] { CheckRamp(); };
-    ramps.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
-    ramps.SnapStrokeStart = [](glm::vec3& point) {
-        if (TutoZone* zone = TutoZones::CurrentTutoZone.Get()) SnapStrokeStart(*zone, point);
+void TutoRampCheck::Wire(FrameLoopHooks& loop, RampHooks& ramps, TutorialManager& tutorial) {
+    TutorialManager* t = &tutorial;
+    loop.IsTutoZoneActive = [t] { return t->IsZoneActive(); };
+    loop.CheckTutorialRamp = [t] { CheckRamp(*t); };
+    ramps.IsTutoZoneActive = [t] { return t->IsZoneActive(); };
+    ramps.SnapStrokeStart = [t](glm::vec3& point) {
+        if (TutoZone* zone = t->ActiveZone.Get()) SnapStrokeStart(*zone, point);
     };
-    ramps.IsLeftOfTutorialLine = [](const glm::vec3& point) {
-        TutoZone* zone = TutoZones::CurrentTutoZone.Get();
+    ramps.IsLeftOfTutorialLine = [t](const glm::vec3& point) {
+        TutoZone* zone = t->ActiveZone.Get();
         return zone && IsLeftOfLine(*zone, point);
     };
 }

@@ -13,6 +13,7 @@ struct FrameLoopHooks;
 struct RampHooks;
 
 class Ramp;
+class TutorialManager;
 class TutoZone;
 
 struct TutoRampCheck {
@@ -30,7 +31,7 @@ struct TutoRampCheck {
     static bool IsLeftOfLine(const TutoZone& zone, const glm::vec3& point);
 
     // The release check of the active zone's stroke (the frame loop's CheckTutorialRamp).
-    static void CheckRamp();
+    static void CheckRamp(TutorialManager& tutorial);
     static bool IsTutoRampValid(const Ramp& lastRamp, const TutoZone& zone);
     // The line test itself, on the stroke's corners in drawing order (its first start, then each
     // segment's end). Every zone asks for a stroke that starts near the line's start, ends near its
@@ -45,8 +46,8 @@ struct TutoRampCheck {
     static glm::vec3 GetChainedRampStartPos(const Ramp& endRamp);
     static void DestroyChainRamp(Ramp* endRamp);
 
-    // Wires the drawing and frame-loop hooks to the rules above.
-    static void Wire(FrameLoopHooks& loop, RampHooks& ramps);
+    // Wires the drawing and frame-loop hooks to the rules above, on the tutorial's active zone.
+    static void Wire(FrameLoopHooks& loop, RampHooks& ramps, TutorialManager& tutorial);
 };
 
 }  // namespace vorlin

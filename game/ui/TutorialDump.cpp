@@ -71,7 +71,7 @@ json TutorialDump::Json() {
     json zone = nullptr;
     if (const TutoZone* z = manager->CurrentTutoZone()) {
         zone = json::object();
-        const bool active = TutoZones::CurrentTutoZone.Get() == z;
+        const bool active = manager->ActiveZone.Get() == z;
         const char* state = ZoneState(*z, clipShowing && active);
         zone["index"] = z->Index;
         zone["state"] = state;

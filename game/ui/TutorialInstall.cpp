@@ -258,7 +258,8 @@ Transform& Point(GameObject& parent, const std::string& name, const glm::vec2& p
     return o->transform();
 }
 
-void BuildZones(GameObject& managerObject, const TutorialLayout& layout) {
+void BuildZones(TutorialManager& manager, const TutorialLayout& layout) {
+    GameObject& managerObject = manager.gameObject();
     for (const ZoneSpec& s : layout.zones) {
         GameObject* o = managerObject.scene().CreateGameObject("TutoZone " + s.name);
         o->SetActive(false);
@@ -274,6 +275,7 @@ void BuildZones(GameObject& managerObject, const TutorialLayout& layout) {
         line->endColor = Color(0.35f, 0.8f, 1.0f, 0.9f);
         line->SetEnabled(false);
         auto* zone = o->AddComponent<TutoZone>();
+        zone->Manager = &manager;
         zone->RampLineTransforms = {&Point(*o, "Line0", s.lineStart), &Point(*o, "Line1", s.lineEnd)};
         zone->SafeSpot = &Point(*o, "SafeSpot", s.safeSpot);
         zone->lineRenderer = line;
@@ -364,8 +366,10 @@ bool LoadTutorialLayout(std::string& error) {
     return LoadTutorialLayoutFromText(*text, error);
 }
 
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider, GameHooks* game) {
-    TutoRampCheck::Wire(loop, ramps);
+void InstallTutorialHooks(TutorialManager& tutorial, FrameLoopHooks& loop, RampHooks& ramps,
+                          RiderHooks& rider, GameHooks* game) {
+    TutorialManager* t = &tutorial;
+    TutoRampCheck::Wire(loop, ramps, tutorial);
     loop.IsTutoVideoPopupActive = [] {
         TutoPopUp* p = Popup();
         return p && p->IsActive;
@@ -374,7 +378,7 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
     ramps.HideFinalTutorial = [] {
         if (Manager()) Manager()->HideFinalTuto();
     };
-    rider.IsTutoZoneActive = [] { return TutoZones::IsActive(); };
+    rider.IsTutoZoneActive = [t] { return t->IsZoneActive(); };
     if (!game) return;
     game->PrepareFirstTutorialVideo = [] {
         if (Manager()) Manager()->PrepareVideo(0);
@@ -392,30 +396,15 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
             });
         }).SetLink(*m);
     };
-    game->ResetTutorialZones = [] {
-        if (TutoZone* z = TutoZones::CurrentTutoZone.Get()) z->Reset();
-        if (TutoZone* z = TutoZones::PreviousTutoZone.Get()) z->Reset();
-        TutoZones::CurrentTutoZone = nullptr;
-        TutoZones::PreviousTutoZone = nullptr;
+    game->ResetTutorialZones = [t] {
+        if (TutoZone* z = t->ActiveZone.Get()) z->Reset();
+        if (TutoZone* z = t->PreviousZone.Get()) z->Reset();
+        t->ActiveZone = nullptr;
+        t->PreviousZone = nullptr;
     };
     game->CloseTutorialVideo = [] {
         if (TutoPopUp* p = Popup()) p->CloseVideo();
         if (UIController* ui = UIController::Instance) ui->ShowTutoHand(false, true);
-    };
-    UiHooks::HasCurrentTutoZone = [] { return TutoZones::IsActive(); };
-    UiHooks::TutoZoneLine = [](glm::vec3& p0, glm::vec3& p1) {
-        TutoZone* zone = TutoZones::CurrentTutoZone.Get();
-        if (!zone) return false;
-        p0 = zone->LineStart();
-        p1 = zone->LineEnd();
-        return true;
-    };
-    UiHooks::FinalLine = [](glm::vec3& p1, glm::vec3& p2) {
-        LineRenderer* line = Manager() ? Manager()->lineFinal : nullptr;
-        if (!line || line->positionCount() < 3) return false;
-        p1 = line->GetPosition(1);
-        p2 = line->GetPosition(2);
-        return true;
     };
     UiHooks::TutoPopup.shown = [] {
         TutoPopUp* p = Popup();
@@ -426,10 +415,29 @@ void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& ri
     };
 }
 
+void WireTutorialToScreens(TutorialManager& tutorial, ScreenTutorialHooks& screens) {
+    TutorialManager* t = &tutorial;
+    screens.HasCurrentTutoZone = [t] { return t->IsZoneActive(); };
+    screens.TutoZoneLine = [t](glm::vec3& p0, glm::vec3& p1) {
+        TutoZone* zone = t->ActiveZone.Get();
+        if (!zone) return false;
+        p0 = zone->LineStart();
+        p1 = zone->LineEnd();
+        return true;
+    };
+    screens.FinalLine = [t](glm::vec3& p1, glm::vec3& p2) {
+        LineRenderer* line = t->lineFinal;
+        if (!line || line->positionCount() < 3) return false;
+        p1 = line->GetPosition(1);
+        p2 = line->GetPosition(2);
+        return true;
+    };
+}
+
 void WireTutorialToItems(ItemHooks& items) {
     items.CurrentTutoIndex = [] { return Manager() ? Manager()->_lastTutoEncountered : -1; };
     items.ResetPreviousTutoZone = [] {
-        TutoZone* zone = TutoZones::PreviousTutoZone.Get();
+        TutoZone* zone = Manager() ? Manager()->PreviousZone.Get() : nullptr;
         if (!zone) return false;
         zone->Reset();
         return true;
@@ -469,7 +477,7 @@ TutorialManager* InstallTutorial(Scene& scene, UIController& ui, FrameLoop& loop
             if (!grid.empty()) wb->tuto01 = std::move(grid);
         }
         manager->Framing = layout->framing;
-        BuildZones(*o, *layout);
+        BuildZones(*manager, *layout);
         BuildFinalHint(*manager, *layout);
         BuildClips(*manager, *layout);
     }
@@ -477,7 +485,8 @@ TutorialManager* InstallTutorial(Scene& scene, UIController& ui, FrameLoop& loop
     if (manager->Popup && CurrentLayout())
         manager->Popup->AfterFailLockSeconds = CurrentLayout()->clipLockAfterFail;
     GameController* gc = loop.gameObject().GetComponent<GameController>();
-    InstallTutorialHooks(loop.hooks, ramps, loop.riderHooks, gc ? &gc->hooks : nullptr);
+    InstallTutorialHooks(*manager, loop.hooks, ramps, loop.riderHooks, gc ? &gc->hooks : nullptr);
+    WireTutorialToScreens(*manager, ui.tutorialHooks);
     return manager;
 }
 

@@ -14,6 +14,7 @@ struct GameHooks;
 struct ItemHooks;
 struct RampHooks;
 struct RiderHooks;
+struct ScreenTutorialHooks;
 struct WorldHooks;
 class Scene;
 class TutorialManager;
@@ -27,7 +28,10 @@ bool LoadTutorialLayout(std::string& error);
 // Creates the tutorial manager (and its popup when the interface exists). Call after the world
 // and the interface are built.
 TutorialManager* InstallTutorial(Scene& scene, UIController& ui, FrameLoop& loop, RampHooks& ramps);
-void InstallTutorialHooks(FrameLoopHooks& loop, RampHooks& ramps, RiderHooks& rider, GameHooks* game);
+void InstallTutorialHooks(TutorialManager& tutorial, FrameLoopHooks& loop, RampHooks& ramps,
+                          RiderHooks& rider, GameHooks* game);
+// The HUD's tutorial hand: whether a zone is being played, its guide line and the final line.
+void WireTutorialToScreens(TutorialManager& tutorial, ScreenTutorialHooks& screens);
 // The obstacles' calls into the tutorial zones: the zone index, its reset, where it stands.
 void WireTutorialToItems(ItemHooks& items);
 // Level generation's calls into the tutorial: the last zone met, the reset, the clip to prepare.

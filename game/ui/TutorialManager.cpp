@@ -42,14 +42,15 @@ void TutorialManager::Reset(bool tutoLevel) {
     for (size_t i = 0; i < TutoZones.size(); ++i) {
         TutoZone* zone = TutoZones[i];
         zone->gameObject().SetActive(tutoLevel);
+        zone->Manager = this;
         zone->Index = int(i);
         zone->LastTuto = i + 1 == TutoZones.size();
         // The level is built afresh and the rider starts over: every zone can be entered again
         // (a zone passed before a restart would otherwise let the rider run into its gap).
         zone->Reset();
     }
-    TutoZones::CurrentTutoZone = nullptr;
-    TutoZones::PreviousTutoZone = nullptr;
+    ActiveZone = nullptr;
+    PreviousZone = nullptr;
     TutoFinished = !tutoLevel;
     if (Popup) Popup->gameObject().SetActive(tutoLevel);
 }
@@ -92,9 +93,9 @@ void TutorialManager::HideFinalTuto() {
     if (TutoFinal) TutoFinal->SetActive(false);
 }
 
-bool TutorialManager::StrokeAsked(glm::vec3& from, glm::vec3& to) {
-    TutoZone* zone = TutoZones::CurrentTutoZone.Get();
-    if (!zone || (Instance && Instance->Popup && Instance->Popup->IsActive)) return false;
+bool TutorialManager::StrokeAsked(glm::vec3& from, glm::vec3& to) const {
+    TutoZone* zone = ActiveZone.Get();
+    if (!zone || (Popup && Popup->IsActive)) return false;
     from = zone->LineStart();
     to = zone->LineEnd();
     return true;

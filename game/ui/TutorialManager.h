@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "game/core/Seam.h"
 
 namespace vorlin {
@@ -37,6 +38,9 @@ public:
     using AfterVideoDelegate = std::function<void()>;
 
     std::vector<TutoZone*> TutoZones;
+    // The zone being played (entered, its stroke not yet accepted) and the zone last entered.
+    Ref<TutoZone> ActiveZone;
+    Ref<TutoZone> PreviousZone;
     TutoPopUp* Popup = nullptr;  // the scene's TutoPopUp
     GameObject* TutoFinal = nullptr;
     LineRenderer* lineFinal = nullptr;
@@ -54,7 +58,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    TutoZone* CurrentTutoZone() const;
+    TutoZone* CurrentTutoZone() const;  // the zone last encountered, even once passed
+    bool IsZoneActive() const { return bool(ActiveZone); }
     const VideoClip* FindClip(const std::string& name) const;
 
     void Reset(bool tutoLevel);
@@ -66,7 +71,7 @@ public:
 
     // For players that read the game (the bot, tests): the stroke the active zone asks for once
     // its clip is closed, and whether the clip on screen can be closed now.
-    static bool StrokeAsked(glm::vec3& from, glm::vec3& to);
+    bool StrokeAsked(glm::vec3& from, glm::vec3& to) const;
     static bool VideoClosable();
 };
 

@@ -28,7 +28,7 @@ void UIController::HandleBackButton() {
     const GameController* gc = GameController::Instance;
     bool closedTuto = false;
     if (UiHooks::TutoPopup.shown() &&
-        (UiHooks::HasCurrentTutoZone() || (gc && gc->GameSave() && gc->GameSave()->LevelIdx >= 3))) {
+        (tutorialHooks.HasCurrentTutoZone() || (gc && gc->GameSave() && gc->GameSave()->LevelIdx >= 3))) {
         Log::Info("Try To Close Tuto PopUp");
         HandledByBackButton = true;
         UiHooks::TutoPopup.close();

@@ -146,6 +146,7 @@ public:
     // What the screens read and ask of the run's items (WireScreensToItems).
     ScreenItemHooks itemHooks;
     ScreenMapHooks mapHooks;
+    ScreenTutorialHooks tutorialHooks;
     ScreenShopHooks shopHooks;            // InstallShop
     ScreenChestRoomHooks chestRoomHooks;  // InstallChestRoom
     ScreenBonusHooks bonusHooks;          // BuildUserInterface

@@ -246,18 +246,18 @@ void UIController::PlaceTutoHand() {
 
 void UIController::UpdateHud() {
     GameController* gc = GameController::Instance;
-    if (UiHooks::HasCurrentTutoZone()) {
+    if (tutorialHooks.HasCurrentTutoZone()) {
         if (_curTutoHandTween.IsActive() && _curTutoHandTween.IsPlaying()) {
             PlaceTutoHand();  // the camera moved since the tween's step
             return;
         }
         glm::vec3 a, b;
-        if (UiHooks::TutoZoneLine(a, b)) MoveTutoHand(a, b);
+        if (tutorialHooks.TutoZoneLine(a, b)) MoveTutoHand(a, b);
     }
     if (gc && gc->_isDrawingReady) {
         if (_curTutoHandTween.IsActive() && _curTutoHandTween.IsPlaying()) return;
         glm::vec3 a, b;
-        if (UiHooks::FinalLine(a, b)) MoveTutoHand(a, b);
+        if (tutorialHooks.FinalLine(a, b)) MoveTutoHand(a, b);
     }
     if (!gc) return;
     const float boost = itemHooks.BoostRatio();
@@ -304,14 +304,14 @@ void UIController::ShowTutoRetry() {
         t.SetActive(true);
         // Real time: the zone's slow motion must not stretch the word.
         tutoRetry_ = Tweens::DelayedCall(1.2f, [this, text] {
-                         if (UiHooks::HasCurrentTutoZone()) text->SetText(UiText::Get("DrawARamp"));
+                         if (tutorialHooks.HasCurrentTutoZone()) text->SetText(UiText::Get("DrawARamp"));
                      }).SetLink(t);
     }
-    if (r_.TutoHand && UiHooks::HasCurrentTutoZone()) {
+    if (r_.TutoHand && tutorialHooks.HasCurrentTutoZone()) {
         r_.TutoHand->SetActive(true);
         _curTutoHandTween.Kill(false);
         glm::vec3 a, b;
-        if (UiHooks::TutoZoneLine(a, b)) MoveTutoHand(a, b);
+        if (tutorialHooks.TutoZoneLine(a, b)) MoveTutoHand(a, b);
     }
 }
 

@@ -44,15 +44,15 @@ struct ScreenItemHooks {
     Seam<void(int factor)> SetPoolMaxSize{"ScreenItemHooks.SetPoolMaxSize"};
 };
 
-struct UiHooks {
-    // ---- tutorial: the zone being played (its ramp-line points in the world) and the final line
-    static inline std::function<bool()> HasCurrentTutoZone = [] { return false; };
-    static inline std::function<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine =
-        [](glm::vec3&, glm::vec3&) { return false; };
-    static inline std::function<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine = [](glm::vec3&, glm::vec3&) {
-        return false;
-    };
+// The tutorial the HUD's hand follows: the zone being played (its guide line's points in the
+// world) and the final line. Filled by WireTutorialToScreens.
+struct ScreenTutorialHooks {
+    Seam<bool()> HasCurrentTutoZone{"ScreenTutorialHooks.HasCurrentTutoZone", false};
+    Seam<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine{"ScreenTutorialHooks.TutoZoneLine", false};
+    Seam<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine{"ScreenTutorialHooks.FinalLine", false};
+};
 
+struct UiHooks {
     // ---- revive: the controller respawns the rider and then asks for the revive count. Until
     // the respawn exists the default starts the count at once.
     static inline std::function<void()> Revive;

@@ -50,7 +50,6 @@ public:
     void ResetLevelState(bool) override {
         if (GameController* c = gc()) c->IsLevelPlaying = false;
         if (FrameLoop* loop = FrameLoop::Instance) loop->EndReached = false;
-        TutoZones::_lastTutoPassed = false;
         ControllerHooks().ResetItemState();
     }
     void HideCollectiblesInLevel() override {

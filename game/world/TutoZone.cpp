@@ -38,13 +38,12 @@ void TutoZone::OnTriggerEnter2D(Collider2D& other) {
 
 void TutoZone::Trigger() {
     if (_triggered) return;
-    TutoZones::CurrentTutoZone = this;
-    TutoZones::PreviousTutoZone = this;
+    TutorialManager* manager = Manager;
+    if (manager) manager->ActiveZone = manager->PreviousZone = this;
     _triggered = true;
     _accepted = false;
     Rejections = 0;
     FrameHint();
-    TutorialManager* manager = TutorialManager::Instance;
     const int encountered = manager ? manager->_lastTutoEncountered : -1;
     if (manager) manager->_lastTutoEncountered = Index;
     if (encountered != Index)
@@ -82,7 +81,7 @@ void TutoZone::Reject() {
 
 void TutoZone::Reset() {
     ReleaseHint();
-    TutoZones::PreviousTutoZone = nullptr;
+    if (Manager) Manager->PreviousZone = nullptr;
     _triggered = false;
     _validated = false;
     _accepted = false;
@@ -90,8 +89,7 @@ void TutoZone::Reset() {
 }
 
 void TutoZone::FramedArea(glm::vec2& min, glm::vec2& max) const {
-    const HintFraming framing =
-        TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    const HintFraming framing = Manager ? Manager->Framing : HintFraming{};
     const glm::vec2 up(0.0f, framing.riderHeight);
     const glm::vec2 spot(transform().Position());
     min = max = spot;
@@ -113,8 +111,7 @@ void TutoZone::FramedArea(glm::vec2& min, glm::vec2& max) const {
 void TutoZone::FrameHint() {
     CameraRig* rig = CameraRig::Instance();
     if (!rig) return;
-    const HintFraming framing =
-        TutorialManager::Instance ? TutorialManager::Instance->Framing : HintFraming{};
+    const HintFraming framing = Manager ? Manager->Framing : HintFraming{};
     // The interface is laid out 1080 units wide and scaled to the screen's width.
     const float unit = float(Screen::width()) / 1080.0f;
     CameraRig::Area area;
@@ -130,12 +127,12 @@ void TutoZone::ReleaseHint() {
     if (!framing_) return;
     framing_ = false;
     if (CameraRig* rig = CameraRig::Instance())
-        rig->ReleaseArea(TutorialManager::Instance ? TutorialManager::Instance->Framing.blendSeconds : 0.6f);
+        rig->ReleaseArea(Manager ? Manager->Framing.blendSeconds : 0.6f);
 }
 
 void TutoZone::CheckSafeSpot(float riderX) {
     if (!_triggered || _validated || !SafeSpot || !(riderX > SafeSpot->Position().x)) return;
-    if (TutorialManager* manager = TutorialManager::Instance) {
+    if (TutorialManager* manager = Manager) {
         if (LastTuto)
             manager->TutoFinished = true;
         else

@@ -10,25 +10,16 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 
 namespace vorlin {
 
 class LineRenderer;
 class Transform;
-class TutoZone;
-
-// The active zone and the zone last entered, with the result of the last accepted stroke. The
-// game controller reads them as its CurrentTutoZone and PreviousTutoZone.
-struct TutoZones {
-    static inline Ref<TutoZone> CurrentTutoZone;
-    static inline Ref<TutoZone> PreviousTutoZone;
-    static inline bool _lastTutoPassed = false;
-    static bool IsActive() { return bool(CurrentTutoZone); }
-};
+class TutorialManager;
 
 class TutoZone : public Component {
 public:
+    TutorialManager* Manager = nullptr;  // the manager the zone was built under
     std::vector<Transform*> RampLineTransforms;
     Transform* SafeSpot = nullptr;
     std::vector<glm::vec3> _rampLinePoints;

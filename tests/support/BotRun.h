@@ -45,9 +45,6 @@ public:
         });
         app.AddSystem(&input, -900);
         Log::SetEcho(false);
-        TutoZones::CurrentTutoZone = nullptr;
-        TutoZones::PreviousTutoZone = nullptr;
-        TutoZones::_lastTutoPassed = false;
         Kx::SetPlatform(std::make_unique<Kx::DesktopKxPlatform>());  // ads load again from nothing
     }
 

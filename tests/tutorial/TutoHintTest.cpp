@@ -68,7 +68,7 @@ TEST_P(TutoFramingTest, EachHintShowsItsWholeGuideAndSafeSpotClearOfTheInterface
             EXPECT_TRUE(h.x >= 0 && h.x <= float(size.x) && h.y >= 0 && h.y <= float(size.y))
                 << "zone " << i << ": the hand leaves the screen at " << h.x << "," << h.y;
         DrawZoneLine();
-        ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr) << "zone " << i;
+        ASSERT_EQ(manager().ActiveZone.Get(), nullptr) << "zone " << i;
         // Back to the run's framing once the stroke is accepted.
         Frame(int(framing.blendSeconds * 60.0f) + 2);
         EXPECT_EQ(CameraRig::Instance()->_areaWeight, 0.0f) << "zone " << i;
@@ -122,7 +122,7 @@ TEST_F(TutoToleranceTest, EveryStrokeTheCheckAcceptsCarriesTheRiderToTheSafeSpot
             const glm::vec2 a(zone(z)->LineStart()), b(zone(z)->LineEnd());
             const glm::vec2 u = glm::normalize(b - a), n(-u.y, u.x);
             Stroke(a + n * v.startAcross + u * v.startAlong, b + n * v.endAcross + u * v.endAlong);
-            ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr) << "refused";
+            ASSERT_EQ(manager().ActiveZone.Get(), nullptr) << "refused";
             for (int f = 0; f < 1500 && !zone(z)->_validated; ++f) Frame();
             EXPECT_TRUE(zone(z)->_validated) << "rider stopped at x " << RiderX();
             EXPECT_EQ(Analytics().find("tutoFailed"), std::string::npos)
@@ -139,7 +139,7 @@ TEST_F(TutoToleranceTest, ARefusedStrokeSaysTryAgainAndTheHintShowsAgainAtOnce) 
     const int bridge = LiveRamps();
     // Only the first half of the climb: the rider would fall short of the upper floor.
     Stroke(a, glm::mix(a, b, 0.5f));
-    EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), zone(1));
+    EXPECT_EQ(manager().ActiveZone.Get(), zone(1));
     EXPECT_EQ(LiveRamps(), bridge);
     const UIRefs& r = UIController::Instance->refs();
     EXPECT_TRUE(r.TutoTextRoot->activeSelf());
@@ -152,7 +152,7 @@ TEST_F(TutoToleranceTest, ARefusedStrokeSaysTryAgainAndTheHintShowsAgainAtOnce) 
     Frame(90);
     EXPECT_EQ(r.TutoText->text(), UiText::Get("DrawARamp"));
     DrawZoneLine();
-    EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr);
+    EXPECT_EQ(manager().ActiveZone.Get(), nullptr);
 }
 
 class InterfaceTouchTest : public TutorialFixture {

@@ -56,12 +56,12 @@ TEST_F(TutoZoneTest, AfterAFallTheRiderComesBackAndTheClipMustBeWatchedAgain) {
     EXPECT_TRUE(zone(0)->lineRenderer->enabled());
     const DateTime start = save().CurrentTutoStart;
     DrawZoneLine();
-    ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr);
+    ASSERT_EQ(manager().ActiveZone.Get(), nullptr);
     // The bridge breaks: the rider falls into the gap onto the spikes below.
     gc().ClearRamps();
     for (int i = 0; i < 1500 && !(zone(0)->_triggered && popup().IsActive); ++i) Frame();
     ASSERT_TRUE(popup().IsActive) << "rider at x " << RiderX();
-    EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), zone(0));
+    EXPECT_EQ(manager().ActiveZone.Get(), zone(0));
     EXPECT_LT(RiderX(), zone(0)->transform().Position().x + 2.0f);
     EXPECT_EQ(save().CurrentTutoStart, start);
     EXPECT_FALSE(popup().Button->IsClickable());
@@ -112,7 +112,7 @@ TEST_F(TutoZoneTest, AnAcceptedStrokeWaitsForTheSafeSpotBeforeTheNextClip) {
     StartGame();
     PlayUntilZone(0);
     DrawZoneLine();
-    ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr);
+    ASSERT_EQ(manager().ActiveZone.Get(), nullptr);
     EXPECT_FALSE(zone(0)->lineRenderer->enabled());
     EXPECT_FALSE(zone(0)->_validated);
     EXPECT_EQ(CountLogs("Prepare Video for tuto #1"), 0);
@@ -129,7 +129,7 @@ TEST_F(TutoZoneTest, AFailedStrokeDisappearsWithItsTrailAndTheSlowMotionGoesOn) 
     const glm::vec2 a(zone(0)->LineStart()), b(zone(0)->LineEnd());
     // Drawn from the far end back towards the start: the perfect test refuses it.
     Stroke(b, a + glm::vec2(0.5f, 0.0f), 0.5f, 0);
-    EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), zone(0));
+    EXPECT_EQ(manager().ActiveZone.Get(), zone(0));
     Frame();
     EXPECT_EQ(LiveRamps(), 0);
     EXPECT_TRUE(gc()._ramps.empty());
@@ -138,7 +138,7 @@ TEST_F(TutoZoneTest, AFailedStrokeDisappearsWithItsTrailAndTheSlowMotionGoesOn) 
     EXPECT_FLOAT_EQ(Time::timeScale(), FrameLoop::Instance->TutoTimeScale);
     // And the zone still takes the right stroke.
     DrawZoneLine();
-    EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr);
+    EXPECT_EQ(manager().ActiveZone.Get(), nullptr);
     EXPECT_GT(LiveRamps(), 5);
 }
 
@@ -146,7 +146,7 @@ TEST_F(TutoZoneTest, NoStrokeStartsOnTheTutorialLevelOutsideAZone) {
     StartGame();
     gc().PlayLevel();
     Frame(10);
-    ASSERT_FALSE(TutoZones::IsActive());
+    ASSERT_FALSE(manager().IsZoneActive());
     Stroke({RiderX() + 3.0f, 12.0f}, {RiderX() + 8.0f, 12.0f});
     EXPECT_TRUE(gc()._ramps.empty());
 }
@@ -203,7 +203,7 @@ TEST_F(TutoRestartTest, ARestartAfterTheFirstZoneReplaysEveryZoneFromTheStart) {
     DrawZoneLine();
     PlayUntilZone(1);
     gc().RestartGame();
-    EXPECT_FALSE(TutoZones::IsActive());
+    EXPECT_FALSE(manager().IsZoneActive());
     EXPECT_FALSE(popup().IsActive);
     for (int i = 0; i < 240 && !gc().IsLevelPlaying; ++i) {
         Frame();

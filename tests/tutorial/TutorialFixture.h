@@ -54,9 +54,6 @@ protected:
         });
         sink = Log::AddSink([this](LogLevel, std::string_view m) { logs.emplace_back(m); });
         Log::SetEcho(false);
-        TutoZones::CurrentTutoZone = nullptr;
-        TutoZones::PreviousTutoZone = nullptr;
-        TutoZones::_lastTutoPassed = false;
     }
     void TearDown() override {
         Application& app = Application::Instance();
@@ -80,11 +77,11 @@ protected:
     // Starts level 0 and runs until the rider has entered zone `index`.
     void PlayUntilZone(int index, int maxFrames = 3000) {
         if (!gc().IsLevelPlaying) gc().PlayLevel();
-        for (int i = 0; i < maxFrames && !(TutoZones::CurrentTutoZone.Get() == zone(index)); ++i) {
+        for (int i = 0; i < maxFrames && !(manager().ActiveZone.Get() == zone(index)); ++i) {
             Frame();
             if (TutorialManager::VideoClosable()) popup().CloseVideo();
         }
-        ASSERT_EQ(TutoZones::CurrentTutoZone.Get(), zone(index)) << "rider at x " << RiderX();
+        ASSERT_EQ(manager().ActiveZone.Get(), zone(index)) << "rider at x " << RiderX();
     }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);
@@ -110,7 +107,7 @@ protected:
     // Draws what the active zone asks for.
     void DrawZoneLine() {
         glm::vec3 from, to;
-        ASSERT_TRUE(TutorialManager::StrokeAsked(from, to));
+        ASSERT_TRUE(manager().StrokeAsked(from, to));
         Stroke(glm::vec2(from), glm::vec2(to));
     }
 

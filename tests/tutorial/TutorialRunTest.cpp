@@ -24,7 +24,7 @@ TEST_F(TutorialRunTest, FollowingTheHintsCrossesEveryZoneAndFinishesTheTutorial)
             EXPECT_GT(y, 21.0f) << "the rider did not climb";
         EXPECT_FLOAT_EQ(Time::timeScale(), FrameLoop::Instance->TutoTimeScale);
         DrawZoneLine();
-        EXPECT_EQ(TutoZones::CurrentTutoZone.Get(), nullptr) << "zone " << i << " refused the guided stroke";
+        EXPECT_EQ(manager().ActiveZone.Get(), nullptr) << "zone " << i << " refused the guided stroke";
         for (int f = 0; f < 1200 && !zone(i)->_validated; ++f) Frame();
         EXPECT_TRUE(zone(i)->_validated) << "rider stuck at x " << RiderX() << " after zone " << i;
     }
