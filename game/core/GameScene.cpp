@@ -172,7 +172,10 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     WireTutorialToItems(spawning.hooks);
     InstallEnding(*controller, loop);
     WireEndingToWorld(world.hooks);
-    if (auto* revive = controller->GetComponent<ReviveController>()) WireShopToRevive(revive->hooks);
+    if (auto* revive = controller->GetComponent<ReviveController>()) {
+        WireShopToRevive(revive->hooks);
+        WireReviveToScreens(ui.reviveHooks, *revive);
+    }
     if (KxManager::Instance) {
         KxManager::Instance->SetGamePaused = [](bool paused) {
             if (GameController::Instance) GameController::Instance->GameInPause = paused;

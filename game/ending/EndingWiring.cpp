@@ -11,6 +11,7 @@
 #include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
 #include "engine/ui/RectTransform.h"
+#include "game/camera/CameraRig.h"
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
@@ -126,9 +127,6 @@ void InstallScreens(EndingHooks& ending) {
     ending.TutorialZoneCount = [] {
         return TutorialManager::Instance ? int(TutorialManager::Instance->TutoZones.size()) : 0;
     };
-    UiHooks::Revive = [] {
-        if (ReviveController* r = Reviver()) r->Revive();
-    };
 }
 
 void InstallGameHooks(FrameLoopHooks& loop, RiderHooks& rider, ItemHooks* items, GameHooks* game) {
@@ -203,6 +201,13 @@ void RegisterCommands(FinishSequence& finish, FrameLoop& loop) {
 }
 
 }  // namespace
+
+void WireReviveToScreens(ScreenReviveHooks& screens, ReviveController& revive) {
+    screens.Revive = [&revive] { revive.Revive(); };
+    screens.SetCameraSpeedLimit = [](float limit) {
+        if (CameraRig* rig = CameraRig::Instance()) rig->SpeedLimit = limit;
+    };
+}
 
 void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     const EndingContent& content = LoadedEndingContent();

@@ -7,11 +7,15 @@ namespace vorlin {
 
 class GameObject;
 class FrameLoop;
+class ReviveController;
+struct ScreenReviveHooks;
 struct WorldHooks;
 
 // Called once while the game scene is built, with the controller's object, after the world and
 // the interface are in.
 void InstallEnding(GameObject& controllerObject, FrameLoop& loop);
+// The end screen's revive after a watched video, and the camera speed of the revived run.
+void WireReviveToScreens(ScreenReviveHooks& screens, ReviveController& revive);
 // Level generation clears the finish's score panels through this.
 void WireEndingToWorld(WorldHooks& world);
 

@@ -147,6 +147,7 @@ public:
     ScreenItemHooks itemHooks;
     ScreenMapHooks mapHooks;
     ScreenTutorialHooks tutorialHooks;
+    ScreenReviveHooks reviveHooks;
     ScreenShopHooks shopHooks;            // InstallShop
     ScreenChestRoomHooks chestRoomHooks;  // InstallChestRoom
     ScreenBonusHooks bonusHooks;          // BuildUserInterface

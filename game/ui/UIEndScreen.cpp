@@ -561,8 +561,8 @@ void UIController::OnReviveButtonClicked() {
             Log::Info("RV callback = {}", success ? "True" : "False");
             if (success) {
                 _reviveTween.Kill();
-                if (UiHooks::Revive) {
-                    UiHooks::Revive();
+                if (reviveHooks.Revive.Filled()) {
+                    reviveHooks.Revive();
                 } else {
                     services.PlaySound("RestartTimer", 0.5f, 1.0f);
                     StartReviveSequence();
@@ -639,7 +639,7 @@ namespace vorlin {
 void UIController::OnReviveScreenClicked() {
     OnStartScreenClicked(true);
     SetShown(r_.ReviveButton, true);
-    UiHooks::SetCameraSpeedLimit(100.0f);
+    reviveHooks.SetCameraSpeedLimit(100.0f);
 }
 
 }  // namespace vorlin

@@ -52,12 +52,15 @@ struct ScreenTutorialHooks {
     Seam<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine{"ScreenTutorialHooks.FinalLine", false};
 };
 
-struct UiHooks {
-    // ---- revive: the controller respawns the rider and then asks for the revive count. Until
-    // the respawn exists the default starts the count at once.
-    static inline std::function<void()> Revive;
-    static inline std::function<void(float limit)> SetCameraSpeedLimit = [](float) {};
+// The revive after a watched video: the revive controller respawns the rider and then asks for
+// the revive count (unfilled, the screens start the count at once); the camera's catch-up speed
+// for the revived run. Filled by WireReviveToScreens.
+struct ScreenReviveHooks {
+    Seam<void()> Revive{"ScreenReviveHooks.Revive"};
+    Seam<void(float limit)> SetCameraSpeedLimit{"ScreenReviveHooks.SetCameraSpeedLimit"};
+};
 
+struct UiHooks {
     // ---- what the back key closes, in its order
     static inline BackTarget TutoPopup;
     static inline BackTarget OfflineEarningPopup;
