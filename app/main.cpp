@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FreshDataFolder.h"
 #include "app/Options.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/qa/LevelQa.h"
@@ -86,14 +87,14 @@ int main(int argc, char** argv) {
         options->screenHeight = replay->screenHeight;
         options->seed = replay->seed;
     }
+    // QA and replays play from a fresh save and never touch the player's own.
+    FreshDataFolder fresh;
     if ((options->qa || replay) && options->dataDir.empty()) {
-        // QA and replays play from a fresh save and never touch the player's own.
-        std::string folder = replay ? "/tmp/vorlin-replay-XXXXXX" : "/tmp/vorlin-qa-XXXXXX";
-        if (!mkdtemp(folder.data())) {
+        if (!fresh.Make(replay ? "replay" : "qa")) {
             std::fprintf(stderr, "vorlin: could not make a fresh data folder\n");
             return 1;
         }
-        options->dataDir = folder;
+        options->dataDir = fresh.Path();
     }
     if (!options->dataDir.empty()) DataFolder::SetPath(options->dataDir);
     DataFolder::RemoveStaleTemporaryFiles();
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     // The final state hash is taken before the quit path changes anything.
     const bool recordOk = options->record.empty() || FinishRecording(options->record);
     const int replayStatus = replaying ? FinishReplay() : 0;
+    if (replayStatus != 0) fresh.Keep("the replay did not play as recorded");
     app.Quit();
     app.scene().DestroyAllNow(false);
     if (console) console->Detach(app);

@@ -267,6 +267,18 @@ bool SaysLine(const std::vector<std::string>& lines, std::string_view part) {
     return false;
 }
 
+// The fresh data folder a replay played in, as its crash reporter names it in the log.
+fs::path FreshFolderOf(const std::vector<std::string>& lines) {
+    const std::string_view mark = "Crash reporter installed (";
+    for (const auto& l : lines) {
+        const size_t at = l.find(mark);
+        if (at == std::string::npos) continue;
+        const fs::path crashes = l.substr(at + mark.size(), l.rfind(')') - at - mark.size());
+        return crashes.parent_path();
+    }
+    return {};
+}
+
 }  // namespace
 
 // Recorded headless, the run replays in a fresh data folder to the same state every 60 frames
@@ -284,6 +296,10 @@ TEST_F(GameProcess, ARecordedRunReplaysToTheSameStateHeadlessAndOffscreen) {
 
     EXPECT_EQ(Run({"--headless", "--replay", recording}), 0);
     EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
+    // A replay that played as recorded leaves no folder behind.
+    const fs::path played = FreshFolderOf(ErrorLines());
+    ASSERT_NE(played.string().find("/tmp/vorlin-replay-"), std::string::npos) << played;
+    EXPECT_FALSE(fs::exists(played));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     EXPECT_EQ(Run({"--replay", recording, "--screenshot", (dir / "end.png").string()}), 0);
@@ -299,6 +315,11 @@ TEST_F(GameProcess, ARecordedRunReplaysToTheSameStateHeadlessAndOffscreen) {
     std::ofstream(dir / "moved.replay.json") << j.dump();
     EXPECT_EQ(Run({"--headless", "--replay", (dir / "moved.replay.json").string()}), 1);
     EXPECT_TRUE(SaysLine(ErrorLines(), "replay: the state differs at frame")) << ErrorLines().front();
+    // One that did not keeps its folder to look into and says where it is.
+    const fs::path kept = FreshFolderOf(ErrorLines());
+    EXPECT_TRUE(SaysLine(ErrorLines(), "its data folder is kept at " + kept.string()));
+    EXPECT_TRUE(fs::exists(kept / "save.json"));
+    if (kept.string().find("/tmp/vorlin-replay-") == 0) fs::remove_all(kept);
 }
 
 TEST_F(GameProcess, ReplaysAndSeedsRefuseWhatTheyCannotPlay) {
