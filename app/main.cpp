@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/FreshDataFolder.h"
 #include "app/Options.h"
@@ -41,7 +42,12 @@ namespace {
 class ExecQueue : public EngineSystem {
 public:
     ExecQueue(std::deque<std::string> lines, InputSystem& input) : lines_(std::move(lines)), input_(input) {}
+    // A line typed in the window's console runs at the end of the frame it was typed in.
+    void RunTyped(const std::string& line) { typed_.push_back(line); }
+
     void OnEndOfFrame() override {
+        for (const std::string& line : typed_) RunCommand(CommandPhase::EndOfFrame, line);
+        typed_.clear();
         if (!inGame_) {
             if (Application::Instance().scene().BuildIndex() != 1) return;
             inGame_ = true;
@@ -61,6 +67,7 @@ public:
 
 private:
     std::deque<std::string> lines_;
+    std::vector<std::string> typed_;
     InputSystem& input_;
     bool inGame_ = false;
     int startupFrames_ = 2;  // the loading scene hands over and the game scene starts first
@@ -171,6 +178,7 @@ int main(int argc, char** argv) {
     input.HoldScript();
     ExecQueue exec({options->exec.begin(), options->exec.end()}, input);
     app.AddSystem(&exec, 2000);
+    if (console) console->execute = [&exec](const std::string& line) { exec.RunTyped(line); };
 
     if (options->qa) {
         QaOptions qa;
@@ -181,7 +189,8 @@ int main(int argc, char** argv) {
         InstallLevelQa(qa);
     }
     if (options->autoplay || options->qa) InstallAutoplay();
-    RegisterGameScenes(app.scene(), LoadingBar::Shown, app.headless ? GameScreen::Phone : GameScreen::Window);
+    RegisterGameScenes(app.scene(), LoadingBar::Shown, app.headless ? GameScreen::Phone : GameScreen::Window,
+                       ClockFeedForRun());
     app.scene().LoadScene(0);
 
     const bool replaying = !options->replay.empty();

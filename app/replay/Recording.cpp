@@ -115,6 +115,32 @@ bool ReadCommands(const json& list, Recording& r, std::string& error) {
     return true;
 }
 
+// The clock's answers: [frame, found, ticksOffset, site, attempts]. An offset is at most the
+// clock's own limit of a year and a day.
+bool ReadClockAnswers(const json& list, Recording& r, std::string& error) {
+    if (!list.is_array()) return Fail(error, "\"clockAnswers\" is not a list");
+    constexpr int64_t kMaxOffsetTicks = 367LL * 86400LL * 10'000'000LL;
+    int64_t previous = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& a = list[i];
+        const auto bad = [&] {
+            return Fail(error,
+                        fmt::format("clock answer {} is not [frame, found, offset ticks (within 367 days), "
+                                    "site, attempts (0 to 100)]",
+                                    i));
+        };
+        if (!a.is_array() || a.size() != 5 || !a[1].is_boolean() || !a[3].is_string()) return bad();
+        const auto frame = Whole(a[0], previous, kMaxFrame);
+        const auto offset = Whole(a[2], -kMaxOffsetTicks, kMaxOffsetTicks);
+        const auto attempts = Whole(a[4], 0, 100);
+        const std::string site = a[3].get<std::string>();
+        if (!frame || !offset || !attempts || site.size() > 512) return bad();
+        r.clockAnswers.push_back({*frame, a[1].get<bool>(), *offset, site, int(*attempts)});
+        previous = *frame;
+    }
+    return true;
+}
+
 bool ReadFrameTimes(const json& list, Recording& r, std::string& error) {
     if (!list.is_array()) return Fail(error, "\"frameTimes\" is not a list");
     int64_t previous = -1;
@@ -171,6 +197,10 @@ std::string Recording::ToJson() const {
     json cmds = json::array();
     for (const Command& c : commands) cmds.push_back({c.frame, PhaseName(c.phase), c.line});
     out["commands"] = std::move(cmds);
+    json answers = json::array();
+    for (const ClockAnswer& a : clockAnswers)
+        answers.push_back({a.frame, a.found, a.ticksOffset, a.site, a.attempts});
+    out["clockAnswers"] = std::move(answers);
     json times = json::array();
     for (const FrameTime& t : frameTimes) times.push_back({t.loopFrame, t.seconds});
     out["frameTimes"] = std::move(times);
@@ -244,6 +274,7 @@ std::optional<Recording> Recording::FromJson(std::string_view text, std::string&
     }
     if (!ReadEvents(j.value("events", json::array()), r, error) ||
         !ReadCommands(j.value("commands", json::array()), r, error) ||
+        !ReadClockAnswers(j.value("clockAnswers", json::array()), r, error) ||
         !ReadFrameTimes(j.value("frameTimes", json::array()), r, error) ||
         !ReadHashes(j.value("hashes", json::array()), r, error))
         return std::nullopt;

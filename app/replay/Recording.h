@@ -3,7 +3,8 @@
 // identity, the screen size, the level seed, the wall clock at the start, the save and settings
 // files the run started from, every pointer and key event as it entered a frame (the bot's and
 // the input script's included), the debug commands run from --exec, the input script and level
-// QA with the phase of the frame they ran in, the frame times that were not the fixed 1/60 s, and
+// QA and the window's console with the phase of the frame they ran in, the internet clock's
+// answers with the frame each was applied on, the frame times that were not the fixed 1/60 s, and
 // a state hash every 60 frames and at the end.
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,14 @@ struct Recording {
         int64_t frame = 0;
         uint64_t value = 0;
     };
+    // An answer of the internet clock with the frame it was applied on.
+    struct ClockAnswer {
+        int64_t frame = 0;
+        bool found = false;
+        int64_t ticksOffset = 0;
+        std::string site;
+        int attempts = 0;
+    };
     struct FrameTime {
         int64_t loopFrame = 0;  // the main loop's count, from 0
         float seconds = 0.0f;
@@ -49,6 +58,7 @@ struct Recording {
     std::vector<std::pair<std::string, std::string>> files;  // name in the data folder, contents
     std::vector<Event> events;
     std::vector<Command> commands;
+    std::vector<ClockAnswer> clockAnswers;
     std::vector<FrameTime> frameTimes;
     std::vector<Hash> hashes;
     int64_t lastFrame = 0;

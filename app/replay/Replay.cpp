@@ -106,6 +106,18 @@ private:
         }
     }
 
+public:
+    // The recorded clock answer applied on this frame, if any.
+    std::optional<InternetTimeAnswer> ClockAnswerNow() {
+        const auto& answers = recording.clockAnswers;
+        if (nextAnswer_ >= answers.size() || answers[nextAnswer_].frame > Time::frameCount())
+            return std::nullopt;
+        const Recording::ClockAnswer& a = answers[nextAnswer_++];
+        return InternetTimeAnswer{a.found, a.ticksOffset, a.site, a.attempts};
+    }
+
+private:
+    size_t nextAnswer_ = 0;
     size_t nextEvent_ = 0, nextHash_ = 0;
     size_t nextCommand_[3] = {0, 0, 0};
 };
@@ -169,6 +181,22 @@ bool FinishRecording(const std::string& path) {
         std::fprintf(stderr, "vorlin: could not write the recording %s\n", path.c_str());
     g_recorder.reset();
     return ok;
+}
+
+InternetTimeFeed ClockFeedForRun() {
+    InternetTimeFeed feed;
+    if (g_player) {
+        feed.replayed = []() -> std::optional<InternetTimeAnswer> {
+            return g_player ? g_player->ClockAnswerNow() : std::nullopt;
+        };
+    } else if (g_recorder) {
+        feed.applied = [](const InternetTimeAnswer& a) {
+            if (g_recorder)
+                g_recorder->recording.clockAnswers.push_back(
+                    {Time::frameCount(), a.found, a.ticksOffset, a.site, a.attempts});
+        };
+    }
+    return feed;
 }
 
 void StartReplay(Recording r) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/replay/Recording.h"
+#include "game/services/InternetTime.h"
 
 namespace vorlin {
 
@@ -25,6 +26,11 @@ void RunCommand(CommandPhase phase, const std::string& line);
 void WriteRecordingAtEndOfFrame(const std::string& path);
 // Ends the recording after the run's loop and writes it; false when it could not be written.
 bool FinishRecording(const std::string& path);
+
+// What the internet clock is handed for this run: while recording, its answers are kept with
+// their frames; while replaying, it is given the recorded ones on their frames and asks no server.
+// Empty otherwise. Call after StartRecording or StartReplay.
+InternetTimeFeed ClockFeedForRun();
 
 // Starts a replay of r: writes its files into the data folder (set it first, to a fresh one),
 // pins the clock and plays it. Call before the scenes load.

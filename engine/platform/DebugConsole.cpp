@@ -105,7 +105,10 @@ void DebugConsole::Submit(const std::string& raw) {
     historyPos_ = -1;
     AddLine(LogLevel::Info, "> " + line);
     // Unknown names and bad arguments are reported by the registry through the log.
-    CommandRegistry::Instance().Execute(line);
+    if (execute)
+        execute(line);
+    else
+        CommandRegistry::Instance().Execute(line);
 }
 
 bool DebugConsole::HandleEvent(const void* event) {

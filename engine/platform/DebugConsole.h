@@ -6,6 +6,7 @@
 // Tool panels (engine/debug/DebugPanels.h) are drawn by the same overlay while they show; Esc
 // closes them.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
 
     // Runs a line as if typed: it joins the history and its output the console's lines.
     void Submit(const std::string& line);
+    // How a submitted line is run; unset, at once through the command registry. The executable
+    // runs it at the end of the frame instead, where a recorded run keeps it.
+    std::function<void(const std::string&)> execute;
     const std::vector<std::string>& history() const { return history_; }
     struct Line {
         LogLevel level;

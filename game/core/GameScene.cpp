@@ -123,7 +123,7 @@ void WirePlatform(GameHooks& game, GameScreen screen, Camera& cam) {
 constexpr int kGameTweenCapacity = 500;
 }  // namespace
 
-void BuildGameScene(Scene& scene, GameScreen screen) {
+void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clockFeed) {
     // A level's end (coins flying, panels waving, the end screen sliding in) runs up to about 360
     // tweens at once; the pool is made that large before play so it never grows inside a frame.
     Tweens::SetTweensCapacity(kGameTweenCapacity, Tweens::kDefaultSequenceCapacity);
@@ -164,7 +164,7 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
     InstallCodes(scene, ui);
     InstallOnlineReward(scene, ui, loop);
-    InstallInternetTime(scene, loop);
+    InstallInternetTime(scene, loop, clockFeed);
     if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);
     AddStartScreenDumpSection(ui, loop);
     InstallTutorial(scene, ui, loop, drawer.hooks);
@@ -183,9 +183,9 @@ void BuildGameScene(Scene& scene, GameScreen screen) {
     }
 }
 
-void RegisterGameScenes(Scene& scene, LoadingBar bar, GameScreen screen) {
+void RegisterGameScenes(Scene& scene, LoadingBar bar, GameScreen screen, const InternetTimeFeed& clockFeed) {
     scene.RegisterBuilder(0, [bar](Scene& s) { BuildLoadingSceneWith(s, bar); });
-    scene.RegisterBuilder(1, [screen](Scene& s) { BuildGameScene(s, screen); });
+    scene.RegisterBuilder(1, [screen, clockFeed](Scene& s) { BuildGameScene(s, screen, clockFeed); });
     if (bar == LoadingBar::Shown) scene.RegisterPreparation(1, GameScenePreparation());
 }
 

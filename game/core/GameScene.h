@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/services/InternetTime.h"
+
 namespace vorlin {
 
 class Scene;
@@ -15,11 +17,13 @@ enum class LoadingBar { Skipped, Shown };
 enum class GameScreen { Phone, Window };
 
 void BuildLoadingScene(Scene& scene);  // hands over at once
-void BuildGameScene(Scene& scene, GameScreen screen = GameScreen::Phone);
+// A recorded or replayed run hands the internet clock its feed (the executable's --record/--replay).
+void BuildGameScene(Scene& scene, GameScreen screen = GameScreen::Phone,
+                    const InternetTimeFeed& clockFeed = {});
 // What is read before the game scene is built (fonts, sound clips), one step a frame.
 std::vector<std::function<void()>> GameScenePreparation();
 // Registers both builders with the scene.
 void RegisterGameScenes(Scene& scene, LoadingBar bar = LoadingBar::Skipped,
-                        GameScreen screen = GameScreen::Phone);
+                        GameScreen screen = GameScreen::Phone, const InternetTimeFeed& clockFeed = {});
 
 }  // namespace vorlin

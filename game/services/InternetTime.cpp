@@ -189,13 +189,18 @@ void InternetTime::TryAgainLater() {
 void InternetTime::StartSync() {
     StopWorker();
     loading_ = true;
+    if (feed.replayed) return;  // the recorded answers come on their frames
     job_ = std::make_shared<Job>();
     const int start = config.sites.empty() ? 0 : rng_.Range(0, int(config.sites.size()));
     worker_ = std::thread(Synchronise, job_, config, start);
 }
 
 void InternetTime::Update() {
-    if (job_ && job_->done) Collect();
+    if (feed.replayed) {
+        if (std::optional<InternetTimeAnswer> answer = feed.replayed()) Apply(*answer);
+    } else if (job_ && job_->done) {
+        Collect();
+    }
     if (retryAt_ >= 0.0 && Time::unscaledTime() >= retryAt_) {
         retryAt_ = -1.0;
         RefreshTime();
@@ -206,23 +211,35 @@ void InternetTime::Collect() {
     StopWorker();
     std::shared_ptr<Job> job = std::move(job_);
     job_.reset();
-    loading_ = false;
-    attemptsMade_ = job->attempts;
     for (const std::string& note : job->notes) Log::Info("InternetTime: {}", note);
-    if (!job->found) {
+    InternetTimeAnswer answer;
+    answer.attempts = job->attempts;
+    if (job->found) {
+        // The server's time now: its answer plus the time since (the steady clock does not jump).
+        const double since = double(SteadyNs() - job->answeredAtNs) / 1e9;
+        const DateTime serverNow = job->server.AddSeconds(since);
+        answer.found = true;
+        answer.ticksOffset = serverNow.UtcTicks() - DateTime::UtcNow().UtcTicks();
+        answer.site = job->site;
+    }
+    Apply(answer);
+}
+
+void InternetTime::Apply(const InternetTimeAnswer& answer) {
+    loading_ = false;
+    attemptsMade_ = answer.attempts;
+    if (feed.applied) feed.applied(answer);
+    if (!answer.found) {
         synched_ = false;
         SayOffline();
         TryAgainLater();
         return;
     }
-    // The server's time now: its answer plus the time since (the steady clock does not jump).
-    const double since = double(SteadyNs() - job->answeredAtNs) / 1e9;
-    const DateTime serverNow = job->server.AddSeconds(since);
-    ticksOffset_ = serverNow.UtcTicks() - DateTime::UtcNow().UtcTicks();
+    ticksOffset_ = answer.ticksOffset;
     synched_ = true;
-    lastSite_ = job->site;
+    lastSite_ = answer.site;
     OfflineNoticeGiven = false;
-    Log::Info("InternetTime: synchronised with {}; the device is {:.0f} s off", job->site,
+    Log::Info("InternetTime: synchronised with {}; the device is {:.0f} s off", answer.site,
               double(-ticksOffset_) / double(DateTime::TicksPerSecond));
 }
 

@@ -6,6 +6,7 @@
 // separated by spaces or commas) replaces the sites, as tests do with a local server.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,22 @@ struct InternetTimeConfig {
     static bool FromJson(const std::string& text, InternetTimeConfig& out, std::string& error);
 };
 
+// One answer of the clock as it was applied: the offset learnt, or none after every site failed.
+struct InternetTimeAnswer {
+    bool found = false;
+    int64_t ticksOffset = 0;  // server time minus device time
+    std::string site;
+    int attempts = 0;
+};
+
+// For a recorded run and its replay (the executable hands it in; empty in an ordinary run): the
+// recorder hears each answer on the frame it is applied, and a replay asks no server but is handed
+// the recorded answers on their frames instead, so that it runs on the same clock.
+struct InternetTimeFeed {
+    std::function<void(const InternetTimeAnswer&)> applied;
+    std::function<std::optional<InternetTimeAnswer>()> replayed;  // this frame's answer, if any
+};
+
 class InternetTime : public Component {
 public:
     static inline InternetTime* Instance = nullptr;
@@ -48,6 +65,7 @@ public:
     bool (*NetworkReachable)() = DeviceHasNetwork;
     static bool DeviceHasNetwork();
     InternetTimeConfig config = InternetTimeConfig::Defaults();
+    InternetTimeFeed feed;
 
     void Awake() override;
     void Start() override;
@@ -84,6 +102,7 @@ private:
     void StartSync();
     void SayOffline();
     void Collect();
+    void Apply(const InternetTimeAnswer& answer);
     void StopWorker();
 
     bool synched_ = false;

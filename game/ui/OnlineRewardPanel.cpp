@@ -135,10 +135,11 @@ void InstallOnlineReward(Scene& scene, UIController& ui, FrameLoop& loop) {
     manager->BeginTimeLoop();
 }
 
-void InstallInternetTime(Scene& scene, FrameLoop& loop) {
+void InstallInternetTime(Scene& scene, FrameLoop& loop, const InternetTimeFeed& feed) {
     GameObject* object = scene.CreateGameObject("InternetTime");
     object->SetActive(false);
     auto* clock = object->AddComponent<InternetTime>();
+    clock->feed = feed;
     std::string error;
     if (!InternetTimeConfig::FromJson(OnlineText(), clock->config, error))
         Log::Warning("{}; the internet clock keeps its defaults", error);

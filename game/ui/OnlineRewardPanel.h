@@ -3,6 +3,7 @@
 // payment, the pot ("+40") and a tap that collects it.
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/services/InternetTime.h"
 
 namespace vorlin {
 
@@ -32,8 +33,8 @@ private:
 
 // The online reward's manager, its button in the start menu and its state-dump section.
 void InstallOnlineReward(Scene& scene, UIController& ui, FrameLoop& loop);
-// The internet clock and its state-dump section.
-void InstallInternetTime(Scene& scene, FrameLoop& loop);
+// The internet clock and its state-dump section; a recorded or replayed run hands its feed in.
+void InstallInternetTime(Scene& scene, FrameLoop& loop, const InternetTimeFeed& feed = {});
 // The start screen's state-dump section: the chain's step, the buttons shown and their marks.
 void AddStartScreenDumpSection(UIController& ui, FrameLoop& loop);
 

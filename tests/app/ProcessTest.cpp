@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Files.h"
+#include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
 
@@ -326,6 +328,10 @@ TEST_F(GameProcess, ReplaysAndSeedsRefuseWhatTheyCannotPlay) {
     std::ofstream(dir / "bad.json")
         << "{\"format\": 1, \"screen\": [540, 960], \"events\": [[1, 9, 0, 0, -1, 0]]}";
     std::ofstream(dir / "deep.json") << std::string(100000, '[');
+    // An internet clock answer 400 days off.
+    std::ofstream(dir / "far.json") << "{\"format\": 1, \"screen\": [540, 960], \"clock\": {\"utcTicks\": 1, "
+                                       "\"localOffsetMinutes\": 0}, \"clockAnswers\": [[5, true, "
+                                    << 400LL * 86400 * 10000000 << ", \"http://a/\", 1]]}";
     const struct {
         std::vector<std::string> args;
         const char* says;
@@ -337,6 +343,7 @@ TEST_F(GameProcess, ReplaysAndSeedsRefuseWhatTheyCannotPlay) {
         {{"--replay", (dir / "bad.json").string(), "--data-dir", Data()}, "--data-dir cannot go with it"},
         {{"--replay", (dir / "bad.json").string()}, "\"clock\" needs utcTicks"},
         {{"--replay", (dir / "deep.json").string()}, "not JSON"},
+        {{"--replay", (dir / "far.json").string()}, "clock answer 0 is not [frame, found, offset ticks"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1].substr(0, 40));
@@ -387,4 +394,47 @@ TEST_F(GameProcess, ALevelQaGivesUpOnLeavesAReplayThatPlaysBack) {
     ASSERT_TRUE(fs::exists(replay));
     EXPECT_EQ(Run({"--headless", "--replay", replay}), 0);
     EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
+}
+
+// The internet clock answers on a worker thread, on whatever frame the answer comes in. A run
+// that got an answer (from a server on this machine telling a time three days ahead) keeps it
+// with its frame, and its replay, with the server gone, runs on that same answer from that frame.
+TEST_F(GameProcess, AReplayRunsOnTheInternetClockAnswerOfItsRecording) {
+    std::string url;
+    {
+        char date[64];
+        const std::time_t ahead = std::time(nullptr) + 3 * 86400;
+        std::tm utc{};
+        ::gmtime_r(&ahead, &utc);
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+        vorlin::testing::LocalHttpServer server(vorlin::testing::LocalHttpServer::Mode::Date, date);
+        url = server.Url();
+        std::ofstream(dir / "data" / "settings.json") << nlohmann::json{{"InternetTimeSites", url}}.dump();
+        setenv("VORLIN_OFFLINE", "0", 1);  // the server is on this machine
+        const std::string recording = (dir / "clock.replay.json").string();
+        ASSERT_EQ(Run({"--headless", "--data-dir", Data(), "--frames", "3000", "--record", recording}), 0);
+        setenv("VORLIN_OFFLINE", "1", 1);
+        ASSERT_GE(server.Requests(), 1);
+    }
+    // "InternetTime: synchronised with <url>; the device is <offset> s off", or nothing.
+    auto synchronised = [&](const std::vector<std::string>& lines) {
+        const std::string mark = "InternetTime: synchronised with " + url;
+        for (const auto& l : lines)
+            if (const size_t at = l.find(mark); at != std::string::npos) return l.substr(at);
+        return std::string();
+    };
+    const std::string recorded = synchronised(ErrorLines());
+    ASSERT_NE(recorded, "") << "the recorded run got no answer";
+    std::ifstream in(dir / "clock.replay.json");
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    ASSERT_EQ(j["clockAnswers"].size(), 1u);
+    EXPECT_EQ(j["clockAnswers"][0][1], true);
+    EXPECT_EQ(j["clockAnswers"][0][3], url);
+
+    EXPECT_EQ(Run({"--headless", "--replay", (dir / "clock.replay.json").string()}), 0);
+    EXPECT_FALSE(SaysLine(ErrorLines(), "differs"));
+    // The same offset, and no server asked (it is gone: asking would only have failed).
+    EXPECT_EQ(synchronised(ErrorLines()), recorded);
+    EXPECT_FALSE(SaysLine(ErrorLines(), url + ": "));
 }

@@ -16,73 +16,10 @@
 #include "game/services/InternetTime.h"
 #include "game/services/OnlineRewardManager.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace vorlin::testing {
 namespace {
-
-std::string HttpDate(const DateTime& utc) {
-    static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const int64_t dayNumber = utc.Ticks() / DateTime::TicksPerDay;  // 0001-01-01 was a Monday
-    return fmt::format("{}, {:02} {} {:04} {:02}:{:02}:{:02} GMT", days[(dayNumber + 1) % 7], utc.Day(),
-                       months[utc.Month() - 1], utc.Year(), utc.Hour(), utc.Minute(), utc.Second());
-}
-
-// A one-thread HTTP server answering every request the same way.
-class TestServer {
-public:
-    enum class Mode { Date, NoDate, Silent };
-    TestServer(Mode mode, std::string date = "") : mode_(mode), date_(std::move(date)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 8);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TestServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-        for (int c : held_) ::close(c);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    int Requests() const { return requests_; }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buf[2048];
-            (void)::recv(c, buf, sizeof buf, 0);
-            ++requests_;
-            if (mode_ == Mode::Silent) {
-                held_.push_back(c);  // never answered
-                continue;
-            }
-            std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n";
-            if (mode_ == Mode::Date) r += "Date: " + date_ + "\r\n";
-            r += "\r\n";
-            (void)::send(c, r.data(), r.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    Mode mode_;
-    std::string date_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> requests_{0};
-    std::vector<int> held_;
-    std::thread thread_;
-};
 
 // A port that refuses connections: bound, then closed.
 std::string RefusedUrl() {
@@ -151,9 +88,9 @@ TEST(HttpDate, OnlyTheServersFormIsRead) {
 
 TEST_F(InternetTimeTest, ItSynchronisesWithTheHonestServerAndIgnoresTheOthers) {
     const DateTime ahead = DateTime::UtcNow().AddHours(1);
-    TestServer honest(TestServer::Mode::Date, HttpDate(ahead));
-    TestServer liar(TestServer::Mode::Date, HttpDate(DateTime::UtcNow().AddDays(-365.0 * 20)));
-    TestServer nodate(TestServer::Mode::NoDate);
+    LocalHttpServer honest(LocalHttpServer::Mode::Date, HttpDate(ahead));
+    LocalHttpServer liar(LocalHttpServer::Mode::Date, HttpDate(DateTime::UtcNow().AddDays(-365.0 * 20)));
+    LocalHttpServer nodate(LocalHttpServer::Mode::NoDate);
     InternetTime& clock = Clock({RefusedUrl(), liar.Url(), nodate.Url(), honest.Url()});
     Frame();
     EXPECT_TRUE(clock.Loading());
@@ -170,8 +107,8 @@ TEST_F(InternetTimeTest, ItSynchronisesWithTheHonestServerAndIgnoresTheOthers) {
 }
 
 TEST_F(InternetTimeTest, WithNoSiteAnsweringItRunsOnTheDeviceClockAndTriesAgain) {
-    TestServer silent(TestServer::Mode::Silent);
-    TestServer liar(TestServer::Mode::Date, HttpDate(DateTime::UtcNow().AddDays(365.0 * 30)));
+    LocalHttpServer silent(LocalHttpServer::Mode::Silent);
+    LocalHttpServer liar(LocalHttpServer::Mode::Date, HttpDate(DateTime::UtcNow().AddDays(365.0 * 30)));
     InternetTime& clock = Clock({silent.Url(), liar.Url(), RefusedUrl()});
     FramesUntil([&] { return clock.Attempts() == 4 && !clock.Loading(); });
     ASSERT_FALSE(clock.Loading());
