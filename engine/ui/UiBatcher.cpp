@@ -171,16 +171,23 @@ void UiBatcher::Emit(const UiDrawKey& key) {
     UiBatch* batch = &batches_.back();
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         // A triangle's corners share one fill.
-        const UiFill fill = UiFill(int(vertices_[base + mesh.indices[t]].mode));
+        const UiGpuVertex& corner = vertices_[base + mesh.indices[t]];
+        const UiFill fill = UiFill(int(corner.mode));
         const bool textured = fill == UiFill::Texture || fill == UiFill::PremultipliedTexture;
         const bool glyphs = fill == UiFill::Glyph;
-        if (batch->indexCount > 0 && (batch->fill != fill || (textured && batch->texture != tex.texture) ||
-                                      (glyphs && batch->glyphs != tex.glyphs))) {
+        const bool shape = !textured && !glyphs;
+        const bool soft = shape && corner.softness > 0.0f;
+        const bool border = shape && fill != UiFill::Ring && corner.shape[3] > 0.0f;
+        if (batch->indexCount > 0 &&
+            (batch->fill != fill || batch->soft != soft || batch->border != border ||
+             (textured && batch->texture != tex.texture) || (glyphs && batch->glyphs != tex.glyphs))) {
             batches_.push_back({});
             batch = &batches_.back();
             batch->firstIndex = uint32_t(indices_.size());
         }
         batch->fill = fill;
+        batch->soft = soft;
+        batch->border = border;
         if (textured) batch->texture = tex.texture;
         if (glyphs) batch->glyphs = tex.glyphs;
         for (size_t i = t; i < t + 3; ++i) indices_.push_back(uint32_t(base) + mesh.indices[i]);

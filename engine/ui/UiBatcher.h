@@ -1,10 +1,10 @@
 #pragma once
 // Turns the canvases into vertex and index lists for the GPU, in drawing order: canvases by
 // sorting order, each in hierarchy order. A batch is a run of consecutive triangles of one fill
-// kind (and, for textures and glyphs, one texture), so each is drawn by a program that does only
-// that kind's work per pixel. Clipping rectangles (masks) travel with each vertex; graphics entirely
-// outside their clip or the screen, or entirely clear, are skipped. Needs no GL (the renderer
-// uploads the result).
+// kind (and, for textures and glyphs, one texture; for shapes, with or without a blurred edge and a
+// border), so each is drawn by a program that does only that kind's work per pixel. Clipping rectangles
+// (masks) travel with each vertex; graphics entirely outside their clip or the screen, or entirely clear, are
+// skipped. Needs no GL (the renderer uploads the result).
 //
 // A build first walks the canvases and notes, for each graphic it would draw, everything its
 // vertices are made from (mesh, placement, colours, clip, texture). When that list equals the
@@ -52,6 +52,8 @@ struct UiDrawKey {
 
 struct UiBatch {
     UiFill fill = UiFill::Box;
+    bool soft = false;             // shapes: a blurred edge
+    bool border = false;           // boxes and ellipses: a border of its own colour
     Texture* texture = nullptr;    // texture fills
     GlyphAtlas* glyphs = nullptr;  // glyph fills
     uint32_t firstIndex = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <string>
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,7 +48,8 @@ void main() {
 }
 )";
 
-// FILL is defined in front: one of UiFill's values.
+// FILL is defined in front, one of UiFill's values; for shapes also SOFT (a blurred edge, softness
+// > 0) and BORDER (border width > 0), 0 or 1.
 constexpr const char* kFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
@@ -92,17 +94,39 @@ void main() {
     border = 0.0;
 #endif
     float aa = max(fwidth(d), 1e-4);
+#if SOFT
     float soft = v_Params.x;
-    float cover = soft > 0.0 ? 1.0 - smoothstep(-soft, soft, d) : clamp(0.5 - d / aa, 0.0, 1.0);
+    float cover = 1.0 - smoothstep(-soft, soft, d);
+#else
+    float cover = clamp(0.5 - d / aa, 0.0, 1.0);
+#endif
     vec4 c = v_Color;
-    if (border > 0.0) c = mix(v_Border, v_Color, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
+#if BORDER
+    c = mix(v_Border, v_Color, clamp(0.5 - (d + border) / aa, 0.0, 1.0));
+#endif
     o_Color = premul(c) * cover;
 #endif
 }
 )";
 
-// One program per fill kind (UiFill's values), so a pixel runs only its own kind's work.
-constexpr int kFillKinds = 6;
+// One program per fill kind, and for the three shapes one per blur and border, so a pixel runs
+// only its own kind's work. Each is compiled when first drawn.
+constexpr int kShapeFills = 3, kFillKinds = 6, kPrograms = kShapeFills * 4 + (kFillKinds - kShapeFills);
+
+int ProgramIndex(const UiBatch& b) {
+    const int fill = std::clamp(int(b.fill), 0, kFillKinds - 1);
+    if (fill >= kShapeFills) return kShapeFills * 4 + fill - kShapeFills;
+    return fill * 4 + (b.soft ? 2 : 0) + (b.border ? 1 : 0);
+}
+
+std::string FragmentSource(int index) {
+    const bool shape = index < kShapeFills * 4;
+    const int fill = shape ? index / 4 : index - kShapeFills * 4 + kShapeFills;
+    const int soft = shape ? (index / 2) % 2 : 0;
+    const int border = shape ? index % 2 : 0;
+    return fmt::format("#define FILL {}\n#define SOFT {}\n#define BORDER {}\n{}", fill, soft, border,
+                       kFragment);
+}
 
 struct GlyphTexture {
     GLuint id = 0;
@@ -115,7 +139,7 @@ struct GlyphTexture {
 }  // namespace
 
 struct UiRenderer::Impl {
-    std::shared_ptr<ShaderProgram> programs[kFillKinds];
+    std::shared_ptr<ShaderProgram> programs[kPrograms];
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboCapacity = 0, iboCapacity = 0;
     uint64_t uploadedVersion = 0;  // the batcher's lists now in the buffers
@@ -137,10 +161,7 @@ struct UiRenderer::Impl {
             Drop();
             contextGeneration = GraphicsContext::Generation();
         }
-        if (programs[0]) return;
-        for (int i = 0; i < kFillKinds; ++i)
-            programs[i] = ShaderProgram::Compile(fmt::format("ui fill {}", i), kVertex,
-                                                 fmt::format("#define FILL {}\n{}", i, kFragment));
+        if (vao) return;
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
@@ -161,6 +182,13 @@ struct UiRenderer::Impl {
         attrib(6, 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, clip));
         glBindVertexArray(0);
         white = Texture::White();
+    }
+
+    // Null when the program does not build (its error is logged once).
+    const ShaderProgram* Program(int index) {
+        std::shared_ptr<ShaderProgram>& p = programs[index];
+        if (!p) p = ShaderProgram::Compile(fmt::format("ui {}", index), kVertex, FragmentSource(index));
+        return p->isPlaceholder() ? nullptr : p.get();
     }
 
     GLuint GlyphTextureFor(GlyphAtlas& atlas) {
@@ -232,8 +260,6 @@ void UiRenderer::Render() {
 
     Impl& im = *impl_;
     im.Ensure();
-    for (const auto& p : im.programs)
-        if (p->isPlaceholder()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -266,7 +292,8 @@ void UiRenderer::Render() {
     const glm::mat4 projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
     const ShaderProgram* current = nullptr;
     for (const UiBatch& b : batcher_.batches()) {
-        const ShaderProgram* program = im.programs[std::clamp(int(b.fill), 0, kFillKinds - 1)].get();
+        const ShaderProgram* program = im.Program(ProgramIndex(b));
+        if (!program) continue;
         if (program != current) {
             current = program;
             program->Use();
