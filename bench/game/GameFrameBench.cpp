@@ -4,6 +4,8 @@
 // The third argument shows (1) or hides (0) the backdrop, whose cost is the difference.
 // BM_BackdropCost shows and hides it on alternate frames, so both halves see the same load on a
 // shared machine; backdrop_ms is the difference of the two medians of thread CPU time.
+// BM_PartCost does the same for one part of the frame: the sky, the UI, or the renderers whose
+// first material has a given shader.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -11,13 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "bench/game/PlaySession.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/Canvas.h"
 #include "game/decor/DecorBuilder.h"
 
 using namespace vorlin;
@@ -111,4 +117,58 @@ static void BM_BackdropCost(benchmark::State& state) {
 // From level indices 1 (dawn peaks) and 31 (night spires, with the aurora and stars), 540 x 960.
 BENCHMARK(BM_BackdropCost)->Arg(1)->Arg(31)->Iterations(400)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+static void PartCost(benchmark::State& state, const std::string& part) {
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    PlaySession session(1, 540, 960);
+    if (!session.StartGame()) {
+        state.SkipWithError("the game scene did not start");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) session.Frame();
+    glFinish();
+    std::vector<Renderer*> renderers;
+    for (Renderer* r : Renderer::All()) {
+        const auto& m = r->sharedMaterials;
+        if (r->isActiveAndEnabled() && !m.empty() && m[0] && m[0]->shader()->name() == part)
+            renderers.push_back(r);
+    }
+    const std::vector<Canvas*> canvases = Canvas::RootCanvasesInOrder();
+    const auto sky = RenderSettings::skybox;
+    std::vector<double> shown, hidden;
+    shown.reserve(4096);
+    hidden.reserve(4096);
+    for (auto _ : state) {
+        for (bool on : {true, false}) {
+            if (part == "sky")
+                RenderSettings::skybox = on ? sky : nullptr;  // the camera clears to its colour instead
+            else if (part == "ui")
+                for (Canvas* c : canvases) c->SetEnabled(on);
+            else
+                for (Renderer* r : renderers) r->SetEnabled(on);
+            const double t0 = ThreadMs();
+            session.Frame();
+            glFinish();
+            (on ? shown : hidden).push_back(ThreadMs() - t0);
+        }
+    }
+    RenderSettings::skybox = sky;
+    const double s = Median(shown), h = Median(hidden);
+    state.counters["renderers"] = double(renderers.size());
+    state.counters["shown_ms"] = s;
+    state.counters["hidden_ms"] = h;
+    state.counters["part_ms"] = s - h;
+}
+
+int main(int argc, char** argv) {
+    for (const char* part : {"sky", "ui", "Lit", "Vorlin/Ramp", "Decor/Backdrop", "Decor/Glow"})
+        benchmark::RegisterBenchmark((std::string("BM_PartCost/") + part).c_str(), PartCost,
+                                     std::string(part))
+            ->Iterations(300)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
