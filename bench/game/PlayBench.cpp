@@ -34,7 +34,8 @@ int g_siteCount = 0;
 bool g_recordSites = false;
 thread_local bool g_inHook = false;
 
-void RecordSite() {
+// Not inlined: the two frames it skips are its own and operator new's.
+__attribute__((noinline)) void RecordSite() {
     g_inHook = true;
     void* pcs[kSiteDepth + 2];
     const int n = backtrace(pcs, kSiteDepth + 2) - 2;

@@ -110,6 +110,11 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(toSim);
 }
 
+void ParticleSystem::Reserve(int count) {
+    particles_.reserve(size_t(std::clamp(count, 0, std::max(main.maxParticles, 0))));
+    burstCyclesDone_.reserve(emission.bursts.size());
+}
+
 void ParticleSystem::OnEnable() {
     if (main.playOnAwake) {
         playing_ = false;

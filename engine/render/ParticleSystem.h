@@ -99,6 +99,9 @@ public:
     void Clear(bool withChildren = true);
     // Emits count particles now (also while stopped).
     void Emit(int count);
+    // Makes room for count particles (at most maxParticles) and for the bursts, so that a system
+    // made ahead of time plays without allocating.
+    void Reserve(int count);
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }

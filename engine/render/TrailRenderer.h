@@ -3,6 +3,7 @@
 // than minVertexDistance, and each point fades out over `time` seconds (width and colour blend
 // from the start values at the head to the end values at the tail). While not emitting, no
 // points are added and the existing ones fade away.
+#include <algorithm>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,6 +32,9 @@ public:
 
     // Forgets every point.
     void Clear();
+    // Makes room for count points, so that a trail made ahead of time draws without allocating
+    // (one point a frame at most: a trail of t seconds at 60 fps holds about 60 t).
+    void Reserve(int count) { points_.reserve(size_t(std::clamp(count, 0, 4096))); }
     int positionCount() const { return int(points_.size()); }
     glm::vec3 GetPosition(int index) const { return points_[size_t(index)].position; }
 

@@ -52,6 +52,10 @@ void IceCube::Start() {
         if (auto* r = IceComsuptionFX->gameObject().GetComponentInChildren<vorlin::MeshRenderer>(true))
             _fxMat = r->material();
     if (_fxMat) _fxMat->SetColor(Color::White().WithAlpha(0.0f));
+    // The sparkles are made with the bucket, so that collecting ice allocates nothing.
+    if (AddIceFX && IceComsuptionFXRoot)
+        for (Ref<GameObject>& slot : addIceSparkles_)
+            if (!slot) slot = MakeAddIceSparkle();
 }
 
 void IceCube::OnDestroy() {
@@ -179,16 +183,24 @@ void IceCube::ConsumePlatformEffect(float delay) {
                   .SetLink(gameObject());
 }
 
+GameObject* IceCube::MakeAddIceSparkle() {
+    GameObject* fx = scene().Instantiate(*AddIceFX, IceComsuptionFXRoot->Position(),
+                                         IceComsuptionFXRoot->Rotation(), IceComsuptionFXRoot);
+    if (ParticleSystem* sparkles = fx->GetComponentInChildren<ParticleSystem>()) {
+        sparkles->main.playOnAwake = false;  // it plays when ice is added
+        sparkles->Stop(true, StopBehavior::StopEmittingAndClear);
+        sparkles->Reserve(64);
+    }
+    return fx;
+}
+
 void IceCube::IncreasePlatformEffect() {
     if (AddIceFX && IceComsuptionFXRoot) {
         Ref<GameObject>& slot = addIceSparkles_[size_t(nextAddIceSparkle_)];
         nextAddIceSparkle_ = (nextAddIceSparkle_ + 1) % int(addIceSparkles_.size());
         GameObject* fx = slot.Get();
-        if (!fx) {
-            fx = scene().Instantiate(*AddIceFX, IceComsuptionFXRoot->Position(),
-                                     IceComsuptionFXRoot->Rotation(), IceComsuptionFXRoot);
-            slot = fx;
-        } else if (ParticleSystem* sparkles = fx->GetComponentInChildren<ParticleSystem>()) {
+        if (!fx) slot = fx = MakeAddIceSparkle();
+        if (ParticleSystem* sparkles = fx->GetComponentInChildren<ParticleSystem>()) {
             sparkles->Stop(true, StopBehavior::StopEmittingAndClear);
             sparkles->Play();
         }

@@ -93,7 +93,8 @@ private:
     void SetStackColor(const Color& c);
     void BreakOnFloors();
 
-    // The sparkles of added ice take turns, made on first use.
+    GameObject* MakeAddIceSparkle();
+    // The sparkles of added ice take turns, made with the bucket.
     std::array<Ref<GameObject>, 4> addIceSparkles_;
     int nextAddIceSparkle_ = 0;
     Tween fxFade_;

@@ -67,6 +67,10 @@ RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& frameLoop
     frameLoop.dumpSections.Subscribe(pool, [&pool](DumpSectionList& out) {
         out.emplace_back("rampPool", fmt::format(R"({{"made":{},"free":{}}})", pool.Made(), pool.Free()));
     });
+    frameLoop.dumpSections.Subscribe(*drawer, [drawer](DumpSectionList& out) {
+        out.emplace_back("rampBursts", fmt::format(R"({{"made":{},"playing":{}}})", drawer->BurstsMade(),
+                                                   drawer->BurstsPlaying()));
+    });
     FrameLoopHooks& loop = frameLoop.hooks;
     loop.HasCurrentRamp = [drawer] { return bool(drawer->CurrentRamp); };
     loop.UpdateRamps = [drawer] { drawer->UpdateRamps(); };
@@ -75,6 +79,17 @@ RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& frameLoop
     WireRampServices(drawer->hooks);
     if (auto* gc = controllerObject.GetComponent<GameController>()) RampDrawer::WireController(gc->hooks);
     return drawer;
+}
+
+void RampDrawer::Start() {
+    // Made ahead, so that a stroke allocates nothing.
+    if (TrailTemplate)
+        for (Ref<TrailRenderer>& slot : trails_)
+            if (!slot) slot = MakeTrail(transform().Position());
+    if (FX_Plateform && bursts_.empty()) {
+        bursts_.reserve(kBurstsMadeAhead * 2);
+        for (int i = 0; i < kBurstsMadeAhead; ++i) MakeBurst();
+    }
 }
 
 void RampDrawer::Awake() {
@@ -354,22 +369,27 @@ void RampDrawer::ForceCompleteRamp(bool useCapacity) {
     hooks.SetRiderDrawing(false);
 }
 
+TrailRenderer* RampDrawer::MakeTrail(const glm::vec3& pos) {
+    GameObject* trail = scene().Instantiate(*TrailTemplate, pos, glm::quat(1, 0, 0, 0), &transform());
+    trail->SetActive(true);
+    TrailRenderer* renderer = trail->GetComponentInChildren<TrailRenderer>();
+    if (renderer) {
+        renderer->emitting = false;
+        renderer->Reserve(64);
+    }
+    return renderer;
+}
+
 void RampDrawer::StartTrail(const glm::vec3& pos) {
-    // The previous stroke's trail fades by itself; a few trails take turns, made once.
+    // The previous stroke's trail fades by itself; a few trails take turns, made with the drawer.
     _currentTrail = nullptr;
     if (!TrailTemplate) return;
     Ref<TrailRenderer>& slot = trails_[size_t(nextTrail_)];
     nextTrail_ = (nextTrail_ + 1) % int(trails_.size());
     TrailRenderer* renderer = slot.Get();
-    if (renderer) {
-        renderer->transform().SetPosition(pos);
-    } else {
-        GameObject* trail = scene().Instantiate(*TrailTemplate, pos, glm::quat(1, 0, 0, 0), &transform());
-        trail->SetActive(true);
-        renderer = trail->GetComponentInChildren<TrailRenderer>();
-        slot = renderer;
-    }
+    if (!renderer) slot = renderer = MakeTrail(pos);
     if (!renderer) return;
+    renderer->transform().SetPosition(pos);
     renderer->Clear();
     renderer->emitting = true;
     _currentTrail = renderer;
@@ -409,21 +429,50 @@ void RampDrawer::SpawnBlurryDonut(float y) {
     Tweens::Scale(t, 10.0f, 0.5f).SetEase(Ease::InQuad).OnComplete([marker] { marker->SetActive(false); });
 }
 
+ParticleSystem* RampDrawer::MakeBurst() {
+    GameObject* fx = scene().Instantiate(*FX_Plateform, glm::vec3(0.0f));
+    ParticleSystem* particles = fx->GetComponentInChildren<ParticleSystem>();
+    if (!particles) {
+        scene().Destroy(fx);
+        return nullptr;
+    }
+    particles->Stop(true, StopBehavior::StopEmittingAndClear);
+    particles->Reserve(64);
+    bursts_.push_back({particles, nullptr});
+    return particles;
+}
+
+int RampDrawer::BurstsPlaying() const {
+    int playing = 0;
+    for (const Burst& b : bursts_)
+        if (const ParticleSystem* p = b.particles.Get(); p && !p->isStopped()) ++playing;
+    return playing;
+}
+
+// The bursts of broken segments take turns: a burst that has played out is used again, and a new
+// one is made only when more are playing at once than ever before.
 void RampDrawer::SpawnFX_Plateform(Ramp& ramp) {
     if (!FX_Plateform || !ramp.mesh()) return;
-    GameObject* fx = scene().Instantiate(*FX_Plateform, ramp.transform().Position());
-    ParticleSystem* particles = fx->GetComponentInChildren<ParticleSystem>();
-    if (!particles) return;
-    if (ramp.Skin) particles->main.startColor = MinMaxGradient::FromGradient(ramp.Skin->ParticlesColor, true);
+    Burst* burst = nullptr;
+    for (Burst& b : bursts_)
+        if (ParticleSystem* p = b.particles.Get(); p && p->isStopped()) {
+            burst = &b;
+            break;
+        }
+    if (!burst) {
+        if (!MakeBurst()) return;
+        burst = &bursts_.back();
+    }
+    ParticleSystem* particles = burst->particles.Get();
+    particles->transform().SetPosition(ramp.transform().Position());
+    if (ramp.Skin && ramp.Skin.get() != burst->skin) {
+        particles->main.startColor = MinMaxGradient::FromGradient(ramp.Skin->ParticlesColor, true);
+        burst->skin = ramp.Skin.get();
+    }
     particles->shape.enabled = true;
     particles->shape.shapeType = ParticleShape::Mesh;
     particles->shape.mesh = ramp.mesh();
     particles->Play();
-    const float life = particles->main.duration + particles->main.startLifetime.max + 0.1f;
-    Ref<GameObject> handle(fx);
-    Tweens::DelayedCall(life, [handle] {
-        if (GameObject* o = handle.Get()) o->scene().Destroy(o);
-    });
 }
 
 // ---------------------------------------------------------------- physics step

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,7 @@ class IceCube;
 class Ramp;
 class Template;
 class TrailRenderer;
+class ParticleSystem;
 struct RampSkin;
 
 struct DrawingPlane {
@@ -43,6 +45,7 @@ public:
     ~RampDrawer() override;
     int ExecutionOrder() const override { return -980; }  // after the controller and its frame loop
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // ---- drawing steps (the frame loop calls them)
@@ -54,6 +57,8 @@ public:
     void ResetFinalRamp();
     void SpawnBlurryDonut(float y);
     void SpawnFX_Plateform(Ramp& ramp);
+    int BurstsMade() const { return int(bursts_.size()); }
+    int BurstsPlaying() const;
     // Each physics step: old ramps behind the camera go, the draw sound follows the finger.
     void FixedStep();
     void CullRamps();
@@ -99,6 +104,15 @@ private:
     void StopTrailEmission();
     void ConsumeIce();
     Ramp* AppendSegment(Ramp& previous, bool isBoost);
+    TrailRenderer* MakeTrail(const glm::vec3& pos);
+    ParticleSystem* MakeBurst();
+    // A chain breaks one segment every 0.1 s and a burst plays for about 1.4 s.
+    static constexpr int kBurstsMadeAhead = 16;
+    struct Burst {
+        Ref<ParticleSystem> particles;
+        const RampSkin* skin;  // whose colours it has
+    };
+    std::vector<Burst> bursts_;
     std::array<Ref<TrailRenderer>, 3> trails_;
     int nextTrail_ = 0;
 };

@@ -76,5 +76,30 @@ TEST_F(RampPooling, DrawingWithPooledSegmentsAllocatesNothing) {
     EXPECT_EQ(pool->Made(), made);  // every segment came from the pool made at start
 }
 
+TEST_F(RampPooling, BrokenChainsReuseTheirBurstsAndAllocateNothing) {
+    RampDrawer* drawer = RampDrawer::Instance;
+    ASSERT_NE(drawer, nullptr);
+    const int made = drawer->BurstsMade();
+    EXPECT_GT(made, 0);  // made with the drawer
+    for (int round = 0; round < 3; ++round) {
+        boost = true;
+        Stroke({-10, 0}, {10, 0}, 0.25f);
+        const std::vector<Ramp*> ramps = Ramps();
+        ASSERT_GE(ramps.size(), 20u);
+        const long long before = HeapAllocations();
+        for (Ramp* r : ramps) r->Explode();  // more at once than the drawer made ahead
+        const long long during = HeapAllocations() - before;
+        EXPECT_EQ(drawer->BurstsPlaying(), int(ramps.size()));
+        if (round > 0) {
+            EXPECT_EQ(during, 0) << "round " << round;
+        }
+        Frame(120);  // the bursts play out
+        EXPECT_EQ(drawer->BurstsPlaying(), 0);
+        gc->ClearRamps();
+        Frame();
+    }
+    EXPECT_GT(drawer->BurstsMade(), made);
+}
+
 }  // namespace
 }  // namespace vorlin::testing
