@@ -1,6 +1,6 @@
 // One frame of play with the bot playing, through the real loop, from levels 1, 30, 100 and 400,
 // and the heap allocations it makes. The level is played from its start; when it ends the bot
-// starts the next one.
+// starts the next one. Allocations are the frame thread's; other threads' are counted apart.
 #include <benchmark/benchmark.h>
 
 #include <execinfo.h>
@@ -18,6 +18,10 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+// Allocations of other threads (the internet clock's requests) are counted apart: they are not
+// the frame's own work.
+std::atomic<long long> g_otherThreadAllocations{0};
+thread_local bool g_frameThread = false;
 
 // With PLAY_BENCH_ALLOC_SITES set, the allocations of steady play are grouped by call stack and
 // the most frequent stacks are printed (as many as its number says, else 15; addresses: resolve
@@ -70,8 +74,12 @@ void PrintSites(long long frames, int shown) {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_recordSites && !g_inHook) RecordSite();
+    if (g_frameThread) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (g_recordSites && !g_inHook) RecordSite();
+    } else {
+        g_otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -86,6 +94,7 @@ using namespace vorlin;
 
 // state.range(0): the saved level the bot plays from.
 static void BM_PlayFrameWithBot(benchmark::State& state) {
+    g_frameThread = true;
     PlaySession session(int(state.range(0)));
     if (!session.StartGame()) {
         state.SkipWithError("the game scene did not start");
@@ -107,6 +116,7 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     }
     long long frames = 0, playing = 0, playingAllocations = 0, allocatingFrames = 0;
     const long long before = g_allocations.load();
+    const long long otherBefore = g_otherThreadAllocations.load();
     for (auto _ : state) {
         const bool wasPlaying = session.LevelPlaying();
         const long long frameStart = g_allocations.load();
@@ -128,6 +138,8 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
     state.counters["allocs_per_playing_frame"] = playing ? double(playingAllocations) / double(playing) : 0.0;
     // Playing frames that allocate at all (a save, a spawned item's mesh): the rest allocate nothing.
     state.counters["allocating_playing_frames"] = playing ? double(allocatingFrames) / double(playing) : 0.0;
+    state.counters["other_thread_allocs_per_frame"] =
+        frames ? double(g_otherThreadAllocations.load() - otherBefore) / double(frames) : 0.0;
     state.counters["playing_ratio"] = frames ? double(playing) / double(frames) : 0.0;
     state.counters["end_lines"] = AutoplayStatistics().endLinesReached;
     state.counters["levels_completed"] = AutoplayStatistics().levelsCompleted;
