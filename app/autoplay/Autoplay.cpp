@@ -35,7 +35,12 @@ constexpr float kLookAhead = 40.0f;  // world units of level the bot reads ahead
 constexpr float kJoinGap = 7.0f;     // spans closer than this get one stroke
 constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this close
 constexpr float kFreezeReach = 40.0f;
-constexpr int kFreezeRetryFrames = 90;
+constexpr int64_t kForever = int64_t(1) << 40;  // frames: a ball is iced high once per attempt
+constexpr float kBallIceHeight = 8.5f;          // above the floor; a ball slides from 0 to 10 above it
+constexpr float kBallOnBridge = 2.0f;           // a ball centred lower than this is iced by a bridge
+constexpr float kBallOverRider = 3.3f;          // a ball centred higher lets the rider pass under it
+constexpr float kBallSpeed = 1.0f;              // units a second
+constexpr float kRiderSpeed = 5.0f;
 constexpr int kMaxBridgePoints = 16;
 constexpr float kMinRunUp = 4.5f;    // a ramp over spikes starts climbing this far before them
 constexpr float kClimbRun = 1.25f;   // and climbs no steeper than one up for this much along
@@ -104,6 +109,7 @@ private:
             plannedUpTo_ = -1e9f;
             strokeEnd_ = glm::vec2(-1e9f);
             freezes_ = {};
+            ballsSeen_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
@@ -193,6 +199,7 @@ private:
         const BotSpan& next = view_.spans[size_t(first)];
         if (next.x0 > endLine || next.x0 - p.x > kDrawLead + RunUp(next, p.y) - kMinRunUp) return;
         const int end = bot_sight::GroupEnd(view_, first, kJoinGap);
+        if (BallInTheWay(next.x0, view_.spans[size_t(end - 1)].x1, p)) return;
         std::array<glm::vec2, kMaxBridgePoints> points{};
         const int n = BridgePoints(first, end, p, points);
         if (n < 2 || !hand_.Stroke(points.data(), n, kPointerStep)) return;
@@ -266,48 +273,72 @@ private:
         return n;
     }
 
-    // A ball that slides up and down across the rider's path is iced by a short stroke while
-    // it is high.
+    // A ball that slides up and down across the rider's path is iced high: a short stroke near the
+    // top of its travel, which it runs into on its way up (or at once when it is up there).
     bool FreezeMover(const glm::vec2& rider) {
         for (int i = 0; i < view_.moverCount; ++i) {
             const BotMover& m = view_.movers[size_t(i)];
-            if (!m.moving || !m.canFreeze || m.pendulum) continue;
-            const float x = m.pendulum ? m.pivot.x : m.head.x;
-            if (x - rider.x < 3.0f || x - rider.x > kFreezeReach) continue;
+            if (!m.moving || !m.canFreeze || m.pendulum || !m.vertical) continue;
+            if (m.head.x - rider.x < 3.0f || m.head.x - rider.x > kFreezeReach) continue;
             if (FrozenRecently(m.object)) continue;
-            bool high = false;
-            float y = m.head.y;
-            if (m.pendulum) {
-                const float angle = glm::degrees(std::atan2(m.head.x - m.pivot.x, m.pivot.y - m.head.y));
-                const float arm = glm::length(m.head - m.pivot);
-                // Only a pendulum whose head comes down to this floor is in the way.
-                if (m.pivot.y - arm - m.reach > view_.baseY + 3.0f) continue;
-                high = std::fabs(angle) >= 40.0f;
-                y = m.head.y + 0.8f;
-            } else {
-                if (!m.vertical) continue;
-                high = m.head.y - m.reach >= view_.baseY + 5.5f;
-                y = m.head.y - m.reach + 0.2f;
-            }
-            if (!high) continue;
+            const float y = view_.baseY + kBallIceHeight;
             const std::array<glm::vec2, 2> points{glm::vec2(m.head.x - 1.2f, y),
                                                   glm::vec2(m.head.x + 1.2f, y)};
             if (!hand_.Stroke(points.data(), 2, kPointerStep)) return true;
-            RememberFreeze(m.object);
+            RememberFreeze(m.object, kForever);
             ++stats.strokes;
             return true;
         }
         return false;
     }
 
+    // Whether a bridge over [x0, x1] would meet a ball sliding up and down before the rider is
+    // past it: the ball would be iced low, on the bridge, or come down on the rider. The ball's
+    // way is read from where it was the last time the bot looked.
+    bool BallInTheWay(float x0, float x1, const glm::vec2& rider) {
+        bool inTheWay = false;
+        for (int i = 0; i < view_.moverCount; ++i) {
+            const BotMover& m = view_.movers[size_t(i)];
+            if (!m.moving || m.pendulum || !m.vertical) continue;
+            const float dy = BallRise(m.object, m.head.y);
+            if (m.head.x < x0 - 2.0f || m.head.x > x1 + 2.0f) continue;
+            const float centre = m.head.y - view_.baseY;                                  // above the floor
+            const float riderPast = (m.head.x + m.reach + 1.0f - rider.x) / kRiderSpeed;  // seconds
+            if (std::isnan(dy) || centre < kBallOnBridge) {
+                inTheWay = true;
+            } else if (dy < 0.0f) {
+                inTheWay = inTheWay || riderPast >= (centre - kBallOverRider) / kBallSpeed;
+            } else if (centre < kBallOverRider) {
+                inTheWay = inTheWay || riderPast < (kBallOverRider - centre) / kBallSpeed;
+            }
+        }
+        return inTheWay;
+    }
+
+    // Which way the ball goes (its last move: up when positive; NaN until it is seen to move).
+    float BallRise(const GameObject* object, float y) {
+        for (BallSeen& b : ballsSeen_)
+            if (b.object == object) {
+                if (std::fabs(y - b.y) > 1e-4f) {
+                    b.rise = y - b.y;
+                    b.y = y;
+                }
+                return b.rise;
+            }
+        ballsSeen_[size_t(nextBall_)] = {object, y, std::nanf("")};
+        nextBall_ = (nextBall_ + 1) % int(ballsSeen_.size());
+        return std::nanf("");
+    }
+
     bool FrozenRecently(const GameObject* object) const {
-        for (const auto& [o, frame] : freezes_)
-            if (o == object && frame_ - frame < kFreezeRetryFrames) return true;
+        for (const auto& [o, until] : freezes_)
+            if (o == object && frame_ < until) return true;
         return false;
     }
 
-    void RememberFreeze(const GameObject* object) {
-        freezes_[size_t(nextFreeze_)] = {object, frame_};
+    // Leaves the object alone for that many frames.
+    void RememberFreeze(const GameObject* object, int64_t frames) {
+        freezes_[size_t(nextFreeze_)] = {object, frame_ + frames};
         nextFreeze_ = (nextFreeze_ + 1) % int(freezes_.size());
     }
 
@@ -319,6 +350,12 @@ private:
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
     int nextFreeze_ = 0;
+    struct BallSeen {
+        const GameObject* object = nullptr;
+        float y = 0.0f, rise = 0.0f;
+    };
+    std::array<BallSeen, 8> ballsSeen_{};
+    int nextBall_ = 0;
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;
