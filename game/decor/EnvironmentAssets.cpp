@@ -327,6 +327,8 @@ void main() {
 // top, _LayeredFogCol pooling towards the bottom (its alpha is the strength), the layer's tint,
 // then the scene's fog. Above the band line (v = u) the gradient runs straight to the top, so the
 // strips of the top line, whatever their height, agree wherever they meet.
+// No dither: half a step of noise moves no pixel by more than one step of 8 bits, and its few
+// instructions per pixel were a fifth of the backdrop's cost on the software renderer.
 void MakeBackdropShader() {
     ShaderDescription d;
     d.name = "Decor/Backdrop";
@@ -354,7 +356,7 @@ void main() {
 in vec3 v_Color;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(v_Color + vorlin_Dither(), 1.0);
+    fragColor = vec4(v_Color, 1.0);
 }
 )";
     d.queue = kBackdropQueue;
