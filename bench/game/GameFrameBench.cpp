@@ -87,7 +87,7 @@ static void BM_BackdropCost(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     PlaySession session(int(state.range(0)), 540, 960);
-    if (!session.StartGame() || !DecorBuilder::Instance) {
+    if (!session.StartGame(2000, state.range(1) == 0) || !DecorBuilder::Instance) {
         state.SkipWithError("the game scene did not start");
         return;
     }
@@ -114,8 +114,15 @@ static void BM_BackdropCost(benchmark::State& state) {
     state.counters["hidden_ms"] = h;
     state.counters["backdrop_ms"] = s - h;
 }
-// From level indices 1 (dawn peaks) and 31 (night spires, with the aurora and stars), 540 x 960.
-BENCHMARK(BM_BackdropCost)->Arg(1)->Arg(31)->Iterations(400)->Unit(benchmark::kMillisecond);
+// From level indices 1 (dawn peaks) and 31 (night spires, with the aurora and stars), 540 x 960,
+// in play (second argument 0) and on the start screen (1), whose camera looks back to the left.
+BENCHMARK(BM_BackdropCost)
+    ->Args({1, 0})
+    ->Args({31, 0})
+    ->Args({1, 1})
+    ->Args({31, 1})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
 
 static void PartCost(benchmark::State& state, const std::string& part) {
     setenv("LP_NUM_THREADS", "0", 0);

@@ -80,7 +80,7 @@ PlaySession::~PlaySession() {
     std::filesystem::remove_all(dir_);
 }
 
-bool PlaySession::StartGame(int maxFrames) {
+bool PlaySession::StartGame(int maxFrames, bool autoplay) {
     Application& app = Application::Instance();
     RegisterGameScenes(app.scene(), LoadingBar::Skipped, window_ ? GameScreen::Window : GameScreen::Phone);
     app.scene().LoadScene(0);
@@ -89,7 +89,7 @@ bool PlaySession::StartGame(int maxFrames) {
     if (!GameController::Instance) return false;
     Frame();
     if (level_ > 0) CommandRegistry::Instance().Execute("SetSaveLevel " + std::to_string(level_));
-    InstallAutoplay();
+    if (autoplay) InstallAutoplay();
     return true;
 }
 

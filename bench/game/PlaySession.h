@@ -19,7 +19,8 @@ public:
     ~PlaySession();
 
     // Runs frames until the game scene is up (the loading scene handed over); false if it never is.
-    bool StartGame(int maxFrames = 2000);
+    // Without the bot the game waits on its start screen.
+    bool StartGame(int maxFrames = 2000, bool autoplay = true);
     void Frame();
     bool LevelPlaying() const;
     RenderSystem* Renderer() const { return renderer_.get(); }
