@@ -52,8 +52,9 @@ void DecorBuilder::CreateDecor() {
         }
     }
     if (!DecorTemplate) return;
+    constexpr float p = kDecorPiecePitch;
     const glm::vec3 places[] = {
-        {0.0f, -75.0f, -1000.0f}, {-500.0f, 0.0f, 0.0f}, {250.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}};
+        {0.0f, -75.0f, -1000.0f}, {250.0f - p, 0.0f, 0.0f}, {250.0f, 0.0f, 0.0f}, {250.0f + p, 0.0f, 0.0f}};
     for (const glm::vec3& p : places) {
         GameObject* piece =
             scene().Instantiate(*DecorTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &transform());

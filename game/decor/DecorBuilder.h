@@ -12,6 +12,9 @@ namespace vorlin {
 class GameObject;
 class Template;
 
+// The pieces of a level build stand this far apart along x (at -500, 250 and 1000).
+inline constexpr float kDecorPiecePitch = 750.0f;
+
 class DecorBuilder : public Component {
 public:
     static inline DecorBuilder* Instance = nullptr;

@@ -202,14 +202,66 @@ float ProfileHeight(const std::vector<glm::vec2>& profile, float x) {
     return profile.back().y;
 }
 
-void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float z,
-                   Color tint) {
+namespace {
+
+// The height just left (side < 0) or right (side > 0) of x: a profile may step straight up or
+// down at one x (a skyline's walls).
+float SideHeight(const std::vector<glm::vec2>& p, float x, int side) {
+    if (x < p.front().x || (side < 0 && x <= p.front().x)) return p.front().y;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const glm::vec2 a = p[i - 1], b = p[i];
+        const bool inside = side < 0 ? (a.x < x && x <= b.x) : (a.x <= x && x < b.x);
+        if (inside) return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    return p.back().y;
+}
+
+}  // namespace
+
+std::vector<glm::vec2> TiledProfile(const std::vector<glm::vec2>& p, float pitch) {
+    if (p.size() < 2 || pitch <= 0.0f) return p;
+    const float first = p.front().x, last = p.back().x;
+    const float seam = first + pitch;  // the right neighbour begins here
+    const float join = last - pitch;   // the left neighbour ends here
+    if (seam >= last) return p;
+    auto own = [&](float x, int side) { return SideHeight(p, x, side); };
+    auto left = [&](float x, int side) { return SideHeight(p, x + pitch, side); };
+    // Over [first, join] both lines count: their points, and where they cross.
+    std::vector<float> xs{first, join};
+    for (const glm::vec2& q : p) {
+        if (q.x > first && q.x < join) xs.push_back(q.x);
+        if (q.x - pitch > first && q.x - pitch < join) xs.push_back(q.x - pitch);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<glm::vec2> out;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const float x = xs[i];
+        const float before = std::max(own(x, -1), left(x, -1));
+        const float after = x == join ? own(x, 1) : std::max(own(x, 1), left(x, 1));
+        if (i > 0) out.push_back({x, before});
+        if (i == 0 || after != before) out.push_back({x, after});
+        if (i + 1 == xs.size()) break;
+        const float next = xs[i + 1];
+        const float d0 = own(x, 1) - left(x, 1), d1 = own(next, -1) - left(next, -1);
+        if ((d0 < 0.0f && d1 > 0.0f) || (d0 > 0.0f && d1 < 0.0f)) {
+            const float cx = x + (next - x) * d0 / (d0 - d1);
+            out.push_back({cx, own(cx, 1)});
+        }
+    }
+    // Then its own line up to the seam.
+    for (const glm::vec2& q : p)
+        if (q.x > join && q.x < seam) out.push_back(q);
+    out.push_back({seam, own(seam, -1)});
+    return out;
+}
+
+void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float low,
+                   float z, Color tint) {
     if (profile.size() < 2) return;
     const float range = std::max(top - base, 1.0f);
     // Row lines every kRowStep up from base; the band line is the highest one below the whole top
     // line. Cells are shaded at their corners, so the rows carry the gradient and the fog.
-    float low = profile.front().y;
-    for (const glm::vec2& p : profile) low = std::min(low, p.y);
     const int rows = std::max(0, int(std::floor((low - base - 0.5f) / kRowStep)));
     const float band = base + float(rows) * kRowStep;
     const float bandV = (band - base) / range;

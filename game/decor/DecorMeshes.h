@@ -46,12 +46,18 @@ private:
 std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float halfWidth, Rng& rng);
 // Height of a profile at x (linear between points).
 float ProfileHeight(const std::vector<glm::vec2>& profile, float x);
+// The top line one piece draws when its neighbours stand `pitch` apart and overlap it: it stops
+// where the right neighbour begins, and its own left end takes the higher of its line and the
+// left neighbour's. A row of pieces then draws every point once and shows what the overlapping
+// pieces showed. A profile no wider than pitch comes back as it is.
+std::vector<glm::vec2> TiledProfile(const std::vector<glm::vec2>& profile, float pitch);
 // The area under a profile down to base, with v = 0 at base and 1 at top (the gradient's range)
-// and u the v of the band line (see the backdrop shader). Rows are kRowStep apart.
+// and u the v of the band line (see the backdrop shader), which sits under `low`, the lowest
+// point of the layer's whole top line. Rows are kRowStep apart.
 inline constexpr float kRowStep = 30.0f;
 inline constexpr float kColumnStep = 50.0f;
-void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float z,
-                   Color tint);
+void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float low,
+                   float z, Color tint);
 // Snow or sugar caps on the peaks of a profile that stand out (local maxima).
 void AddCaps(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float z, Color cap, Rng& rng);
 // One prop standing at (x, ground), its size about `size` units; glowing parts go to glow.

@@ -17,6 +17,7 @@
 #include "game/content/BlockParts.h"
 #include "game/content/WorldContent.h"
 #include "game/content/WorldContentData.h"
+#include "game/decor/DecorBuilder.h"
 #include "game/decor/DecorComponents.h"
 #include "game/decor/DecorMeshes.h"
 #include "game/decor/Environment.h"
@@ -25,7 +26,7 @@
 namespace vorlin {
 namespace {
 
-constexpr float kHalfWidth = 420.0f;  // pieces stand 750 apart and overlap a little
+constexpr float kHalfWidth = 420.0f;  // wider than the pieces' pitch: no gap between them
 constexpr float kBase = -260.0f;
 constexpr float kLayerZ[3] = {300.0f, 200.0f, 110.0f};
 constexpr int kPropsQueue = RenderQueue::Geometry + 10;
@@ -65,9 +66,14 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
     // Near layer first: with the depth test, what it hides of the farther ones is never shaded.
     for (int layer = 2; layer >= 0; --layer) {
         const auto& prof = profiles[size_t(layer)];
-        float top = kBase + 1.0f;
-        for (const glm::vec2& p : prof) top = std::max(top, p.y);
-        AddSilhouette(sil, prof, kBase, top, kLayerZ[layer], d.Layers[size_t(layer)]);
+        float top = kBase + 1.0f, low = prof.front().y;
+        for (const glm::vec2& p : prof) {
+            top = std::max(top, p.y);
+            low = std::min(low, p.y);
+        }
+        // Neighbouring pieces overlap by 2 kHalfWidth - kDecorPiecePitch; each point is drawn once.
+        AddSilhouette(sil, TiledProfile(prof, kDecorPiecePitch), kBase, top, low, kLayerZ[layer],
+                      d.Layers[size_t(layer)]);
         if (d.Caps && layer < 2) AddCaps(caps, prof, kLayerZ[layer] - 0.5f, d.CapColor, rng);
         if (d.Props == DecorProps::Windows && layer > 0)
             AddWindows(glow, prof, kBase, kLayerZ[layer] - 0.5f, d.PropColors[layer - 1], rng);
