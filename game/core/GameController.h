@@ -117,11 +117,14 @@ public:
     Event<int> LevelGenerationDone;
     void GenerateLevel(int level);
 
-    // ---- level events
-    static inline LevelEvent OnLevelStarted;
-    static inline LevelEvent OnLevelEnded;
-    static inline LevelEvent OnLevelFailed;
-    static inline LevelEvent OnCrossTheLine;
+    // ---- level events. Their listeners are handed the controller at install and subscribe with
+    // their owner (they leave when it is destroyed): the drawing (InstallRampDrawer), the
+    // power-ups (InstallItems), the finish (InstallEnding), the screens (their Init) and the
+    // minimap (InstallMaps).
+    LevelEvent OnLevelStarted;
+    LevelEvent OnLevelEnded;
+    LevelEvent OnLevelFailed;
+    LevelEvent OnCrossTheLine;
 
     // ---- tunables (defaults; the game scene's data overrides them)
     std::string StartCharacterSkinName;

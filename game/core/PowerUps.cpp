@@ -20,12 +20,9 @@ namespace vorlin {
 
 void PowerUps::Awake() {
     Instance = this;
-    crossSubscription_ =
-        GameController::OnCrossTheLine.Subscribe(*this, [this](std::optional<float>) { OnCrossTheLine(); });
 }
 
 void PowerUps::OnDestroy() {
-    GameController::OnCrossTheLine.Unsubscribe(crossSubscription_);
     if (Instance == this) Instance = nullptr;
 }
 

@@ -63,7 +63,6 @@ private:
     void FinishCountdowns();
     static CharacterController* Rider();
     static void SetRiderInvincible(bool on);
-    int crossSubscription_ = 0;
 };
 
 }  // namespace vorlin

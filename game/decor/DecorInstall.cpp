@@ -56,7 +56,7 @@ void WireDecorToWorld(WorldHooks& world) {
 
 void InstallMaps(UIController& ui, FrameLoop& frameLoop, GameController& controller) {
     const UIRefs& r = ui.refs();
-    if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen));
+    if (r.GameScreen) BuildMiniMap(RectTransform::Of(*r.GameScreen), controller.OnLevelStarted);
     if (r.UIRectTransform && r.EndScreen) {
         WorldMap& map = BuildWorldMap(*r.UIRectTransform);
         map.NewWorldScreenPicto = r.NewWorldPicto;

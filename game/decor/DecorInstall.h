@@ -16,7 +16,7 @@ EnvironmentsManager* InstallDecor(Scene& scene);
 void WireDecorToWorld(WorldHooks& world);
 // The minimap on the game screen and the world map over the start and end screens, the frame
 // loop's and the screens' calls into them, the map's redraw after a level build and its section
-// of the state dump.
+// of the state dump; the minimap follows the controller's level start.
 void InstallMaps(UIController& ui, FrameLoop& loop, GameController& controller);
 
 }  // namespace vorlin

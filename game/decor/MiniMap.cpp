@@ -5,7 +5,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameController.h"
 #include "game/decor/MapArt.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiStyle.h"
@@ -13,7 +12,7 @@
 namespace vorlin {
 
 void MiniMap::Awake() {
-    GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) { Reset(); });
+    if (LevelStarted) LevelStarted->Subscribe(*this, [this](std::optional<float>) { Reset(); });
 }
 
 void MiniMap::Start() {
@@ -48,7 +47,7 @@ float MiniMap::Progress() const {
     return BarFills.empty() || !BarFills.front() ? 0.0f : BarFills.front()->fillAmount();
 }
 
-MiniMap& BuildMiniMap(RectTransform& gameScreen) {
+MiniMap& BuildMiniMap(RectTransform& gameScreen, LevelEvent& levelStarted) {
     using namespace uikit;
     const UiStyle& st = UiStyle::Get();
     RectTransform& root = Node(gameScreen, "MiniMap", kTop, glm::vec2(0, -350), glm::vec2(560, 40));
@@ -71,6 +70,7 @@ MiniMap& BuildMiniMap(RectTransform& gameScreen) {
     // The game screen is hidden now, so the component wakes only when it first shows.
     auto* map = root.gameObject().AddComponent<MiniMap>();
     MiniMap::Instance = map;
+    map->LevelStarted = &levelStarted;
     map->BarFills = {&fill};
     map->RunningMan = &RectTransform::Of(man.gameObject());
     return *map;

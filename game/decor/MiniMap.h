@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/core/LevelEvent.h"
 
 namespace vorlin {
 
@@ -18,6 +19,8 @@ public:
     RectTransform* RunningMan = nullptr;
     float barHalfLength = 0.0f;
     float runningManOffsetY = 10.0f;
+    // The controller's level start, which puts the bar back (set by BuildMiniMap).
+    LevelEvent* LevelStarted = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -30,6 +33,6 @@ public:
 };
 
 // The bar under the boost gauge of the game screen.
-MiniMap& BuildMiniMap(RectTransform& gameScreen);
+MiniMap& BuildMiniMap(RectTransform& gameScreen, LevelEvent& levelStarted);
 
 }  // namespace vorlin

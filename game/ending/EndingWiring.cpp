@@ -212,6 +212,8 @@ void WireReviveToScreens(ScreenReviveHooks& screens, ReviveController& revive) {
 void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {
     const EndingContent& content = LoadedEndingContent();
     FinishSequence* finish = Ensure<FinishSequence>(controllerObject);
+    if (GameController* gc = controllerObject.GetComponent<GameController>())
+        gc->OnLevelStarted.Subscribe(*finish, [finish](std::optional<float>) { finish->ResetForLevel(); });
     finish->EndingFXTemplate = &EndingFXTemplate();
     ReviveController* revive = Ensure<ReviveController>(controllerObject);
     revive->ReviveInvincibleTime = content.ReviveInvincibleTime;

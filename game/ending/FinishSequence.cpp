@@ -79,14 +79,11 @@ void FinishSequence::Awake() {
     EndingPanelStepValue = c.EndingPanelStepValue;
     WaveDuration = c.WaveDuration;
     LandingView = c.Landing;
-    startSubscription_ =
-        GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) { ResetForLevel(); });
 }
 
 void FinishSequence::OnDestroy() {
     // Its commands go with it, or each scene load would add another copy that runs too.
     CommandRegistry::Instance().UnregisterAll(this);
-    GameController::OnLevelStarted.Unsubscribe(startSubscription_);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -150,7 +147,7 @@ void FinishSequence::OnPlayerCrossTheLine() {
                                  {{"Capacity", CapacityOf(rider)}, {"Height", y}});
     TrackingManager::LogAppEvent("NumBlockAtEnd", float(gc->_numBlockCollected));
     if (RampDrawer* drawer = Drawer()) drawer->SpawnBlurryDonut(y + 1.0f);
-    GameController::OnCrossTheLine.Invoke(std::nullopt);
+    gc->OnCrossTheLine.Invoke(std::nullopt);
 }
 
 // ---------------------------------------------------------------- the finish run

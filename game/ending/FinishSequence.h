@@ -112,9 +112,10 @@ public:
 
     // The rider landed on the staircase panel `index` at `position` (the rider reports it).
     void OnRiderEnteredPanel(int index, const glm::vec3& position);
+    // A level starts: the finish of the last one is forgotten.
+    void ResetForLevel();
 
 private:
-    void ResetForLevel();
     void GrowFinishRamp(float half, float duration);
     void OnFinishRampStep(float m, float half);
     void OnFinishRunArrived();
@@ -140,7 +141,6 @@ private:
     Tween lastPieceCall_, finalStrokeCall_, verticalCheck_, verticalFx_, widgetCall_;
     Tween waveIntensity_, wavePhase_, waveRadius_, waveContrast_, waveFrequency_;
     Tween chestCall_, cameraCall_;
-    int startSubscription_ = 0;
     // Seeded on first use from the save's session number: each session draws its own chests.
     Rng chestRng_;
     bool chestRngSeeded_ = false;

@@ -113,6 +113,9 @@ void InstallPoolHooks(FrameLoopHooks& loop, GameHooks* game) {
 ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHooks* ramps) {
     auto* powerUps = controllerObject.GetComponent<PowerUps>();
     if (!powerUps) powerUps = controllerObject.AddComponent<PowerUps>();
+    if (GameController* gc = controllerObject.GetComponent<GameController>())
+        gc->OnCrossTheLine.Subscribe(*powerUps,
+                                     [powerUps](std::optional<float>) { powerUps->OnCrossTheLine(); });
     auto* spawning = controllerObject.GetComponent<ItemSpawning>();
     if (!spawning) spawning = controllerObject.AddComponent<ItemSpawning>();
     ApplyContent(*powerUps, *spawning);

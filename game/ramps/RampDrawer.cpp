@@ -62,6 +62,9 @@ RampDrawer::~RampDrawer() = default;
 RampDrawer* InstallRampDrawer(GameObject& controllerObject, FrameLoop& frameLoop) {
     auto* drawer = controllerObject.GetComponent<RampDrawer>();
     if (!drawer) drawer = controllerObject.AddComponent<RampDrawer>();
+    // A new level starts with no stroke: the previous level's ramps are gone or going.
+    if (GameController* gc = controllerObject.GetComponent<GameController>())
+        gc->OnLevelStarted.Subscribe(*drawer, [drawer](std::optional<float>) { drawer->DropStroke(); });
     EnsureSprinklePool(controllerObject.scene());
     RampPool& pool = EnsureRampPool(controllerObject);
     frameLoop.dumpSections.Subscribe(pool, [&pool](DumpSectionList& out) {
@@ -99,13 +102,13 @@ void RampDrawer::Awake() {
     if (!FX_Plateform) FX_Plateform = &RampEffects::RampBurst();
     if (!BlurryDonutTemplate) BlurryDonutTemplate = &RampEffects::EndLineMarker();
     CommandRegistry::Instance().Add(this, "DumpRamps", [this](std::string file) { DumpRamps(file); });
-    // A new level starts with no stroke: the previous level's ramps are gone or going.
-    GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
-        StopTrailEmission();
-        CurrentRamp = nullptr;
-        finalFirstRamp = nullptr;
-        _rampHapticsCpt = 0;
-    });
+}
+
+void RampDrawer::DropStroke() {
+    StopTrailEmission();
+    CurrentRamp = nullptr;
+    finalFirstRamp = nullptr;
+    _rampHapticsCpt = 0;
 }
 
 void RampDrawer::OnDestroy() {

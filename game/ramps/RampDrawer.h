@@ -47,6 +47,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Forgets the stroke in progress (a level starts).
+    void DropStroke();
 
     // ---- drawing steps (the frame loop calls them)
     void UpdateRamps();

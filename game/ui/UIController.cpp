@@ -134,24 +134,23 @@ void UIController::RegisterDebugCommands() {
 
 // ---------------------------------------------------------------- screens
 
-void UIController::Init() {
+void UIController::Init(GameController& game) {
     if (GameObject* other = scene().Find("IdleUI"); other && other != &gameObject()) scene().Destroy(other);
     shopHooks.ShopInit();
-    auto& gc = GameController::Instance;
-    GameController::OnLevelStarted.Subscribe(*this, [this](std::optional<float>) {
+    game.OnLevelStarted.Subscribe(*this, [this, &game](std::optional<float>) {
         if (r_.SettingsButton) r_.SettingsButton->gameObject().SetActive(false);
         mapHooks.WorldMapClose();
-        const bool tuto = GameController::Instance && GameController::Instance->IsTutoLevel();
+        const bool tuto = game.IsTutoLevel();
         if (r_.BoostBarRoot) r_.BoostBarRoot->SetActive(!tuto);
         for (GameObject* o : {r_.snowItem, r_.magnetItem, r_.FinalTxtImg})
             if (o) o->SetActive(false);
     });
-    GameController::OnLevelFailed.Subscribe(*this, [this](std::optional<float>) {
+    game.OnLevelFailed.Subscribe(*this, [this](std::optional<float>) {
         const bool showRevive = ShouldShowReviveButton();
         ShowScreen(ScreenType::EndScreen, true, false);
         InitEndScreen(false, showRevive, false);
     });
-    GameController::OnLevelEnded.Subscribe(*this, [this](std::optional<float> delay) {
+    game.OnLevelEnded.Subscribe(*this, [this](std::optional<float> delay) {
         if (r_.GameScreen) r_.GameScreen->SetActive(false);
         Tweens::DelayedCall(delay.value_or(0.0f),
                             [this] {
@@ -161,7 +160,7 @@ void UIController::Init() {
             .SetLink(*this)
             .SetId("EndScreen");
     });
-    GameController::OnCrossTheLine.Subscribe(*this, [this](std::optional<float>) {
+    game.OnCrossTheLine.Subscribe(*this, [this](std::optional<float>) {
         for (GameObject* o : {r_.BoostBarRoot, r_.snowItem, r_.magnetItem})
             if (o) o->SetActive(false);
     });
@@ -170,7 +169,7 @@ void UIController::Init() {
         root.SetOffsetMax(glm::vec2(root.offsetMax().x, IphoneXHeaderOffset));
     }
     itemHooks.SetPoolMaxSize(deviceType == DeviceType::iPad ? 2 : 1);
-    RefreshCurrency(gc && gc->GameSave() ? gc->GameSave()->CurrencyAmount : 0);
+    RefreshCurrency(game.GameSave() ? game.GameSave()->CurrencyAmount : 0);
     ShowTutoHand(false, false);
     initDone_ = true;
     ShowScreen(ScreenType::StartScreen, false, false);

@@ -24,6 +24,7 @@
 namespace vorlin {
 
 class CollectButton;
+class GameController;
 class CustomButton;
 class IncrementalButton;
 class PopUpSettings;
@@ -161,7 +162,8 @@ public:
     const UIRefs& refs() const { return r_; }
 
     // ---- screens
-    void Init();
+    // The first set-up, when the controller starts: the screens follow its level events.
+    void Init(GameController& game);
     void ShowScreen(ScreenType screen, bool showIS, bool fromGameplay);
     ScreenType CurrentScreen() const { return _currentScreen; }
     void InitGameScreen();

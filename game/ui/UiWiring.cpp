@@ -28,12 +28,13 @@ void WireScreenServices(ScreenServices& services) {
 
 namespace {
 // The controller's calls into the screens: ready, first set-up, a screen shown, the revive count.
-void WireControllerToScreens(GameHooks& game) {
+void WireControllerToScreens(GameController& gc) {
+    GameHooks& game = gc.hooks;
     game.MarkUiInitialized = [] {
         if (IdleUI::Instance) IdleUI::Instance->UiInitialized = true;
     };
-    game.InitScreens = [] {
-        if (UIController::Instance) UIController::Instance->Init();
+    game.InitScreens = [&gc] {
+        if (UIController::Instance) UIController::Instance->Init(gc);
     };
     game.ShowScreen = [](ScreenType screen, bool fromGameplay) {
         if (UIController::Instance) UIController::Instance->ShowScreen(screen, true, fromGameplay);
@@ -50,7 +51,7 @@ void InstallUiHooks(UIController& controller) {
         return ui->refs().NewWorldScreen && ui->refs().NewWorldScreen->activeInHierarchy();
     };
     UiHooks::NewWorldScreen.close = [ui] { ui->OnNewWorldUnlockClicked(); };
-    if (GameController* gc = GameController::Instance) WireControllerToScreens(gc->hooks);
+    if (GameController* gc = GameController::Instance) WireControllerToScreens(*gc);
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
             return UIController::Instance &&

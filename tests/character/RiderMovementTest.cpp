@@ -176,7 +176,7 @@ TEST_F(RiderMovement, PressedAgainstALowWallTheRiderNeverSinksIntoTheFloor) {
 
 TEST_F(RiderMovement, FallingOutOfTheWorldLosesTheRunButNotAfterTheEndLine) {
     int failed = 0;
-    const int id = GameController::OnLevelFailed.Subscribe([&](std::optional<float>) { ++failed; });
+    const int id = gc().OnLevelFailed.Subscribe([&](std::optional<float>) { ++failed; });
     gc().GameSave()->LevelIdx = 3;
     SpawnRider({0.0f, 5.0f, 0.0f});
     Seconds(1.5f);  // 5 -> about -8: still above the limit
@@ -192,7 +192,7 @@ TEST_F(RiderMovement, FallingOutOfTheWorldLosesTheRunButNotAfterTheEndLine) {
     gc().PlayerCrossTheLine = true;
     Seconds(0.5f);
     EXPECT_EQ(failed, 1);
-    GameController::OnLevelFailed.Unsubscribe(id);
+    gc().OnLevelFailed.Unsubscribe(id);
 }
 
 TEST_F(RiderMovement, ARampPushingTheRiderIntoTheCeilingIsDugThrough) {

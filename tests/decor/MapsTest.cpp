@@ -131,7 +131,7 @@ TEST_F(MapsTest, MinimapFillsDuringTheLevelAndNeverGoesBack) {
     EXPECT_NEAR(mini.RunningMan->anchoredPosition().y, mini.runningManOffsetY, 1e-3f);
 
     // The next level start puts it back.
-    GameController::OnLevelStarted.Invoke(std::nullopt);
+    gc().OnLevelStarted.Invoke(std::nullopt);
     EXPECT_FLOAT_EQ(mini.Progress(), 0.0f);
     EXPECT_NEAR(mini.RunningMan->anchoredPosition().x, -half, 1e-3f);
 }

@@ -187,13 +187,13 @@ TEST_F(LevelCycle, BonusLevelKeepsTheIndexAndSavesIt) {
 TEST_F(LevelCycle, LevelEndedWaitsLongerForHighScores) {
     StartGame();
     std::vector<float> waits;
-    const int id = GameController::OnLevelEnded.Subscribe(
-        [&](std::optional<float> v) { waits.push_back(v.value_or(-1)); });
+    const int id =
+        gc().OnLevelEnded.Subscribe([&](std::optional<float> v) { waits.push_back(v.value_or(-1)); });
     for (float score : {1.0f, 3.0f, 3.5f}) {
         gc().StartLevel(false);
         gc().LevelComplete(score);
     }
-    GameController::OnLevelEnded.Unsubscribe(id);
+    gc().OnLevelEnded.Unsubscribe(id);
     EXPECT_EQ(waits, (std::vector<float>{1, 1, 3}));
 }
 

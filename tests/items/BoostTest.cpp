@@ -191,7 +191,7 @@ TEST_F(BoostTest, CrossingTheLineEndsTheCountdownsAndTheInvincibility) {
     power().TriggerBoost();
     Frame(1);
     ASSERT_TRUE(r.IsInvicible);
-    GameController::OnCrossTheLine.Invoke(std::nullopt);
+    gc().OnCrossTheLine.Invoke(std::nullopt);
     EXPECT_FALSE(r.IsInvicible);
     EXPECT_FALSE(power()._inBoost);
     EXPECT_FALSE(power()._boostRatioTween.IsActive());

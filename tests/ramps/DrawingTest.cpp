@@ -309,7 +309,7 @@ TEST_F(Drawing, ClearRampsDestroysThem) {
 TEST_F(Drawing, LevelStartDropsTheStrokeInProgress) {
     Play({{1, "down", 1, 1}, {2, "move", 1.5f, 1}}, 0);
     ASSERT_TRUE(drawer->CurrentRamp);
-    GameController::OnLevelStarted.Invoke(std::nullopt);
+    gc->OnLevelStarted.Invoke(std::nullopt);
     EXPECT_FALSE(drawer->CurrentRamp);
     EXPECT_FALSE(drawer->finalFirstRamp);
 }
