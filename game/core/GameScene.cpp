@@ -159,7 +159,7 @@ void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clo
     WireFrameLoopToScreens(loop.hooks, ui);
     InstallMaps(ui, loop, *gc);
     InstallColorTool(scene, ui);
-    InstallShop(scene, loop, ui);
+    ShopManager& shop = InstallShop(scene, loop, ui);
     InstallChestRoom(ui);
     DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
     InstallCodes(scene, ui);
@@ -173,7 +173,7 @@ void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clo
     InstallEnding(*controller, loop);
     WireEndingToWorld(world.hooks);
     if (auto* revive = controller->GetComponent<ReviveController>()) {
-        WireShopToRevive(revive->hooks);
+        WireShopToRevive(shop, revive->hooks);
         WireReviveToScreens(ui.reviveHooks, *revive);
     }
     if (KxManager::Instance) {

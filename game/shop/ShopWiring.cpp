@@ -83,44 +83,50 @@ void RespawnInPlace() {
     ReviveController::Instance->RespawnPlayer(rider->transform().Position(), false, !gc->IsLevelPlaying);
 }
 
-void WireServices(ShopManager& shop) {
+// The shop's calls out, answered by what the scene built before it: the screens, the frame loop,
+// the camera rig and the world (taken once here, read through refs that go null with them).
+void WireServices(ShopManager& shop, UIController& screens, FrameLoop& frameLoop) {
     ShopServices& s = shop.Services;
+    const Ref<UIController> ui(&screens);
+    const Ref<FrameLoop> loop(&frameLoop);
+    const Ref<CameraRig> rig(CameraRig::Instance());
+    const Ref<WorldBuilder> world(WorldBuilder::Instance);
     s.FloatText = [](const std::string& key) {
         if (KxManager::Instance) KxManager::Instance->ShowFloatText(UiText::Get(key));
     };
-    s.CountCoins = [](float from, float to, float seconds) {
-        if (UIController::Instance) UIController::Instance->RefreshCurrencySmooth(from, to, seconds);
+    s.CountCoins = [ui](float from, float to, float seconds) {
+        if (UIController* c = ui.Get()) c->RefreshCurrencySmooth(from, to, seconds);
     };
     s.DailyMission = [](int goal, int amount) { ControllerHooks().IncrementDailyMissions(goal, amount); };
     s.PublisherEvent = [](const std::string& n, const std::string& v) {
         Kx::TjManager::Instance().TJCustomEvent(n, v);
     };
-    s.IsPad = [] { return UIController::Instance && UIController::Instance->deviceType == DeviceType::iPad; };
+    s.IsPad = [ui] { return ui && ui->deviceType == DeviceType::iPad; };
     s.RespawnRider = RespawnInPlace;
     s.ApplyRampSkin = ApplyRampSkinEverywhere;
     s.CodesOn = [] { return true; };  // the redemption codes are on in this game
-    s.OnOpened = [] {
-        if (CameraRig* rig = CameraRig::Instance()) rig->GoToShopMode(0.5f);
-        if (FrameLoop::Instance) FrameLoop::Instance->OnShopOpened();
-        if (UIController* ui = UIController::Instance) {
-            const UIRefs& r = ui->refs();
+    s.OnOpened = [ui, loop, rig, world] {
+        if (rig) rig->GoToShopMode(0.5f);
+        if (loop) loop->OnShopOpened();
+        if (UIController* c = ui.Get()) {
+            const UIRefs& r = c->refs();
             for (GameObject* o : {r.StartScreen, r.TutoScreen, r.TapToPlayText, r.KeyRoot})
                 if (o) o->SetActive(false);
             if (r.SettingsButton) r.SettingsButton->gameObject().SetActive(false);
-            ui->mapHooks.WorldMapClose();
+            c->mapHooks.WorldMapClose();
         }
-        if (WorldBuilder* wb = WorldBuilder::Instance)
-            if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(false);
+        if (world)
+            if (Chunk* start = world->StartChunk()) start->gameObject().SetActive(false);
     };
-    s.OnClosed = [] {
-        if (CameraRig* rig = CameraRig::Instance()) rig->GoToStartMode(0.5f);
-        if (UIController* ui = UIController::Instance) {
-            ui->ShowScreen(ScreenType::StartScreen, false, false);
-            ui->mapHooks.WorldMapShow(false);
+    s.OnClosed = [ui, loop, rig, world] {
+        if (rig) rig->GoToStartMode(0.5f);
+        if (UIController* c = ui.Get()) {
+            c->ShowScreen(ScreenType::StartScreen, false, false);
+            c->mapHooks.WorldMapShow(false);
         }
-        if (FrameLoop::Instance) FrameLoop::Instance->OnShopClosed();
-        if (WorldBuilder* wb = WorldBuilder::Instance)
-            if (Chunk* start = wb->StartChunk()) start->gameObject().SetActive(true);
+        if (loop) loop->OnShopClosed();
+        if (world)
+            if (Chunk* start = world->StartChunk()) start->gameObject().SetActive(true);
     };
 }
 
@@ -165,19 +171,20 @@ void WireGame(ShopManager& shop, GameHooks& game) {
     }
     game.ValidateCharacterSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Character, n); };
     game.ValidateRampSkin = [](const std::string& n) { return ValidSkinName(SkinKind::Ramp, n); };
-    game.ApplyCharacterSkin = [](const std::string& name) {
+    const Ref<ShopManager> owner(&shop);
+    game.ApplyCharacterSkin = [owner](const std::string& name) {
         VorlinSave* s = GameController::GameSave();
         const std::string valid = ValidSkinName(SkinKind::Character, name);
         if (s && s->SelectedCharacterSkin != valid) s->SelectedCharacterSkin = valid;
-        if (Shop()) Shop()->SetCharacterSkin(valid, false);
+        if (ShopManager* s = owner.Get()) s->SetCharacterSkin(valid, false);
     };
-    game.ApplyRampSkin = [](const std::string& name) {
+    game.ApplyRampSkin = [owner](const std::string& name) {
         VorlinSave* s = GameController::GameSave();
         const std::string valid = ValidSkinName(SkinKind::Ramp, name);
         if (s && s->SelectedRampSkin != valid) s->SelectedRampSkin = valid;
-        if (Shop()) Shop()->SetRampSkin(valid);
+        if (ShopManager* s = owner.Get()) s->SetRampSkin(valid);
     };
-    game.ShopPanelIndex = [] { return Shop() ? Shop()->CurrentPanel() : 0; };
+    game.ShopPanelIndex = [owner] { return owner ? owner->CurrentPanel() : 0; };
     if (CameraRig* rig = CameraRig::Instance())
         rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
             return shop.View ? shop.View->PanelRoot() : nullptr;
@@ -239,10 +246,14 @@ void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
     };
 }
 
-void WireEndLevelOffer(UnlockSkinPopUp& popup, ScreenShopHooks& screens) {
+void WireEndLevelOffer(UnlockSkinPopUp& popup, ShopManager& shop, UIController& screenController) {
+    ScreenShopHooks& screens = screenController.shopHooks;
+    const Ref<UIController> ui(&screenController);
+    const Ref<ShopManager> owner(&shop);
+    const Ref<AdsManager> adsManager(AdsManager::Instance);
     popup.Localize = [](const std::string& k) { return UiText::Get(k); };
-    popup.WatchVideo = [&popup](const std::string& placement, std::function<void()> done) {
-        if (AdsManager* ads = AdsManager::Instance)
+    popup.WatchVideo = [&popup, adsManager](const std::string& placement, std::function<void()> done) {
+        if (AdsManager* ads = adsManager.Get())
             ads->ShowRewarded(
                 placement,
                 [done](bool ok) {
@@ -250,15 +261,15 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup, ScreenShopHooks& screens) {
                 },
                 &popup);
     };
-    popup.OnTakeIt = [&popup] {
+    popup.OnTakeIt = [&popup, ui] {
         popup.Hide();
-        if (UIController::Instance) UIController::Instance->OnUnlockEndLevelSkinButtonClicked();
+        if (UIController* c = ui.Get()) c->OnUnlockEndLevelSkinButtonClicked();
     };
-    popup.OnRefuse = [] {
-        if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
+    popup.OnRefuse = [ui] {
+        if (UIController* c = ui.Get()) c->RefuseToUnlockEndLevelSkin();
     };
-    screens.ShowEndLevelSkinPopup = [&popup](const std::string& name) {
-        SkinObject* skin = Shop() ? Shop()->GetSkinWithName(name) : nullptr;
+    screens.ShowEndLevelSkinPopup = [&popup, owner](const std::string& name) {
+        SkinObject* skin = owner ? owner->GetSkinWithName(name) : nullptr;
         if (!skin) return;
         popup.Init(*skin);
         popup.Show();
@@ -276,23 +287,25 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup, ScreenShopHooks& screens) {
 
 }  // namespace
 
-void WireShopToRevive(ReviveHooks& revive) {
-    revive.IsShopOpen = [] { return Shop() && Shop()->IsOpened(); };
+void WireShopToRevive(ShopManager& shop, ReviveHooks& revive) {
+    const Ref<ShopManager> owner(&shop);
+    revive.IsShopOpen = [owner] { return owner && owner->IsOpened(); };
 }
 
-void InstallShop(Scene& scene, FrameLoop& loop, UIController& ui) {
+ShopManager& InstallShop(Scene& scene, FrameLoop& loop, UIController& ui) {
     GameObject* root = scene.CreateGameObject("ShopManager");
     auto* shop = root->AddComponent<ShopManager>();
     loop.dumpSections.Subscribe(
         *shop, [shop](DumpSectionList& out) { out.emplace_back("shop", shop->StateJson()); });
     EnsureSkinPhotoBooth(scene);
-    WireServices(*shop);
+    WireServices(*shop, ui, loop);
     if (GameController* gc = GameController::Instance) WireGame(*shop, gc->hooks);
     WireShopToScreens(*shop, ui.shopHooks);
     ShopScreenParts parts = BuildShopScreen(*ui.refs().UIRectTransform, *shop);
     WirePopup(*parts.newSkinPopup);
     WireScreenServices(shop->Services, *parts.newSkinPopup, ui.services);
-    WireEndLevelOffer(*parts.endLevelPopup, ui.shopHooks);
+    WireEndLevelOffer(*parts.endLevelPopup, *shop, ui);
+    return *shop;
 }
 
 }  // namespace vorlin

@@ -6,13 +6,14 @@ namespace vorlin {
 
 class FrameLoop;
 class Scene;
+class ShopManager;
 class UIController;
 struct ReviveHooks;
 
 // Called once while the game scene is built, after the interface; fills the screens' shop seams
 // (ui.shopHooks).
-void InstallShop(Scene& scene, FrameLoop& loop, UIController& ui);
+ShopManager& InstallShop(Scene& scene, FrameLoop& loop, UIController& ui);
 // A rider respawned while the shop is open leans as in the shop's view.
-void WireShopToRevive(ReviveHooks& revive);
+void WireShopToRevive(ShopManager& shop, ReviveHooks& revive);
 
 }  // namespace vorlin
