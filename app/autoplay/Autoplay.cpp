@@ -107,6 +107,7 @@ private:
             wasPlaying_ = true;
             endCounted_ = false;
             plannedUpTo_ = -1e9f;
+            plannedLethalUpTo_ = -1e9f;
             strokeEnd_ = glm::vec2(-1e9f);
             freezes_ = {};
             ballsSeen_ = {};
@@ -192,7 +193,11 @@ private:
         int first = 0;
         while (first < view_.spanCount) {
             const BotSpan& s = view_.spans[size_t(first)];
-            if (s.x1 > p.x + 0.5f && s.x1 > plannedUpTo_ + 0.01f) break;
+            // Spikes or a head that came into play over a stretch already bridged (its column woke
+            // up late) get a stroke of their own over that bridge.
+            const bool planned =
+                s.x1 <= plannedUpTo_ + 0.01f && (!s.lethal || s.x1 <= plannedLethalUpTo_ + 0.01f);
+            if (s.x1 > p.x + 0.5f && !planned) break;
             ++first;
         }
         if (first >= view_.spanCount) return;
@@ -203,7 +208,10 @@ private:
         std::array<glm::vec2, kMaxBridgePoints> points{};
         const int n = BridgePoints(first, end, p, points);
         if (n < 2 || !hand_.Stroke(points.data(), n, kPointerStep)) return;
-        plannedUpTo_ = view_.spans[size_t(end - 1)].x1;
+        plannedUpTo_ = std::max(plannedUpTo_, view_.spans[size_t(end - 1)].x1);
+        for (int i = first; i < end; ++i)
+            if (view_.spans[size_t(i)].lethal)
+                plannedLethalUpTo_ = std::max(plannedLethalUpTo_, view_.spans[size_t(i)].x1);
         strokeEnd_ = points[size_t(n - 1)];
         ++stats.strokes;
     }
@@ -345,7 +353,7 @@ private:
     AutoplayOptions options_;
     BotHand hand_;
     int64_t frame_ = 0, lastTapFrame_ = -1000, finalStrokeFrame_ = -1, tutoStrokeFrame_ = -1;
-    float plannedUpTo_ = -1e9f;
+    float plannedUpTo_ = -1e9f, plannedLethalUpTo_ = -1e9f;
     glm::vec2 strokeEnd_{-1e9f};
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};

@@ -83,6 +83,7 @@ constexpr float kMargin = 0.6f;
 constexpr float kSwingSin = 0.7071f, kSwingCos = 0.7071f;
 constexpr float kProbe = 1.5f;
 constexpr float kRampClear = 0.9f;
+constexpr float kSwingReach = 12.0f;  // how far from its pivot a swinging head reaches, and more
 
 // The index of the chunk whose 10 units hold x (a chunk is centred on its position).
 inline int ChunkIndexAt(float x) {
@@ -196,13 +197,15 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     }
 
     // Lethal colliders near the path: fixed spikes become spans, swinging and moving heads movers.
-    std::array<Collider2D*, 48> found{};
+    std::array<Collider2D*, 192> found{};  // coins and ice cubes are triggers too
     QueryFilter2D filter;
     filter.includeTriggers = true;
     filter.minDepth = -2.5f;
     filter.maxDepth = 2.5f;
-    const glm::vec2 centre((from + to) * 0.5f, view.baseY + 6.0f);
-    const int n = Physics2D::OverlapBox(centre, {to - from, 16.0f}, 0.0f, found, filter);
+    // A little further than the holes: a pendulum hanging just past them swings over their end.
+    const float reach = to + bot_sight::kSwingReach;
+    const glm::vec2 centre((from + reach) * 0.5f, view.baseY + 6.0f);
+    const int n = Physics2D::OverlapBox(centre, {reach - from, 16.0f}, 0.0f, found, filter);
     for (int i = 0; i < n; ++i) {
         Collider2D* c = found[size_t(i)];
         if (!c || !c->isTrigger()) continue;
