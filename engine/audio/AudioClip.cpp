@@ -9,6 +9,7 @@ namespace vorlin {
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate), channels_(channels) {
+    frames_ = channels_ > 0 ? samples_.size() / size_t(channels_) : 0;
     AudioEngine::Instance().RegisterClip(this);
 }
 
@@ -29,15 +30,35 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath, std::
         Log::Warning("Audio: cannot load {}: {}", filePath, error);
         return nullptr;
     }
-    return FromSamples(std::move(name), std::move(wav->samples), wav->sampleRate, wav->channels);
+    auto clip = FromSamples(std::move(name), std::move(wav->samples), wav->sampleRate, wav->channels);
+    clip->filePath_ = filePath;
+    // The samples are at hand now: a device takes its copy at once, and without one nothing
+    // needs them until a device opens.
+    if (AudioEngine::Instance().HasDevice()) clip->DeviceBuffer();
+    std::vector<int16_t>().swap(clip->samples_);
+    return clip;
 }
 
 unsigned AudioClip::DeviceBuffer() {
     AudioEngine& engine = AudioEngine::Instance();
     if (!engine.HasDevice()) return 0;
-    if (buffer_ && bufferGeneration_ == engine.DeviceGeneration()) return buffer_;
-    buffer_ = al::CreateBuffer(samples_.data(), frames(), channels_, sampleRate_);
+    // One try per device: a file that cannot be read again is reported once.
+    if (bufferGeneration_ == engine.DeviceGeneration()) return buffer_;
     bufferGeneration_ = engine.DeviceGeneration();
+    if (samples_.empty() && !filePath_.empty()) {
+        std::string error;
+        std::optional<WavData> wav = ReadWavFile(filePath_, error);
+        if (!wav || wav->sampleRate != sampleRate_ || wav->channels != channels_ ||
+            wav->Frames() != frames_) {
+            Log::Warning("Audio: {} changed or cannot be read again ({}); {} stays silent", filePath_,
+                         wav ? "another format" : error, name_);
+            return 0;
+        }
+        buffer_ = al::CreateBuffer(wav->samples.data(), frames_, channels_, sampleRate_);
+        return buffer_;
+    }
+    buffer_ = al::CreateBuffer(samples_.data(), frames(), channels_, sampleRate_);
+    if (!filePath_.empty()) std::vector<int16_t>().swap(samples_);
     return buffer_;
 }
 

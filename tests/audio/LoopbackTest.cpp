@@ -1,11 +1,16 @@
 // The engine's sound output rendered through OpenAL's loopback device: what reaches the
 // output has the level and pitch the source and the mixer ask for.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Files.h"
 #include "tests/audio/AudioTestSupport.h"
 
 namespace vorlin::testing {
@@ -115,6 +120,47 @@ TEST_F(LoopbackTest, ASeekedSourcePlaysFromThere) {
     source->Play();
     EXPECT_GT(Rms(RenderAfterFrame(), 256), 0.2);
     EXPECT_GE(source->time(), 0.5f);
+}
+
+// A clip read from a file lets its samples go once the device has them, and a new device reads
+// the file again; a file that went away leaves that clip silent with one warning.
+TEST_F(LoopbackTest, AFileClipHoldsNoSamplesAndANewDeviceReadsItAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vorlin-clip-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "tone.wav").string();
+    WavData w;
+    w.sampleRate = kTestRate;
+    w.channels = 1;
+    for (int i = 0; i < kTestRate * 2; ++i)
+        w.samples.push_back(int16_t(std::lround(0.4 * 32767.0 * std::sin(2 * M_PI * 440.0 * i / kTestRate))));
+    ASSERT_TRUE(WriteFileAtomically(path, EncodeWav(w)));
+
+    auto clip = AudioClip::LoadWav(path, "tone");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+    EXPECT_FLOAT_EQ(clip->length(), 2.0f);
+    source->SetClip(clip);
+    source->loop = true;
+    source->Play();
+    EXPECT_NEAR(Rms(RenderAfterFrame(), 512), 0.4 / std::sqrt(2.0), 0.01);
+    source->Stop();
+
+    // Another device: the samples come from the file again, and are let go again.
+    ASSERT_TRUE(AudioEngine::Instance().UseLoopback(kTestRate, 1));
+    source->Play();
+    EXPECT_NEAR(Rms(RenderAfterFrame(), 512), 0.4 / std::sqrt(2.0), 0.01);
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+    source->Stop();
+
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(AudioEngine::Instance().UseLoopback(kTestRate, 1));
+    LogCapture log;
+    source->Play();
+    EXPECT_LT(Rms(RenderAfterFrame(), 512), 1e-4);
+    source->Stop();
+    source->Play();
+    RenderAfterFrame();
+    EXPECT_EQ(log.Count("stays silent", LogLevel::Warning), 1);
 }
 
 }  // namespace
