@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kSystemOrder = -190;
 
+// Bullet keeps pools of contact manifolds and collision algorithms for 4096 pairs each by
+// default (about 4 MB held for the whole run). The ragdoll and the capped ice pieces touch far
+// fewer pairs; past the pool Bullet takes from the heap, so this only sizes the fast path.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 btQuaternion ToBt(const glm::quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
@@ -40,7 +50,8 @@ World& World::Get() {
     return *world;
 }
 
-World::World() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+World::World()
+    : config_(PoolSizes()), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     Application::Instance().AddSystem(this, kSystemOrder);
 }

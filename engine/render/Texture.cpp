@@ -42,6 +42,18 @@ std::shared_ptr<Texture> Texture::Painted(int width, int height, Painter paint, 
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Blocks(int width, int height, Painter repaint, std::string name) {
+    auto t = Painted(width, height, std::move(repaint), std::move(name));
+    t->blocks_ = true;
+    return t;
+}
+
+size_t Texture::HeldBytes() const {
+    size_t bytes = pixels_.capacity();
+    for (const Block& b : waiting_) bytes += b.rgba.capacity();
+    return bytes;
+}
+
 void Texture::BecomePlaceholder() {
     auto p = Placeholder();
     width_ = p->width_;
@@ -148,6 +160,8 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
         pixels_.assign(rgba.begin(), rgba.begin() + long(need));
     }
     painter_ = nullptr;  // these pixels are the texture now
+    blocks_ = blocksLost_ = false;
+    waiting_.clear();
     dirty_ = true;
 }
 
@@ -156,6 +170,15 @@ void Texture::WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> r
         rgba.size() < size_t(w) * size_t(h) * 4) {
         Log::Error("Texture {}: block {}x{} at ({}, {}) does not fit {}x{}", name_, w, h, x, y, width_,
                    height_);
+        return;
+    }
+    if (blocks_) {
+        if (!GraphicsContext::Available()) {
+            blocksLost_ = true;  // nothing to send it to; a context made later repaints
+            return;
+        }
+        Block& b = waiting_.emplace_back();
+        b = {x, y, w, h, std::vector<uint8_t>(rgba.begin(), rgba.begin() + long(size_t(w) * size_t(h) * 4))};
         return;
     }
     EnsurePixels();
@@ -205,11 +228,44 @@ void Texture::ApplySampling() {
     samplingApplied_ = true;
 }
 
+void Texture::SendRows(int x, int y, int w, int h, const uint8_t* topRow, size_t stride) {
+    // Rows are stored top first; GL's v = 0 is the bottom row.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (int r = 0; r < h; ++r)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, height_ - 1 - (y + r), w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        topRow + size_t(r) * stride);
+}
+
+void Texture::UploadBlocks(bool fresh) {
+    if (fresh)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (fresh && blocksLost_) {
+        waiting_.clear();  // the painting holds them
+        std::vector<uint8_t> rgba = painter_();
+        if (rgba.size() == size_t(width_) * size_t(height_) * 4) {
+            SendRows(0, 0, width_, height_, rgba.data(), size_t(width_) * 4);
+            blocksLost_ = false;
+            return;
+        }
+        Log::Error("Texture {}: repainted {} bytes for {}x{} RGBA pixels; it stays blank", name_, rgba.size(),
+                   width_, height_);
+        blocksLost_ = false;
+    }
+    if (fresh) {
+        const std::vector<uint8_t> clearRow(size_t(width_) * 4, 0);
+        SendRows(0, 0, width_, height_, clearRow.data(), 0);
+    }
+    for (const Block& b : waiting_) SendRows(b.x, b.y, b.w, b.h, b.rgba.data(), size_t(b.w) * 4);
+    std::vector<Block>().swap(waiting_);
+}
+
 unsigned Texture::Handle() {
     if (!GraphicsContext::Available()) return 0;
     if (id_ && !LiveIn(generation_)) {
         id_ = 0;  // the context it lived in is gone
         dirty_ = true;
+        if (blocks_) blocksLost_ = true;
     }
     if (!id_) {
         GLuint id = 0;
@@ -218,6 +274,20 @@ unsigned Texture::Handle() {
         generation_ = GraphicsContext::Generation();
         dirty_ = true;
         samplingApplied_ = false;
+    }
+    if (blocks_) {
+        if (dirty_ || !waiting_.empty()) {
+            glBindTexture(GL_TEXTURE_2D, id_);
+            UploadBlocks(dirty_);
+            if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            if (dirty_) samplingApplied_ = false;
+            dirty_ = false;
+        }
+        if (!samplingApplied_ || appliedFilter_ != filterMode || appliedWrap_ != wrapMode) {
+            glBindTexture(GL_TEXTURE_2D, id_);
+            ApplySampling();
+        }
+        return id_;
     }
     if (!dirty_ && dirtyLeft_ != dirtyRight_) {
         // Only a block changed: its rows go up one by one, bottom-up as GL counts them.

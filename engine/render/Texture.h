@@ -30,6 +30,12 @@ public:
     using Painter = std::function<std::vector<uint8_t>()>;
     static std::shared_ptr<Texture> Painted(int width, int height, Painter paint,
                                             std::string name = "texture");
+    // A texture made of blocks written over transparent black (an atlas filled as it is used).
+    // It keeps no pixels: WriteRegion's blocks wait only until they are sent at the next use,
+    // and repaint gives the whole texture again when a new GL context needs it (it must include
+    // every block written so far). Headless runs send nothing and keep nothing.
+    static std::shared_ptr<Texture> Blocks(int width, int height, Painter repaint,
+                                           std::string name = "texture");
     // One colour everywhere.
     static std::shared_ptr<Texture> Solid(const Color& color, int width = 1, int height = 1);
     // A PNG (or any format stb_image reads) from disk.
@@ -55,8 +61,11 @@ public:
     // Writes a w x h block of RGBA pixels (top row first) at (x, y) from the top left; only that
     // block is sent at the next use. A block reaching outside the texture is refused with a log.
     void WriteRegion(int x, int y, int w, int h, std::span<const uint8_t> rgba);
-    // The CPU copy (empty for render textures, and for painted ones except while uploading).
+    // The CPU copy (empty for render textures, and for painted and block ones except while
+    // uploading).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Bytes the texture holds on the CPU now (pixels and blocks waiting to be sent).
+    size_t HeldBytes() const;
 
     // The GL texture name, uploading first when needed; 0 without a GL context.
     virtual unsigned Handle();
@@ -71,6 +80,9 @@ protected:
     void EnsurePixels();
     // Takes the placeholder's size and pixels in place of pixels that cannot be used.
     void BecomePlaceholder();
+    // A block texture's first upload in a context: blank (or repainted) plus waiting blocks.
+    void UploadBlocks(bool fresh);
+    void SendRows(int x, int y, int w, int h, const uint8_t* topRow, size_t stride);
 
     std::string name_;
     int width_ = 0;
@@ -78,6 +90,13 @@ protected:
     bool placeholder_ = false;
     std::vector<uint8_t> pixels_;
     Painter painter_;
+    struct Block {
+        int x, y, w, h;
+        std::vector<uint8_t> rgba;
+    };
+    bool blocks_ = false;         // made by Blocks()
+    bool blocksLost_ = false;     // blocks were dropped (no context, or a lost one): repaint
+    std::vector<Block> waiting_;  // blocks not sent yet
     unsigned id_ = 0;
     uint64_t generation_ = 0;
     bool dirty_ = true;

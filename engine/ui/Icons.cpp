@@ -204,6 +204,20 @@ void Tick(VectorPainter& p) {
         p, sdf::Union(sdf::Capsule({20, 52}, {41, 73}, 9.5f), sdf::Capsule({41, 73}, {81, 29}, 9.5f)));
 }
 
+std::vector<uint8_t> PaintPage(const std::vector<IconAtlas::Cell>& cells, int pageSize) {
+    std::vector<uint8_t> page(size_t(pageSize) * size_t(pageSize) * 4, 0);
+    for (const IconAtlas::Cell& c : cells) {
+        VectorPainter painter(c.size);
+        PaintIcon(c.icon, painter);
+        const std::vector<uint8_t> rgba = painter.ToRgba8();
+        const size_t row = size_t(c.size) * 4;
+        for (int y = 0; y < c.size; ++y)
+            std::memcpy(&page[(size_t(c.origin.y + y) * size_t(pageSize) + size_t(c.origin.x)) * 4],
+                        &rgba[size_t(y) * row], row);
+    }
+    return page;
+}
+
 }  // namespace
 
 const char* IconName(Icon icon) {
@@ -278,8 +292,10 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
     for (int attempt = 0; attempt < 2 && !page; ++attempt) {
         if (attempt == 1 || pages_.empty()) {
             Page fresh;
-            const std::vector<uint8_t> clear(size_t(kPageSize) * kPageSize * 4, 0);
-            fresh.texture = Texture::FromPixels(kPageSize, kPageSize, clear, "ui icons");
+            fresh.cells = std::make_shared<std::vector<Cell>>();
+            fresh.texture = Texture::Blocks(
+                kPageSize, kPageSize, [cells = fresh.cells] { return PaintPage(*cells, kPageSize); },
+                "ui icons");
             pages_.push_back(std::move(fresh));
         }
         Page& pg = pages_.back();
@@ -295,6 +311,7 @@ IconAtlas::Entry IconAtlas::Lookup(Icon icon, int pixelSize) {
         }
     }
     // Only the new icon's cell is sent to the GPU at the next draw.
+    page->cells->push_back({icon, bucket, origin});
     page->texture->WriteRegion(origin.x, origin.y, bucket, bucket, rgba);
 
     // Sprite rectangles count from the bottom left.

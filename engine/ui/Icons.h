@@ -48,6 +48,13 @@ public:
         int pixelSize = 0;
     };
 
+    // An icon placed on a page.
+    struct Cell {
+        Icon icon;
+        int size;
+        glm::ivec2 origin;  // from the top left
+    };
+
     static IconAtlas& Instance();
     // The resolution step an icon shown at pixelSize is painted at.
     static int BucketFor(int pixelSize);
@@ -61,8 +68,11 @@ public:
     void Clear();
 
 private:
+    // A page keeps no pixels: each icon goes to the GPU as it is placed, and the page is
+    // painted again from its cells only when a new GL context needs it.
     struct Page {
-        std::shared_ptr<Texture> texture;  // holds the page's pixels too
+        std::shared_ptr<Texture> texture;
+        std::shared_ptr<std::vector<Cell>> cells;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     static constexpr int kPageSize = 1024;

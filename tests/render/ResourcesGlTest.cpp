@@ -144,6 +144,77 @@ TEST_F(Resources, APaintedTextureIsPaintedWhenFirstDrawnKeepsNoCopyAndRepaintsIn
     EXPECT_TRUE(bad->isPlaceholder());
 }
 
+TEST_F(Resources, ABlockTextureSendsEachBlockOnceKeepsNoCopyAndRepaintsItsBlocksInANewContext) {
+    // The texture's owner keeps what it placed, as the icon atlas does, to paint it again.
+    struct Placed {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    std::vector<Placed> placed;
+    int repaints = 0;
+    auto repaint = [&] {
+        ++repaints;
+        std::vector<uint8_t> px(4 * 4 * 4, 0);
+        for (const Placed& p : placed)
+            for (int y = p.y; y < p.y + 2; ++y)
+                for (int x = p.x; x < p.x + 2; ++x) {
+                    uint8_t* q = &px[size_t(y * 4 + x) * 4];
+                    q[0] = p.r, q[1] = p.g, q[2] = p.b, q[3] = 255;
+                }
+        return px;
+    };
+    auto place = [&](const std::shared_ptr<Texture>& tex, Placed p) {
+        placed.push_back(p);
+        std::vector<uint8_t> block;
+        for (int i = 0; i < 4; ++i) block.insert(block.end(), {p.r, p.g, p.b, 255});
+        tex->WriteRegion(p.x, p.y, 2, 2, block);
+    };
+    auto tex = Texture::Blocks(4, 4, repaint, "blocks");
+    tex->filterMode = FilterMode::Point;
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(4.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto mat = Material::Create("Unlit");
+    mat->SetMainTexture(tex);
+    r->SetSharedMaterial(mat);
+
+    const glm::vec3 topLeft{-1, 1, 0}, bottomRight{1, -1, 0}, bottomLeft{-1, -1, 0};
+    place(tex, {0, 0, 0, 255, 0});
+    EXPECT_GT(tex->HeldBytes(), 0u);  // waiting for the first draw
+    Frame();
+    EXPECT_EQ(tex->HeldBytes(), 0u);
+    EXPECT_COLOR_NEAR(At(topLeft), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At(bottomLeft), Color::Black(), 2);
+    place(tex, {2, 2, 255, 0, 0});
+    Frame();
+    EXPECT_EQ(tex->HeldBytes(), 0u);
+    EXPECT_COLOR_NEAR(At(bottomRight), Color::Red(), 2);
+    EXPECT_COLOR_NEAR(At(topLeft), Color::Green(), 2);  // the first block was not lost
+    EXPECT_EQ(repaints, 0);
+
+    GraphicsContext::SetAvailable(true);  // a lost context: the GPU copy is gone
+    Frame();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(tex->HeldBytes(), 0u);
+    EXPECT_COLOR_NEAR(At(topLeft), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(At(bottomRight), Color::Red(), 2);
+    place(tex, {0, 2, 0, 0, 255});
+    Frame();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_COLOR_NEAR(At(bottomLeft), Color::Blue(), 2);
+
+    // Written with no context at all (headless), nothing is kept; a context made later repaints.
+    GraphicsContext::SetAvailable(false);
+    place(tex, {2, 0, 255, 255, 255});
+    EXPECT_EQ(tex->HeldBytes(), 0u);
+    GraphicsContext::SetAvailable(true);
+    Frame();
+    EXPECT_EQ(repaints, 2);
+    EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::White(), 2);
+    EXPECT_COLOR_NEAR(At(bottomLeft), Color::Blue(), 2);
+}
+
 TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
     static int run = 0;
     const std::string path = "/nowhere/no-such-texture-" + std::to_string(run++) + ".png";
