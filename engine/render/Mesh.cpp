@@ -215,8 +215,9 @@ bool Mesh::BindForDraw() {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo[i]);
             const size_t bytes = count * c.stride;
             if (bytes > g.capacity[i]) {
-                // Room to grow so a mesh rebuilt every frame does not reallocate each time.
-                const size_t capacity = bytes + bytes / 2;
+                // Exact at first; a mesh that outgrows its buffer gets room to grow, so one
+                // rebuilt every frame does not reallocate each time.
+                const size_t capacity = g.capacity[i] ? bytes + bytes / 2 : bytes;
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
                 g.capacity[i] = capacity;
                 glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), c.data);
@@ -248,7 +249,7 @@ bool Mesh::BindForDraw() {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
             const size_t bytes = total * sizeof(uint32_t);
             if (bytes > g.indexCapacity) {
-                const size_t capacity = bytes + bytes / 2;
+                const size_t capacity = g.indexCapacity ? bytes + bytes / 2 : bytes;
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
                 g.indexCapacity = capacity;
             }
