@@ -37,7 +37,7 @@ using namespace uikit;
 
 namespace {
 
-constexpr float kButtonSize = 230.0f;
+constexpr float kButtonSize = kShopPictureShownSize + 20.0f;
 constexpr int kColumns = 3;
 
 LabelStyle Headline(int size, Color color = Color::White()) {
@@ -161,7 +161,7 @@ public:
         outline.color = OutlineUnlockedColor;
         outline.raycastTarget = false;
         b.outline = &outline;
-        Image& picto = *Node(RT(bg), "Picto", kCenter, glm::vec2(0, 0), glm::vec2(kButtonSize - 20.0f))
+        Image& picto = *Node(RT(bg), "Picto", kCenter, glm::vec2(0, 0), glm::vec2(kShopPictureShownSize))
                             .gameObject()
                             .AddComponent<Image>();
         picto.raycastTarget = false;

@@ -13,6 +13,10 @@ class ShopManager;
 class ShopView;
 class UnlockSkinPopUp;
 
+// The largest a skin's shop picture is shown, in canvas units (the shop's buttons; the chest
+// room shows it smaller).
+inline constexpr float kShopPictureShownSize = 210.0f;
+
 struct ShopScreenParts {
     ShopView* view = nullptr;
     NewSkinPopUp* newSkinPopup = nullptr;

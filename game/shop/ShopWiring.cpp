@@ -1,5 +1,7 @@
 #include "game/shop/ShopWiring.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
 #include "game/core/FrameLoop.h"
@@ -219,7 +223,12 @@ void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
             std::vector<SkinObject*> all;
             for (const auto& c : CurrentShopItems().CharacterSkins) all.push_back(c.get());
             for (const auto& r : CurrentShopItems().RampSkins) all.push_back(r.get());
-            booth->QueueShopPictures(all);
+            // Painted at the size they are shown on this screen.
+            const RectTransform* rt =
+                shop && shop->View ? shop->View->gameObject().GetComponent<RectTransform>() : nullptr;
+            const Canvas* canvas = rt ? rt->RootCanvas() : nullptr;
+            const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+            booth->QueueShopPictures(all, int(std::ceil(kShopPictureShownSize * scale)));
         }
     };
     screens.GainCurrency = [owner](int amount) {

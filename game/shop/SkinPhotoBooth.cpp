@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -29,7 +30,6 @@ namespace {
 
 // Far below the levels, away from the ending's own booth.
 constexpr glm::vec3 kBoothPosition{0.0f, -4000.0f, 0.0f};
-constexpr int kPictureSize = 256;
 
 void SetLayerRecursively(GameObject& o, int layer) {
     o.layer = layer;
@@ -153,7 +153,10 @@ void SkinPhotoBooth::Update() {
     if (shown_.empty() && !pictureQueue_.empty()) PaintNextShopPicture();
 }
 
-void SkinPhotoBooth::QueueShopPictures(const std::vector<SkinObject*>& skins) {
+void SkinPhotoBooth::QueueShopPictures(const std::vector<SkinObject*>& skins, int pixelSize) {
+    if (pixelSize < 32 || pixelSize > 512)
+        Log::Warning("Shop pictures: {} pixels is outside 32..512; clamped", pixelSize);
+    pictureSize_ = std::clamp(pixelSize, 32, 512);
     for (SkinObject* s : skins)
         if (s && std::find(pictureQueue_.begin(), pictureQueue_.end(), s) == pictureQueue_.end())
             pictureQueue_.push_back(s);
@@ -170,7 +173,7 @@ void SkinPhotoBooth::PaintNextShopPicture() {
     BoothCamera->backgroundColor = Color::Clear();
     Build(*skin, Skin3DDiplayMode::Classic);
     if (skin->Kind == SkinKind::Ramp && SkinRoot) SkinRoot->SetLocalEulerAngles({0, -20, 0});
-    auto texture = RenderTexture::Create(kPictureSize, kPictureSize, "ShopPicto_" + skin->Name);
+    auto texture = RenderTexture::Create(pictureSize_, pictureSize_, "ShopPicto_" + skin->Name);
     Render(texture);
     skin->ShopPicto = Sprite::Create(texture);
     if (SkinRoot)

@@ -47,8 +47,9 @@ public:
     const std::string& Shown() const { return shown_; }
     bool Rotating() const { return _rotate; }
     int Renders() const { return renders_; }
-    // Queues the shop pictures of these skins; they are painted one per frame.
-    void QueueShopPictures(const std::vector<SkinObject*>& skins);
+    // Queues the shop pictures of these skins; they are painted one per frame, pixelSize square
+    // (clamped to 32..512).
+    void QueueShopPictures(const std::vector<SkinObject*>& skins, int pixelSize);
     bool ShopPicturesPending() const { return !pictureQueue_.empty(); }
 
     Camera* BoothCamera = nullptr;
@@ -76,6 +77,7 @@ private:
     int framesSinceRender_ = 0;
     int renders_ = 0;
     std::vector<SkinObject*> pictureQueue_;
+    int pictureSize_ = 256;
     Rng poseRng_{0xb007};
 };
 
