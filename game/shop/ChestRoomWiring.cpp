@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonParse.h"
 #include "engine/ui/Image.h"
@@ -87,25 +88,27 @@ void WireServices(ChestRoom& room, UIController& ui) {
     s.WriteSave = [] {
         if (GameController::Instance) GameController::Instance->SaveGame();
     };
-    s.PickBestSkin = []() -> SkinObject* {
-        ShopManager* shop = ShopManager::Instance;
+    // The shop, the ads and the photo booth are installed before the room.
+    const Ref<ShopManager> shopRef(ShopManager::Instance);
+    const Ref<AdsManager> adsRef(AdsManager::Instance);
+    const Ref<SkinPhotoBooth> boothRef(SkinPhotoBooth::Instance);
+    s.PickBestSkin = [shopRef]() -> SkinObject* {
+        ShopManager* shop = shopRef.Get();
         if (!shop) return nullptr;
         return shop->GetLockedItemInRarityRange(1, 2, shop->Items().ChestRoomSkinUnlockOrder, true, true,
                                                 true);
     };
-    s.UnlockSkin = [](SkinObject& skin) {
-        if (ShopManager* shop = ShopManager::Instance) shop->UnlockSkin(&skin, false, nullptr);
+    s.UnlockSkin = [shopRef](SkinObject& skin) {
+        if (ShopManager* shop = shopRef.Get()) shop->UnlockSkin(&skin, false, nullptr);
     };
-    s.VideoReady = [] {
-        return AdsManager::Instance &&
-               AdsManager::Instance->IsRewardedAdAvailable(ChestRoom::kVideoPlacement);
-    };
-    s.ShowVideo = [&room](std::function<void(bool)> done) {
-        if (!AdsManager::Instance) {
+    s.VideoReady = [adsRef] { return adsRef && adsRef->IsRewardedAdAvailable(ChestRoom::kVideoPlacement); };
+    s.ShowVideo = [&room, adsRef](std::function<void(bool)> done) {
+        AdsManager* ads = adsRef.Get();
+        if (!ads) {
             if (done) done(false);
             return;
         }
-        AdsManager::Instance->ShowRewarded(ChestRoom::kVideoPlacement, std::move(done), &room);
+        ads->ShowRewarded(ChestRoom::kVideoPlacement, std::move(done), &room);
     };
     UIController* uiPtr = &ui;
     s.GainCurrency = [uiPtr](int amount) { uiPtr->GainCurrency(amount); };
@@ -115,14 +118,14 @@ void WireServices(ChestRoom& room, UIController& ui) {
         if (GameObject* bar = uiPtr->refs().KeyRoot; bar && uiPtr->CurrentScreen() == ScreenType::ChestRoom)
             bar->SetActive(false);
     };
-    s.ShowSkinInBooth = [&room](const SkinObject& skin) {
-        SkinPhotoBooth* booth = SkinPhotoBooth::Instance;
+    s.ShowSkinInBooth = [&room, boothRef](const SkinObject& skin) {
+        SkinPhotoBooth* booth = boothRef.Get();
         if (!booth) return;
         const Color bg = room.BestRewardBGPicto ? room.BestRewardBGPicto->color : Color::White();
         booth->Display3DSkin(skin, bg, Skin3DDiplayMode::Classic);
     };
-    s.CloseBooth = [] {
-        if (SkinPhotoBooth* booth = SkinPhotoBooth::Instance) booth->Close3DSkin();
+    s.CloseBooth = [boothRef] {
+        if (SkinPhotoBooth* booth = boothRef.Get()) booth->Close3DSkin();
     };
     s.ShowStartScreen = [uiPtr] { uiPtr->ShowScreen(ScreenType::StartScreen, true, true); };
     s.FlyCoins = [uiPtr](ChestCell& cell, int count) {
