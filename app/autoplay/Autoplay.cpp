@@ -251,7 +251,13 @@ private:
             sx = strokeEnd_.x;
             sy = strokeEnd_.y - kStartBelow;
         } else {
-            sy = (startSurface && sx < head.x0 ? *startSurface : std::max(rider.y, baseY)) + 0.25f;
+            // On a ramp the stroke starts on it, where the rider will be, not on the floor under it.
+            const std::optional<float> path =
+                rider.y > baseY + 0.6f ? bot_sight::PathAt(sx, rider.y) : std::nullopt;
+            sy = (path                           ? *path
+                  : startSurface && sx < head.x0 ? *startSurface
+                                                 : std::max(rider.y, baseY)) +
+                 0.25f;
         }
         float ex = 0.0f;
         for (int i = first; i < end; ++i) ex = std::max(ex, view_.spans[size_t(i)].x1);

@@ -102,6 +102,16 @@ inline std::optional<float> SurfaceAt(float x, float baseY) {
     return hit.point.y;
 }
 
+// The top of what the rider would ride at x coming from height fromY: a floor or a ramp.
+inline std::optional<float> PathAt(float x, float fromY) {
+    const RaycastHit2D hit = Physics2D::Raycast(
+        {x, fromY + 1.0f}, {0.0f, -1.0f}, 12.0f,
+        PhysicsLayers::MaskOf(PhysicsLayers::kFloor) | PhysicsLayers::MaskOf(PhysicsLayers::kRamp), -2.5f,
+        2.5f);
+    if (!hit) return std::nullopt;
+    return hit.point.y;
+}
+
 inline bool AddSpan(BotView& v, const BotSpan& s) {
     if (v.spanCount >= BotView::kMaxSpans) return false;
     v.spans[size_t(v.spanCount++)] = s;
