@@ -290,9 +290,9 @@ struct RenderSystem::Impl {
     }
 };
 
-RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {
-    impl_->opaque.reserve(4096);
-    impl_->transparent.reserve(1024);
+RenderSystem::RenderSystem(int opaqueDraws, int transparentDraws) : impl_(std::make_unique<Impl>()) {
+    impl_->opaque.reserve(size_t(std::max(opaqueDraws, 0)));
+    impl_->transparent.reserve(size_t(std::max(transparentDraws, 0)));
 }
 
 RenderSystem::~RenderSystem() = default;

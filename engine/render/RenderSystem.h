@@ -20,7 +20,9 @@ class Camera;
 
 class RenderSystem : public EngineSystem {
 public:
-    RenderSystem();
+    // Room for this many draws is made up front, so the frame's lists never grow in play; a
+    // photo booth that draws a handful of objects asks for little.
+    explicit RenderSystem(int opaqueDraws = 4096, int transparentDraws = 1024);
     ~RenderSystem() override;
 
     void OnRender() override;

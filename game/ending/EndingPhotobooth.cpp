@@ -53,7 +53,7 @@ void EndingPhotobooth::GenerateNumberTexture(int value, const Color& col,
     if (PlaneRenderer && PlaneRenderer->sharedMaterial()) PlaneRenderer->sharedMaterial()->SetColor(col);
     if (!texture) return;
     if (BoothCamera && GraphicsContext::Available()) {
-        if (!renderer_) renderer_ = std::make_unique<RenderSystem>();
+        if (!renderer_) renderer_ = std::make_unique<RenderSystem>(64, 16);
         BoothCamera->targetTexture = texture;
         renderer_->RenderCamera(*BoothCamera);
         BoothCamera->targetTexture = nullptr;

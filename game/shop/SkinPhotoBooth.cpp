@@ -121,7 +121,7 @@ void SkinPhotoBooth::Render(const std::shared_ptr<RenderTexture>& target) {
     ++renders_;
     target->wrapMode = WrapMode::Clamp;
     if (!GraphicsContext::Available()) return;
-    if (!renderer_) renderer_ = std::make_unique<RenderSystem>();
+    if (!renderer_) renderer_ = std::make_unique<RenderSystem>(64, 16);
     const bool wasActive = BoothCamera->gameObject().activeSelf();
     BoothCamera->gameObject().SetActive(true);
     BoothCamera->SetEnabled(true);
