@@ -221,6 +221,7 @@ CDKManager& InstallCodes(Scene& scene, UIController& screens) {
         else if (done)
             done();
     };
+    screens.backTargets.Add(BackOrder::Codes, m, [codes] { return codes && codes->HandleBack(); });
     // The shop tells where its rarest skins come from.
     if (ShopManager* shop = ShopManager::Instance)
         shop->Services.CodesOn = [] { return KxManager::Instance && KxManager::Instance->OpenEgg; };

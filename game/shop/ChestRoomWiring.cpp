@@ -148,15 +148,20 @@ void WireScreens(ChestRoom& room, UIController& ui) {
         if (r.KeyRoot) r.KeyRoot->SetActive(false);  // the room shows its own keys
         room.Show();
     };
-    UiHooks::ChestRoomShown = [&room] { return room.IsShown(); };
-    UiHooks::ChestRoomCanLeave = [&room] { return room.CanLeave(); };
-    UiHooks::ChestRoomLeave = [&room] {
-        if (room.GreatButtonRoot && room.GreatButtonRoot->activeSelf())
-            room.OnGetRandomBoxClicked();
-        else
-            room.OnNoThanksClicked();
-    };
-    UiHooks::ChestRoomOpenRandomBox = [&room] { room.OnGetRandomBoxClicked(nullptr); };
+    // The back key leaves the room when its leave control shows, or else opens a box with a key.
+    ui.backTargets.Add(BackOrder::ChestRoom, room, [&room] {
+        if (!room.IsShown()) return false;
+        if (room.CanLeave()) {
+            Log::Info("Try To Close Chestroom");
+            if (room.GreatButtonRoot && room.GreatButtonRoot->activeSelf())
+                room.OnGetRandomBoxClicked();
+            else
+                room.OnNoThanksClicked();
+        } else if (GameController::GameSave() && GameController::GameSave()->KeyAmount >= 1) {
+            room.OnGetRandomBoxClicked(nullptr);
+        }
+        return true;
+    });
 }
 
 }  // namespace

@@ -43,10 +43,6 @@ namespace vorlin {
 
 namespace {
 
-ShopManager* Shop() {
-    return ShopManager::Instance;
-}
-
 CharacterController* CurrentRider() {
     GameController* gc = GameController::Instance;
     GameObject* go = gc ? gc->playerReference.Get() : nullptr;
@@ -193,17 +189,22 @@ void WireGame(ShopManager& shop, GameHooks& game) {
         rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
             return shop.View ? shop.View->PanelRoot() : nullptr;
         };
+}
 
-    UiHooks::NewSkinPopup.shown = [] { return NewSkinPopUp::Instance && NewSkinPopUp::Instance->IsShown(); };
-    UiHooks::NewSkinPopup.close = [] {
-        if (NewSkinPopUp* p = NewSkinPopUp::Instance)
-            p->EquipSkinByDefault ? p->OnYesButtonClicked() : p->OnNoButtonClicked();
-    };
-    UiHooks::Shop.shown = [] { return Shop() && (Shop()->IsOpened()); };
-    UiHooks::Shop.close = [] {
-        if (Shop()) Shop()->OnCloseButtonClicked();
-    };
-    (void)shop;
+// What the back key closes of the shop: the new-skin popup, the shop, the end-level skin offer.
+void AddBackTargets(BackTargets& back, ShopManager& shop, NewSkinPopUp& newSkin, UnlockSkinPopUp& endLevel,
+                    UIController& ui) {
+    back.Add(
+        BackOrder::NewSkinPopup, newSkin, "Try To Close New Skin", [&newSkin] { return newSkin.IsShown(); },
+        [&newSkin] {
+            newSkin.EquipSkinByDefault ? newSkin.OnYesButtonClicked() : newSkin.OnNoButtonClicked();
+        });
+    back.Add(
+        BackOrder::Shop, shop, "Try To Close Shop", [&shop] { return shop.IsOpened(); },
+        [&shop] { shop.OnCloseButtonClicked(); });
+    back.Add(
+        BackOrder::EndLevelSkinPopup, endLevel, "Try To Close New Skin End",
+        [&endLevel] { return endLevel.IsShown(); }, [&ui] { ui.RefuseToUnlockEndLevelSkin(); });
 }
 
 void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
@@ -234,6 +235,7 @@ void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
     screens.GainCurrency = [owner](int amount) {
         if (ShopManager* shop = owner.Get()) shop->GainCurrency(amount);
     };
+    screens.IsShopOpen = [owner] { return owner && owner->IsOpened(); };
     screens.SkinExists = [owner](const std::string& n) { return owner && owner->GetSkinWithName(n); };
     screens.HasLockedSkinForChestRoom = [] {
         const VorlinSave* s = GameController::GameSave();
@@ -288,10 +290,6 @@ void WireEndLevelOffer(UnlockSkinPopUp& popup, ShopManager& shop, UIController& 
     CommandRegistry::Instance().Add(&popup, "OfferSkin",
                                     [&screens](std::string name) { screens.ShowEndLevelSkinPopup(name); });
     screens.EndLevelSkinPopupSkin = [&popup] { return popup.UnlockableSkin(); };
-    UiHooks::EndLevelSkinPopup.shown = [&popup] { return popup.IsShown(); };
-    UiHooks::EndLevelSkinPopup.close = [] {
-        if (UIController::Instance) UIController::Instance->RefuseToUnlockEndLevelSkin();
-    };
 }
 
 }  // namespace
@@ -314,6 +312,7 @@ ShopManager& InstallShop(Scene& scene, FrameLoop& loop, UIController& ui) {
     WirePopup(*parts.newSkinPopup);
     WireScreenServices(shop->Services, *parts.newSkinPopup, ui.services);
     WireEndLevelOffer(*parts.endLevelPopup, *shop, ui);
+    AddBackTargets(ui.backTargets, *shop, *parts.newSkinPopup, *parts.endLevelPopup, ui);
     return *shop;
 }
 

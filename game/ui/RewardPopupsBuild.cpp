@@ -89,12 +89,6 @@ BonusLevelPopup& BuildBonusPopup(RectTransform& popupRoot) {
 BonusLevelPopup& BuildRewardPopups(RectTransform& popupRoot) {
     BuildOfflinePopup(popupRoot);
     BonusLevelPopup& bonus = BuildBonusPopup(popupRoot);
-    UiHooks::OfflineEarningPopup.shown = [] {
-        return OfflineEarningPopUp::Instance && OfflineEarningPopUp::Instance->Shown();
-    };
-    UiHooks::OfflineEarningPopup.close = [] {
-        if (OfflineEarningPopUp::Instance) OfflineEarningPopUp::Instance->Collect(false);
-    };
     if (GameController* gc = GameController::Instance) {
         gc->incrementalHooks.ShowOfflineEarning = [](int amount) {
             if (OfflineEarningPopUp::Instance) OfflineEarningPopUp::Instance->Show(amount);

@@ -406,13 +406,6 @@ void InstallTutorialHooks(TutorialManager& tutorial, FrameLoopHooks& loop, RampH
         if (TutoPopUp* p = Popup()) p->CloseVideo();
         if (UIController* ui = UIController::Instance) ui->ShowTutoHand(false, true);
     };
-    UiHooks::TutoPopup.shown = [] {
-        TutoPopUp* p = Popup();
-        return p && p->IsActive && p->gameObject().activeInHierarchy();
-    };
-    UiHooks::TutoPopup.close = [] {
-        if (TutoPopUp* p = Popup()) p->CloseVideo();
-    };
 }
 
 void WireTutorialToScreens(TutorialManager& tutorial, ScreenTutorialHooks& screens) {
@@ -431,6 +424,13 @@ void WireTutorialToScreens(TutorialManager& tutorial, ScreenTutorialHooks& scree
         p1 = line->GetPosition(1);
         p2 = line->GetPosition(2);
         return true;
+    };
+    screens.VideoPopupShown = [t] {
+        TutoPopUp* p = t->Popup;
+        return p && p->IsActive && p->gameObject().activeInHierarchy();
+    };
+    screens.CloseVideoPopup = [t] {
+        if (TutoPopUp* p = t->Popup) p->CloseVideo();
     };
 }
 

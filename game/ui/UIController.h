@@ -17,6 +17,7 @@
 #include "engine/render/Color.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Seam.h"
+#include "game/ui/BackTargets.h"
 #include "game/ui/IdleUI.h"
 #include "game/ui/ScreenHooks.h"
 #include "game/ui/UiHooks.h"
@@ -251,7 +252,8 @@ public:
     // The top-percent tier of a score (0 when it reaches none).
     float TopPercentFor(float score) const;
 
-    // ---- back key
+    // ---- back key: the tutorial's clip, the level's quit dialog, then the targets in order
+    BackTargets backTargets;
     void HandleBackButton() override;
     void HandleAfterPopUps() override;
 

@@ -1,33 +1,22 @@
 #pragma once
-// Where the screens reach subsystems they do not own: the world map, the shop and its skins, the
-// chest room, the daily popups, the tutorial, the bonus-level and offline-earning popups, the
-// redemption codes, the rider's power-ups and revive. Each hook is neutral until its owner installs it, so
-// the screens run alone in tests; a few that the collect and revive flows cannot do without have a plain
-// default, named below, that the owner replaces.
-#include <functional>
-#include <optional>
-#include <string>
-
+// What the screen controller asks of subsystems it does not own: the world map, the run's items,
+// the tutorial and the revive. Each struct is a member of the controller, filled by the installer
+// of the subsystem that answers (the rest sit in ScreenHooks.h); an unfilled seam logs once and
+// stays neutral, so the screens run alone in tests.
 #include <glm/glm.hpp>
 
 #include "game/core/Seam.h"
 
 namespace vorlin {
 
-// One popup or screen the back key can close: whether it shows now, and what closing does.
-struct BackTarget {
-    std::function<bool()> shown = [] { return false; };
-    std::function<void()> close = [] {};
-};
-
-// What the screens read and ask of the run's items: one struct per screen controller
-// (`UIController::itemHooks`), filled by WireScreensToItems.
 // The world map above the start and end screens, filled by the maps' installer.
 struct ScreenMapHooks {
     Seam<void(bool fromEnd)> WorldMapShow{"ScreenMapHooks.WorldMapShow"};
     Seam<void()> WorldMapClose{"ScreenMapHooks.WorldMapClose"};
 };
 
+// What the screens read and ask of the run's items (`UIController::itemHooks`), filled by
+// WireScreensToItems.
 struct ScreenItemHooks {
     // power-ups of the run (the controller's boost and magnet)
     Seam<bool()> InBoost{"ScreenItemHooks.InBoost", false};
@@ -50,6 +39,9 @@ struct ScreenTutorialHooks {
     Seam<bool()> HasCurrentTutoZone{"ScreenTutorialHooks.HasCurrentTutoZone", false};
     Seam<bool(glm::vec3& p0, glm::vec3& p1)> TutoZoneLine{"ScreenTutorialHooks.TutoZoneLine", false};
     Seam<bool(glm::vec3& p1, glm::vec3& p2)> FinalLine{"ScreenTutorialHooks.FinalLine", false};
+    // The clip popup, which the back key closes first (in a level too).
+    Seam<bool()> VideoPopupShown{"ScreenTutorialHooks.VideoPopupShown", false};
+    Seam<void()> CloseVideoPopup{"ScreenTutorialHooks.CloseVideoPopup"};
 };
 
 // The revive after a watched video: the revive controller respawns the rider and then asks for
@@ -58,22 +50,6 @@ struct ScreenTutorialHooks {
 struct ScreenReviveHooks {
     Seam<void()> Revive{"ScreenReviveHooks.Revive"};
     Seam<void(float limit)> SetCameraSpeedLimit{"ScreenReviveHooks.SetCameraSpeedLimit"};
-};
-
-struct UiHooks {
-    // ---- what the back key closes, in its order
-    static inline BackTarget TutoPopup;
-    static inline BackTarget OfflineEarningPopup;
-    static inline BackTarget NewSkinPopup;
-    static inline BackTarget Shop;
-    static inline BackTarget DailyButtons;
-    static inline BackTarget NewWorldScreen;
-    static inline BackTarget EndLevelSkinPopup;
-    // The chest room: shown; its leave control shown; leave; open a random box.
-    static inline std::function<bool()> ChestRoomShown = [] { return false; };
-    static inline std::function<bool()> ChestRoomCanLeave = [] { return false; };
-    static inline std::function<void()> ChestRoomLeave = [] {};
-    static inline std::function<void()> ChestRoomOpenRandomBox = [] {};
 };
 
 }  // namespace vorlin

@@ -9,7 +9,9 @@
 #include "game/services/Haptics.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/SimpleSoundManager.h"
+#include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
+#include "game/ui/RewardPopups.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UiHooks.h"
 
@@ -47,21 +49,53 @@ void WireControllerToScreens(GameController& gc) {
 
 void InstallUiHooks(UIController& controller) {
     UIController* ui = &controller;
-    UiHooks::NewWorldScreen.shown = [ui] {
-        return ui->refs().NewWorldScreen && ui->refs().NewWorldScreen->activeInHierarchy();
-    };
-    UiHooks::NewWorldScreen.close = [ui] { ui->OnNewWorldUnlockClicked(); };
     if (GameController* gc = GameController::Instance) WireControllerToScreens(*gc);
     if (KxManager::Instance) {
         KxManager::Instance->OnStartScreen = [] {
             return UIController::Instance &&
                    UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
         };
-        KxManager::Instance->StartPanelCovered = [] {
-            return (UIController::Instance && UIController::Instance->IsPopupOpened()) ||
-                   UiHooks::Shop.shown() || (DarkBG::Instance && !DarkBG::Instance->bgs.empty());
+        // The shell outlives the game scene: it holds the screens weakly.
+        const Ref<UIController> screens(ui);
+        KxManager::Instance->StartPanelCovered = [screens] {
+            const UIController* s = screens.Get();
+            return (s && (s->IsPopupOpened() || s->shopHooks.IsShopOpen())) ||
+                   (DarkBG::Instance && !DarkBG::Instance->bgs.empty());
         };
     }
+}
+
+void AddScreenBackTargets(UIController& ui, BonusLevelPopup& bonus, DarkBG& dark) {
+    BackTargets& back = ui.backTargets;
+    if (OfflineEarningPopUp* offline = OfflineEarningPopUp::Instance)
+        back.Add(
+            BackOrder::OfflineEarningPopup, *offline, "Try To Close Offline Earning",
+            [offline] { return offline->Shown(); }, [offline] { offline->Collect(false); });
+    back.Add(BackOrder::DarkBackground, dark, [&dark] { return dark.OnBackButtonClicked(); });
+    const UIRefs& r = ui.refs();
+    back.Add(
+        BackOrder::NewWorldScreen, ui, "Try To Close NewWorld",
+        [&r] { return r.NewWorldScreen && r.NewWorldScreen->activeInHierarchy(); },
+        [&ui] { ui.OnNewWorldUnlockClicked(); });
+    back.Add(
+        BackOrder::ReviveWidget, ui, "Try To Close Revive",
+        [&r] { return r.ReviveWidget && r.ReviveWidget->activeInHierarchy(); },
+        [&ui] { ui.OnNoThanksButtonClicked(true); });
+    back.Add(
+        BackOrder::EndScreenCollect, ui, "Try To Close EndScreen",
+        [&r] { return r.Collect && r.Collect->gameObject().activeInHierarchy(); },
+        [&ui, &r] {
+            const bool refusable = r.Collect->Type == CollectButtonType::Ad &&
+                                   r.NoThanksForRVMultiplyObject &&
+                                   r.NoThanksForRVMultiplyObject->gameObject().activeInHierarchy();
+            if (refusable)
+                ui.OnNoThanksButtonClickedForRVMultiply();
+            else
+                ui.OnCollectButtonClicked();
+        });
+    back.Add(
+        BackOrder::BonusLevelPopup, bonus, "Try To Close Bonus Level", [&bonus] { return bonus.Shown(); },
+        [&ui] { ui.RefuseToPlayBonusLevel(); });
 }
 
 void WireDrawingToScreens(RampHooks& ramps, UIController& ui) {

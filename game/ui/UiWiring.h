@@ -4,6 +4,8 @@
 // controller answers.
 namespace vorlin {
 
+class BonusLevelPopup;
+class DarkBG;
 struct FrameLoopHooks;
 struct RampHooks;
 struct ScreenServices;
@@ -13,6 +15,9 @@ class UIController;
 // manager, the vibrator).
 void WireScreenServices(ScreenServices& services);
 void InstallUiHooks(UIController& controller);
+// What the back key closes of the screens themselves: the offline-earning popup, the dark
+// background, the new-world screen, the revive prompt, the end screen's collect, the bonus offer.
+void AddScreenBackTargets(UIController& ui, BonusLevelPopup& bonus, DarkBG& dark);
 // The drawer's notices and final prompts on the screens.
 void WireDrawingToScreens(RampHooks& ramps, UIController& ui);
 // The device class the screens measured, for the frame loop's columns ahead of the rider.

@@ -587,6 +587,7 @@ UIController& BuildUserInterface(Scene& scene) {
     controller->FXFront = &fxFront.transform();
     InstallUiHooks(*controller);
     WireBonusPopupToScreens(bonusPopup, controller->bonusHooks);
+    AddScreenBackTargets(*controller, bonusPopup, *darkBG);
 
     BuildAdOverlay(scene);
     return *controller;

@@ -1,9 +1,11 @@
 // The back key on a table of screen states: the first thing shown that it can close wins.
 #include <functional>
+#include <memory>
 
 #include "game/publisher/DesktopKxPlatform.h"
 #include "game/publisher/KxManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/BackTargets.h"
 #include "game/ui/CollectButton.h"
 #include "game/ui/DarkBG.h"
 #include "game/ui/PopUp.h"
@@ -39,6 +41,7 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         f.gc().LevelComplete(20.0f);
         f.Seconds(4.8f);
     };
+    auto shopOpen = std::make_shared<bool>(false);  // a stand-in shop over the end screen
     const Case cases[] = {
         {"start screen opens the shell's quit dialog", [](ScreensFixture&) {}, "Try To Close Base",
          [popupsUnderRoot](ScreensFixture& f) {
@@ -73,13 +76,15 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         {"revive prompt is refused", fail, "Try To Close Revive",
          [](ScreensFixture& f) { return !Shown(f.refs().ReviveWidget); }},
         {"shop before the revive prompt",
-         [fail](ScreensFixture& f) {
+         [fail, shopOpen](ScreensFixture& f) {
              fail(f);
-             UiHooks::Shop.shown = [] { return true; };
-             UiHooks::Shop.close = [] { UiHooks::Shop.shown = [] { return false; }; };
+             *shopOpen = true;
+             f.ui().backTargets.Add(
+                 BackOrder::Shop, f.ui(), "Try To Close Shop", [shopOpen] { return *shopOpen; },
+                 [shopOpen] { *shopOpen = false; });
          },
          "Try To Close Shop",
-         [](ScreensFixture& f) { return Shown(f.refs().ReviveWidget) && !UiHooks::Shop.shown(); }},
+         [shopOpen](ScreensFixture& f) { return Shown(f.refs().ReviveWidget) && !*shopOpen; }},
         {"plain collect button collects", [win](ScreensFixture& f) { win(f, 0); }, "Try To Close EndScreen",
          [](ScreensFixture& f) { return f.ui()._endScreenClicked && f.ui().FlyingCoins.size() == 30; }},
         {"video collect button refuses the video", [win](ScreensFixture& f) { win(f, 3); },
@@ -94,7 +99,6 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         Application::Instance().Reset();
         Tweens::Reset();
         std::filesystem::remove(dir / "save.json");
-        UiHooks::Shop = BackTarget{};
         // A fresh SDK stand-in: the exit ad of one case must not still be showing in the next.
         Kx::SetPlatform(std::make_unique<Kx::DesktopKxPlatform>());
         StartGame();
@@ -111,6 +115,32 @@ TEST_F(BackTest, TheFirstMatchingStepWins) {
         EXPECT_TRUE(c.effect(*this));
         if (AdsManager::Instance) AdsManager::Instance->_isInRewarded = false;
     }
+}
+
+// The list runs by place, not by the order the installers added to it, and a target leaves with
+// its owner.
+TEST_F(BackTest, TargetsRunInTheirPlaceAndLeaveWithTheirOwner) {
+    StartGame();
+    GameObject* room = Application::Instance().scene().CreateGameObject("Room");
+    GameObject* shop = Application::Instance().scene().CreateGameObject("Shop");
+    std::vector<std::string> ran;
+    BackTargets back;
+    back.Add(BackOrder::ChestRoom, *room, [&] { return ran.emplace_back("room"), true; });
+    back.Add(
+        BackOrder::Shop, *shop, "Try To Close Shop", [] { return true; }, [&] { ran.emplace_back("shop"); });
+    back.Add(
+        BackOrder::OfflineEarningPopup, *room, "never", [] { return false; }, [&] { ran.emplace_back("x"); });
+    EXPECT_TRUE(back.HandleBack());
+    EXPECT_EQ(ran, std::vector<std::string>{"shop"});
+    Application::Instance().scene().Destroy(shop);
+    Frame();
+    EXPECT_EQ(back.Count(), 2u);
+    EXPECT_TRUE(back.HandleBack());
+    EXPECT_EQ(ran, (std::vector<std::string>{"shop", "room"}));
+    Application::Instance().scene().Destroy(room);
+    Frame();
+    EXPECT_FALSE(back.HandleBack());
+    EXPECT_EQ(back.Count(), 0u);
 }
 
 TEST_F(BackTest, ConfirmingTheQuitDialogSavesAndQuits) {

@@ -47,7 +47,6 @@ protected:
         Application::Instance().AddSystem(&input, -900);
         Desk().Update(100.0f);  // an ad left open by an earlier test ends, and every placement is loaded
         Desk().ClearCalls();
-        savedHooks = HookSet{};
         sink = Log::AddSink([this](LogLevel, std::string_view m) { logs.emplace_back(m); });
         Log::SetEcho(false);
     }
@@ -56,19 +55,11 @@ protected:
         Application::Instance().RemoveSystem(&input);
         Tweens::Reset();
         Time::SetTimeScale(1.0f);
-        savedHooks.Restore();
         Log::RemoveSink(sink);
         Log::SetEcho(true);
         Settings::DeleteAll();
         std::filesystem::remove_all(dir);
     }
-
-    // The hooks a test may replace, put back after it (a replaced hook may capture the test's locals).
-    struct HookSet {
-        BackTarget shop = UiHooks::Shop;
-        void Restore() const { UiHooks::Shop = shop; }
-    };
-    HookSet savedHooks;
 
 public:
     void StartGame() {
