@@ -41,9 +41,11 @@ glm::vec3 ToEulerDegrees(const glm::quat& q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
+// A clean transform has clean ancestors (reading a pose reads its parent's first), so a dirty one
+// has dirty descendants and the walk can stop there.
 void Transform::MarkDirty() {
+    if (dirty_) return;
     dirty_ = true;
-    ++version_;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -73,6 +75,7 @@ const glm::mat4& Transform::LocalToWorld() const {
         world_ = parent_ ? parent_->LocalToWorld() * local : local;
         worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
         dirty_ = false;
+        ++version_;
     }
     return world_;
 }
@@ -143,6 +146,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     MarkDirty();
     owner_.OnHierarchyChanged(wasActive);
+}
+
+uint64_t Transform::Version() const {
+    LocalToWorld();
+    return version_;
 }
 
 Transform* Transform::GetChild(int index) const {

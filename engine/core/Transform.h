@@ -61,8 +61,9 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
-    // Grows each time the world pose changes; lets physics and renderers skip unchanged objects.
-    uint64_t Version() const { return version_; }
+    // Grows each time the world pose changes (counted when it is next read); lets physics and
+    // renderers skip unchanged objects.
+    uint64_t Version() const;
 
 private:
     void MarkDirty();
@@ -78,7 +79,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
-    uint64_t version_ = 1;
+    mutable uint64_t version_ = 1;
 };
 
 // Degrees helpers that match the game's conventions.

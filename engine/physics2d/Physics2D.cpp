@@ -218,18 +218,61 @@ bool MakeBox(b2PolygonShape& box, const glm::vec2& size) {
     return true;
 }
 
+// What the bounds of a piece alone say about its overlap with a query: the broad phase hands on
+// pieces whose padded bounds meet the query's, and most of them lie well clear of it or, for a
+// large unrotated box, wholly inside it. Only the rest need the exact test.
+class QueryBounds {
+public:
+    // `isBox`: the shape is a box from MakeBox.
+    QueryBounds(const b2Shape& shape, const b2Transform& xf, bool isBox) {
+        shape.ComputeAABB(&outer_, xf, 0);
+        axisBox_ = isBox && xf.q.s == 0.0f && xf.q.c == 1.0f;
+        if (axisBox_) {
+            // The box's own corners, without the polygon skin its bounds carry.
+            const b2Vec2 skin(shape.m_radius, shape.m_radius);
+            inner_.lowerBound = outer_.lowerBound + skin;
+            inner_.upperBound = outer_.upperBound - skin;
+        }
+    }
+    const b2AABB& Outer() const { return outer_; }
+
+    // -1: apart, 1: overlapping, 0: the exact test decides.
+    int Classify(const b2Shape& piece, const b2Transform& xf) const {
+        const b2Shape::Type type = piece.GetType();
+        if (type != b2Shape::e_polygon && type != b2Shape::e_circle) return 0;
+        b2AABB b;
+        piece.ComputeAABB(&b, xf, 0);
+        // Far beyond the exact test's tolerance and its rounding at world coordinates.
+        constexpr float kClear = 0.01f;
+        if (b.lowerBound.x > outer_.upperBound.x + kClear || b.upperBound.x < outer_.lowerBound.x - kClear ||
+            b.lowerBound.y > outer_.upperBound.y + kClear || b.upperBound.y < outer_.lowerBound.y - kClear)
+            return -1;
+        if (axisBox_ && b.lowerBound.x >= inner_.lowerBound.x && b.upperBound.x <= inner_.upperBound.x &&
+            b.lowerBound.y >= inner_.lowerBound.y && b.upperBound.y <= inner_.upperBound.y)
+            return 1;
+        return 0;
+    }
+
+private:
+    b2AABB outer_, inner_;
+    bool axisBox_ = false;
+};
+
 // Every accepted collider whose shape overlaps `shape` at xf, each once; stops when `visit` says so.
 template <typename F>
-void OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter2D& filter, F&& visit) {
+void OverlapShape(const b2Shape& shape, const b2Transform& xf, bool isBox, const QueryFilter2D& filter,
+                  F&& visit) {
     World& w = World::Get();
     w.SyncBeforeQuery();
-    b2AABB box;
-    shape.ComputeAABB(&box, xf, 0);
+    const QueryBounds bounds(shape, xf, isBox);
     const uint64_t stamp = w.NextStamp();
-    QueryBox(w, box, [&](b2Fixture* f) {
+    QueryBox(w, bounds.Outer(), [&](b2Fixture* f) {
         ColliderRecord& r = w.Collider(World::SlotOf(f));
         if (r.queryStamp == stamp || !w.Accepts(r, filter)) return true;
-        if (!ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), shape, xf)) return true;
+        const b2Transform& pieceXf = f->GetBody()->GetTransform();
+        const int byBounds = bounds.Classify(*f->GetShape(), pieceXf);
+        if (byBounds < 0 || (byBounds == 0 && !ShapesOverlap(*f->GetShape(), pieceXf, shape, xf)))
+            return true;
         r.queryStamp = stamp;
         return visit(r.collider);
     });
@@ -391,7 +434,7 @@ int Physics2D::OverlapCircle(const glm::vec2& point, float radius, std::span<Col
     b2CircleShape circle;
     circle.m_radius = radius;
     Collect collect{results};
-    OverlapShape(circle, b2Transform(ToB2(point), b2Rot(0.0f)), filter, collect);
+    OverlapShape(circle, b2Transform(ToB2(point), b2Rot(0.0f)), false, filter, collect);
     return collect.count;
 }
 
@@ -408,7 +451,7 @@ int Physics2D::OverlapBox(const glm::vec2& point, const glm::vec2& size, float a
     b2PolygonShape box;
     if (results.empty() || !Finite(point) || !std::isfinite(angle) || !MakeBox(box, size)) return 0;
     Collect collect{results};
-    OverlapShape(box, b2Transform(ToB2(point), b2Rot(glm::radians(angle))), filter, collect);
+    OverlapShape(box, b2Transform(ToB2(point), b2Rot(glm::radians(angle))), true, filter, collect);
     return collect.count;
 }
 

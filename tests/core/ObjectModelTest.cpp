@@ -120,6 +120,36 @@ TEST_F(ObjectModel, WorldPoseFollowsParentAndSetParentKeepsWorldPose) {
     EXPECT_NEAR(c->transform().EulerAngles().z, 0.0f, 1e-3f);
 }
 
+// Moves of an ancestor land on every descendant, whichever of them was read in between, and the
+// version of a pose changes with the pose and only with it.
+TEST_F(ObjectModel, DescendantsFollowEveryMoveAndTheirVersionsTellWhenThePoseChanged) {
+    Transform& root = scene().CreateGameObject("root")->transform();
+    Transform& mid = scene().CreateGameObject("mid")->transform();
+    Transform& leaf = scene().CreateGameObject("leaf")->transform();
+    Transform& other = scene().CreateGameObject("other")->transform();
+    mid.SetParent(&root, false);
+    leaf.SetParent(&mid, false);
+    leaf.SetLocalPosition({0, 1, 0});
+    const uint64_t read = leaf.Version();
+    EXPECT_EQ(leaf.Version(), read);
+
+    root.SetPosition({1, 0, 0});
+    root.SetPosition({2, 0, 0});  // no read in between
+    EXPECT_NEAR(mid.Position().x, 2.0f, 1e-6f);
+    root.SetPosition({3, 0, 0});  // mid was read, leaf was not
+    other.SetPosition({9, 9, 9});
+    EXPECT_NE(leaf.Version(), read);
+    EXPECT_EQ(leaf.Position(), glm::vec3(3, 1, 0));
+
+    const uint64_t still = leaf.Version();
+    other.SetPosition({8, 8, 8});
+    EXPECT_EQ(leaf.Version(), still);
+    mid.SetLocalEulerAngles({0, 0, 90});
+    EXPECT_NE(leaf.Version(), still);
+    EXPECT_NEAR(leaf.Position().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(leaf.Position().y, 0.0f, 1e-5f);
+}
+
 TEST_F(ObjectModel, SceneLoadKeepsPersistentObjects) {
     scene().RegisterBuilder(0, [](Scene& s) { s.CreateGameObject("loading"); });
     scene().RegisterBuilder(1, [](Scene& s) { s.CreateGameObject("game"); });
