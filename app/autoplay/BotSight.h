@@ -218,7 +218,8 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     const int n = Physics2D::OverlapBox(centre, {reach - from, 16.0f}, 0.0f, found, filter);
     for (int i = 0; i < n; ++i) {
         Collider2D* c = found[size_t(i)];
-        if (!c || !c->isTrigger()) continue;
+        // Coins and pick-ups (most of what the box holds) are never lethal.
+        if (!c || !c->isTrigger() || c->physicsLayer() == PhysicsLayers::kCollectible) continue;
         GameObject& object = c->gameObject();
         if (!object.GetComponentInParent<LethalObstacle>()) continue;
         if (object.GetComponentInParent<BalancingBoulder>() ||

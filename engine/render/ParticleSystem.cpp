@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -104,7 +105,12 @@ void ParticleSystem::Clear(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& s) { s.particles_.clear(); });
 }
 
+bool ParticleSystem::Draws() {
+    return !Application::Instance().headless;
+}
+
 void ParticleSystem::Emit(int count) {
+    if (!Draws()) return;
     const glm::mat4 toSim =
         main.simulationSpace == SimulationSpace::World ? transform().LocalToWorld() : glm::mat4(1.0f);
     for (int i = 0; i < count; ++i) EmitOne(toSim);
@@ -264,8 +270,12 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
 void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0.0f || (!playing_ && particles_.empty())) return;
     if (playing_) {
-        const glm::mat4 toSim =
-            main.simulationSpace == SimulationSpace::World ? transform().LocalToWorld() : glm::mat4(1.0f);
+        // A run that draws nothing keeps the system's clock (play time, loops, bursts due, the
+        // stop) and makes no particles.
+        const bool draws = Draws();
+        const glm::mat4 toSim = draws && main.simulationSpace == SimulationSpace::World
+                                    ? transform().LocalToWorld()
+                                    : glm::mat4(1.0f);
         const double before = time_ - main.startDelay;
         time_ += dt;
         const double now = time_ - main.startDelay;
@@ -275,7 +285,8 @@ void ParticleSystem::Simulate(float dt) {
             emitAccumulator_ += float((now - from) * std::max(emission.rateOverTime, 0.0f));
             int n = int(emitAccumulator_);
             emitAccumulator_ -= float(n);
-            while (n-- > 0) EmitOne(toSim);
+            if (draws)
+                while (n-- > 0) EmitOne(toSim);
             if (burstCyclesDone_.size() != emission.bursts.size())
                 burstCyclesDone_.assign(emission.bursts.size(), 0);
             const double local = std::min(now, duration);
@@ -284,7 +295,7 @@ void ParticleSystem::Simulate(float dt) {
                 while (burstCyclesDone_[b] < std::max(burst.cycles, 1) &&
                        burst.time + burstCyclesDone_[b] * std::max(burst.interval, 0.0f) <= local) {
                     ++burstCyclesDone_[b];
-                    if (Random01() <= burst.probability)
+                    if (draws && Random01() <= burst.probability)
                         for (int i = 0; i < burst.count; ++i) EmitOne(toSim);
                 }
             }
@@ -298,6 +309,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
+    if (particles_.empty()) return;
     glm::vec3 gravity(0.0f, -9.81f * main.gravityModifier, 0.0f);
     if (main.simulationSpace == SimulationSpace::Local)
         gravity = glm::inverse(transform().Rotation()) * gravity;

@@ -7,7 +7,8 @@
 // (picked from main.startColor), falls with main.gravityModifier x 9.81 and may change colour
 // and size over its life. Simulation runs in the object's Update on game time, or on real time
 // with main.useUnscaledTime. Random values come from the system's own generator, never from the
-// game's global one, so effects cannot change how a level plays.
+// game's global one, so effects cannot change how a level plays. Headless runs draw nothing: there
+// a system keeps its clock (isPlaying ends when it would in a window) but makes no particles.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,6 +138,7 @@ public:
 private:
     template <typename F>
     void ForSelfAndChildren(bool withChildren, F&& f);
+    static bool Draws();
     void EmitOne(const glm::mat4& toSimulation);
     void SampleShape(glm::vec3& position, glm::vec3& direction);
     float Random01();

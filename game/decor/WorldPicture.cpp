@@ -113,9 +113,10 @@ std::vector<uint8_t> PaintWorldPixels(const EnvironmentSpec& s,
 std::shared_ptr<Sprite> PaintWorldPicture(const EnvironmentSpec& s,
                                           const std::array<std::vector<glm::vec2>, 3>& profiles,
                                           float halfWidth) {
-    const std::vector<uint8_t> px = PaintWorldPixels(s, profiles, halfWidth);
-    auto sprite =
-        Sprite::Create(Texture::FromPixels(kWorldPictureSize, kWorldPictureSize, px, "world " + s.Name));
+    // Painted when first drawn (never in a headless run).
+    auto sprite = Sprite::Create(Texture::Painted(
+        kWorldPictureSize, kWorldPictureSize,
+        [s, profiles, halfWidth] { return PaintWorldPixels(s, profiles, halfWidth); }, "world " + s.Name));
     sprite->name = "world " + s.Name;
     return sprite;
 }

@@ -252,6 +252,44 @@ TEST_F(Particles, EffectsNeverDrawFromTheGamesRandomSequence) {
     EXPECT_EQ(Random::value(), expected2);
 }
 
+// Headless runs draw nothing: systems make no particles but end, loop and play again on the frames
+// a window's systems do.
+TEST_F(Particles, AHeadlessRunKeepsTheClockOfEverySystemAndMakesNoParticles) {
+    auto make = [this](bool loop) {
+        ParticleSystem* ps = Make();
+        ps->main.loop = loop;
+        ps->main.duration = 0.5f;
+        ps->emission.rateOverTime = 40.0f;
+        ps->emission.bursts.push_back({0.1f, 6, 2, 0.2f});
+        return ps;
+    };
+    std::vector<std::vector<bool>> playing(2);
+    for (const bool headless : {false, true}) {
+        Application::Instance().Reset();
+        Application::Instance().headless = headless;
+        ParticleSystem* once = make(false);
+        ParticleSystem* looping = make(true);
+        auto& seen = playing[headless ? 1 : 0];
+        for (int frame = 0; frame < 90; ++frame) {
+            if (frame == 60) once->Play();
+            Frames(1);
+            seen.push_back(once->isPlaying());
+            seen.push_back(looping->isPlaying());
+        }
+        once->Emit(5);
+        if (headless) {
+            EXPECT_EQ(once->particleCount(), 0);
+            EXPECT_EQ(looping->particleCount(), 0);
+        } else {
+            EXPECT_GT(looping->particleCount(), 0);
+        }
+    }
+    Application::Instance().headless = false;
+    EXPECT_EQ(playing[1], playing[0]);
+    EXPECT_FALSE(playing[0][2 * 40]);  // the one-off system had ended before it played again
+    EXPECT_TRUE(playing[0][2 * 70]);
+}
+
 TEST_F(Headless, TrailRecordsMovementAndFadesOut) {
     GameObject* go = scene().CreateGameObject("trail");
     auto* trail = go->AddComponent<TrailRenderer>();
