@@ -100,6 +100,8 @@ public:
     void OnGetFreeCurencyButtonClicked();
     void OnGetFreeCurencyButtonClickedInstant();
     bool IsOpened() const { return _isOpened; }
+    // Opened, or sliding in after a tap on the start screen's shop button.
+    bool IsShown() const { return _isOpened || opening_; }
     bool InUnlockAnimation() const { return _inUnlockAnimation; }
     int CurrentPage() const { return _currentPageIndex; }
     int CurrentPanel() const { return _currentPanelIndex; }

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/debug/CommandRegistry.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/camera/CameraRig.h"
@@ -185,10 +186,13 @@ void WireGame(ShopManager& shop, GameHooks& game) {
         if (ShopManager* s = owner.Get()) s->SetRampSkin(valid);
     };
     game.ShopPanelIndex = [owner] { return owner ? owner->CurrentPanel() : 0; };
-    if (CameraRig* rig = CameraRig::Instance())
+    if (CameraRig* rig = CameraRig::Instance()) {
         rig->ShopPanelRoot = [&shop]() -> const RectTransform* {
             return shop.View ? shop.View->PanelRoot() : nullptr;
         };
+        // The panel's rectangle is in the screen's pixels; the camera keeps the rows above it.
+        rig->ScreenHeightPixels = [] { return float(Screen::height()); };
+    }
 }
 
 // What the back key closes of the shop: the new-skin popup, the shop, the end-level skin offer.
@@ -200,7 +204,7 @@ void AddBackTargets(BackTargets& back, ShopManager& shop, NewSkinPopUp& newSkin,
             newSkin.EquipSkinByDefault ? newSkin.OnYesButtonClicked() : newSkin.OnNoButtonClicked();
         });
     back.Add(
-        BackOrder::Shop, shop, "Try To Close Shop", [&shop] { return shop.IsOpened(); },
+        BackOrder::Shop, shop, "Try To Close Shop", [&shop] { return shop.IsShown(); },
         [&shop] { shop.OnCloseButtonClicked(); });
     back.Add(
         BackOrder::EndLevelSkinPopup, endLevel, "Try To Close New Skin End",
@@ -235,7 +239,7 @@ void WireShopToScreens(ShopManager& shop, ScreenShopHooks& screens) {
     screens.GainCurrency = [owner](int amount) {
         if (ShopManager* shop = owner.Get()) shop->GainCurrency(amount);
     };
-    screens.IsShopOpen = [owner] { return owner && owner->IsOpened(); };
+    screens.IsShopOpen = [owner] { return owner && owner->IsShown(); };
     screens.SkinExists = [owner](const std::string& n) { return owner && owner->GetSkinWithName(n); };
     screens.HasLockedSkinForChestRoom = [] {
         const VorlinSave* s = GameController::GameSave();

@@ -17,6 +17,7 @@ struct ScreenShopHooks {
     Seam<void(int amount)> GainCurrency{"ScreenShopHooks.GainCurrency"};
     Seam<bool()> HasLockedSkinForChestRoom{"ScreenShopHooks.HasLockedSkinForChestRoom", false};
     Seam<bool(const std::string& name)> SkinExists{"ScreenShopHooks.SkinExists", false};
+    // Open or sliding in.
     Seam<bool()> IsShopOpen{"ScreenShopHooks.IsShopOpen", false};
     // Fills the end-level skin popup with the skin and shows it; hiding it; its skin's name.
     // Unfilled, the end screen never routes to the offer.

@@ -8,6 +8,10 @@
 #include "engine/core/Template.h"
 #include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
+#include "engine/io/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/camera/CameraRig.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterSkinModifier.h"
 #include "game/core/StateDump.h"
@@ -16,6 +20,7 @@
 #include "game/ramps/RampSkin.h"
 #include "game/shop/NewSkinPopUp.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopView.h"
 #include "game/shop/SkinRules.h"
 #include "game/shop/UnlockSkinPopUp.h"
 #include "tests/ui_game/ScreensFixture.h"
@@ -262,6 +267,38 @@ TEST_F(ShopScreenTest, DebugCommandsChangeTheRiderAndTheDumpShowsTheShop) {
     EXPECT_EQ(dump["rider"]["skin"], "Ghost");
     EXPECT_EQ(dump["shop"]["open"], false);
     EXPECT_EQ(dump["shop"]["selectedCharacterSkin"], "Base");
+}
+
+// On a phone's screen (the fixture's is 1080 x 1920) the rider keeps the rows above the shop's
+// panel, and the cross-promotion item leaves with the start screen as the shop slides in.
+TEST_F(ShopScreenTest, TheShopLeavesTheRiderTheRowsAboveItsPanelAndHidesTheCrossPromotion) {
+    Settings::SetBool("Desktop.HasPushItem", true);
+    StartGame();
+    KxManager& kx = *KxManager::Instance;
+    kx.ShowPushItem(true);
+    Frame();
+    ASSERT_TRUE(kx.pushItem && kx.pushItem->activeSelf());
+
+    TapNamed("ShopButton");
+    for (int i = 0; i < 60 && !shop().IsShown(); ++i) Frame();
+    ASSERT_TRUE(shop().IsShown());
+    EXPECT_FALSE(shop().IsOpened()) << "still sliding in";
+    Frame();
+    EXPECT_FALSE(kx.pushItem->activeSelf()) << "the item would cover the first skin";
+    Seconds(1.0f);
+    ASSERT_TRUE(shop().IsOpened());
+    const Rect view = CameraRig::Instance()->Camera->rect;
+    const RectTransform* panel = shop().View->PanelRoot();
+    ASSERT_NE(panel, nullptr);
+    const float panelShare = CameraRig::Instance()->RectTransformToScreenSpace(*panel).height / 1920.0f;
+    EXPECT_GT(view.height, 0.2f) << "the rider has no room above the panel";
+    EXPECT_NEAR(view.y, panelShare, 0.01f);
+    EXPECT_NEAR(view.y + view.height, 1.0f, 1e-4f);
+
+    TapNamed("CloseButton");
+    Seconds(1.0f);
+    EXPECT_TRUE(kx.pushItem->activeSelf()) << "back on the start screen";
+    EXPECT_EQ(CameraRig::Instance()->Camera->rect.height, 1.0f);
 }
 
 }  // namespace
