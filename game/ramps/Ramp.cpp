@@ -164,7 +164,6 @@ void Ramp::Refresh() {
         RampCollider::SetShape(*Collider, RampGeometry::Collider);
         hasShape_ = true;
     }
-    mesh_->RecalculateBounds();
     // The shader hides the caps that a neighbour covers.
     const glm::vec4 links(in.hasPrevious ? 1.0f : 0.0f, in.hasNext ? 1.0f : 0.0f, 0.0f, 0.0f);
     if (links != links_) {
