@@ -132,7 +132,8 @@ private:
 
     void ReadEvents(GameController& gc) {
         // The events are copied out first: what they set off may log more.
-        const std::vector<TrackedEvent> events = TrackingManager::Recent();
+        const auto recent = TrackingManager::Recent();
+        const std::vector<TrackedEvent> events(recent.begin(), recent.end());
         TrackingManager::ClearRecent();
         for (const TrackedEvent& e : events) {
             if (done_) return;

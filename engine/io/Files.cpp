@@ -213,33 +213,72 @@ bool AtomicFile::Write(std::string_view contents) const {
     return WriteThroughTemporary(path_, tmp_, dir_, contents);
 }
 
-bool AppendLogLine(const std::string& path, std::string_view line, size_t rotateBytes) {
-    static std::set<std::string, std::less<>> stopped;
-    auto stop = [&](const char* why) {
-        if (stopped.insert(path).second) Log::Warning("Log {} stops: {}", path, why);
-        return false;
-    };
+namespace {
+// The steps of one append on paths worked out beforehand; the reason it failed, or null.
+const char* AppendThrough(const std::string& path, const std::string& dir, const std::string& rotated,
+                          std::string_view line, size_t rotateBytes) {
     struct statvfs vfs {};
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
     if (::statvfs(dir.c_str(), &vfs) == 0 && uint64_t(vfs.f_bavail) * vfs.f_frsize < LogReserveBytes)
-        return stop("the disk is nearly full");
-    std::string text(line);
-    text += '\n';
+        return "the disk is nearly full";
+    const size_t size = line.size() + 1;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && size_t(st.st_size) + text.size() > rotateBytes && st.st_size > 0)
-        std::rename(path.c_str(), (path + ".1").c_str());
+    if (::stat(path.c_str(), &st) == 0 && size_t(st.st_size) + size > rotateBytes && st.st_size > 0)
+        std::rename(path.c_str(), rotated.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return stop(std::strerror(errno));
+    if (fd < 0) return std::strerror(errno);
     const off_t before = ::lseek(fd, 0, SEEK_END);
-    if (!WriteAll(fd, text)) {
+    // A line that fits goes out in one write with its newline, so readers never see half of it.
+    char buffer[4096];
+    bool written = false;
+    if (size <= sizeof buffer) {
+        std::memcpy(buffer, line.data(), line.size());
+        buffer[line.size()] = '\n';
+        written = WriteAll(fd, {buffer, size});
+    } else {
+        written = WriteAll(fd, line) && WriteAll(fd, "\n");
+    }
+    if (!written) {
         const int err = errno;
         if (before >= 0) (void)!::ftruncate(fd, before);  // best effort: no line beats a cut one
         ::close(fd);
-        return stop(std::strerror(err));
+        return std::strerror(err);
     }
     ::close(fd);
+    return nullptr;
+}
+}  // namespace
+
+bool AppendLogLine(const std::string& path, std::string_view line, size_t rotateBytes) {
+    static std::set<std::string, std::less<>> stopped;
+    if (const char* why = AppendThrough(path, FolderOf(path), path + ".1", line, rotateBytes)) {
+        if (stopped.insert(path).second) Log::Warning("Log {} stops: {}", path, why);
+        return false;
+    }
     stopped.erase(path);
+    return true;
+}
+
+void LogFile::SetPath(std::string_view folder, std::string_view name) {
+    if (folder == folder_ && name == name_ && !path_.empty()) return;
+    folder_ = folder;
+    name_ = name;
+    path_ = folder_ + "/" + name_;
+    dir_ = FolderOf(path_);
+    rotated_ = path_ + ".1";
+    stopped_ = false;
+}
+
+bool LogFile::Append(std::string_view line, size_t rotateBytes) {
+    if (path_.empty()) {
+        Log::Error("Cannot append: no log file was named");
+        return false;
+    }
+    if (const char* why = AppendThrough(path_, dir_, rotated_, line, rotateBytes)) {
+        if (!stopped_) Log::Warning("Log {} stops: {}", path_, why);
+        stopped_ = true;
+        return false;
+    }
+    stopped_ = false;
     return true;
 }
 

@@ -50,6 +50,19 @@ private:
 // LogReserveBytes free, so logs never take the space the save needs. Warns once per file when
 // it stops. Returns whether the line was written.
 bool AppendLogLine(const std::string& path, std::string_view line, size_t rotateBytes);
+// One log file appended to again and again, as AppendLogLine does, with its folder and rotated
+// names worked out once: an append allocates nothing (unless it fails and logs).
+class LogFile {
+public:
+    // The file folder + "/" + name; the paths are made again only when one of them changes.
+    void SetPath(std::string_view folder, std::string_view name);
+    const std::string& Path() const { return path_; }
+    bool Append(std::string_view line, size_t rotateBytes);
+
+private:
+    std::string folder_, name_, path_, dir_, rotated_;
+    bool stopped_ = false;
+};
 inline size_t LogReserveBytes = 8 * 1024 * 1024;
 std::optional<std::string> ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -184,8 +184,8 @@ void GameController::StartLevel(bool revived) {
 
 void GameController::LevelComplete(float score) {
     VorlinSave& s = Save();
-    const DimensionValue level =
-        s.LevelIdx > 400 ? DimensionValue(std::string("400+")) : DimensionValue(s.LevelIdx);
+    const DimensionArg level =
+        s.LevelIdx > 400 ? DimensionArg(std::string_view("400+")) : DimensionArg(s.LevelIdx);
     TrackingManager::LogAppEvent("levelSuccess", float(s.LevelIdx),
                                  {{"Level", level}, {"Attempts", _currentLevelAttempts}});
     hooks.IncrementDailyMissions(GameHooks::DailyGoalFinishXLevels, 1);
@@ -209,13 +209,12 @@ void GameController::LevelFailed() {
     _currentLevelAttempts++;
     hooks.PlayAmbience(false);
     Time::SetTimeScale(1.0f);
-    Dimensions dims;
-    if (s.LevelIdx <= 400) {
-        dims = {{"Level", s.LevelIdx}};
-    } else {
-        dims = {{"Level", std::string("400+")}, {"Attempts", _currentLevelAttempts}};
-    }
-    TrackingManager::LogAppEvent("levelFailed", float(s.LevelIdx), dims);
+    if (s.LevelIdx <= 400)
+        TrackingManager::LogAppEvent("levelFailed", float(s.LevelIdx), {{"Level", s.LevelIdx}});
+    else
+        TrackingManager::LogAppEvent(
+            "levelFailed", float(s.LevelIdx),
+            {{"Level", std::string_view("400+")}, {"Attempts", _currentLevelAttempts}});
     CreateSameLevel = true;
     IsLevelPlaying = false;
     OnLevelFailed.Invoke(std::nullopt);

@@ -66,13 +66,13 @@ void PowerUps::TriggerBoost() {
     GameController* gc = GameController::Instance;
     if (!gc || !gc->GameSave()) return;
     VorlinSave& s = gc->Save();
-    const Dimensions dims{{"lvl", std::min(100, s.LevelIdx)}};
+    const int lvl = std::min(100, s.LevelIdx);
     if (!s.UsedBoost) {
         s.UsedBoost = true;
         gc->SaveGame();
-        TrackingManager::LogAppEvent("FirstBoost", float(s.LevelIdx), dims);
+        TrackingManager::LogAppEvent("FirstBoost", float(s.LevelIdx), {{"lvl", lvl}});
     }
-    TrackingManager::LogAppEvent("UseBoost", float(s.LevelIdx), dims);
+    TrackingManager::LogAppEvent("UseBoost", float(s.LevelIdx), {{"lvl", lvl}});
     ControllerHooks().IncrementDailyMissions(ItemHooks::DailyGoalEnterXFury, 1);
     _inBoost = true;
     SetRiderInvincible(true);

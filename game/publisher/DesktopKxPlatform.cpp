@@ -1,31 +1,56 @@
 #include "game/publisher/DesktopKxPlatform.h"
 
 #include <spawn.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
 #include "engine/core/Application.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
-#include "engine/io/Files.h"
+#include "engine/io/JsonWriter.h"
 #include "engine/io/Settings.h"
 
 extern char** environ;
 
 namespace vorlin::Kx {
 
-DesktopKxPlatform::DesktopKxPlatform() {
+DesktopKxPlatform::DesktopKxPlatform()
+    : calls_(512, [](Call& c) {
+          c.method.reserve(24);
+          c.a.reserve(32);
+          c.b.reserve(32);
+      }) {
+    line_.reserve(512);
     DataFolder::ReserveName("publisher.jsonl");
     Log::Info("AssemblyCreate platform=DESKTOP");
 }
 
+void DesktopKxPlatform::Record(std::string_view method, std::string_view a, std::string_view b) {
+    Call& c = calls_.Next();
+    c.method.assign(method);
+    c.a.assign(a);
+    c.b.assign(b);
+}
+
+// The line as the JSON library writes an object: members in key order.
 void DesktopKxPlatform::Report(const char* method, const std::string& a, const std::string& b) {
-    if (calls_.size() >= 512) calls_.erase(calls_.begin(), calls_.begin() + 256);
-    calls_.push_back({method, a, b});
-    nlohmann::json line{
-        {"time", DateTime::UtcNow().ToIsoString()}, {"method", method}, {"tag", a}, {"detail", b}};
-    AppendLogLine(DataFolder::Path() + "/publisher.jsonl", line.dump(), RotateBytes);
+    Record(method, a, b);
+    char time[DateTime::kIsoTextMax];
+    const size_t timeLength = DateTime::UtcNow().FormatIso(time);
+    line_.clear();
+    JsonTextWriter w(line_, -1);
+    w.BeginObject();
+    w.Key("detail");
+    w.String(b);
+    w.Key("method");
+    w.String(method);
+    w.Key("tag");
+    w.String(a);
+    w.Key("time");
+    w.String({time, timeLength});
+    w.EndObject();
+    file_.SetPath(DataFolder::Path(), "publisher.jsonl");
+    file_.Append(line_, RotateBytes);
 }
 
 void DesktopKxPlatform::Update(float dt) {
@@ -51,7 +76,7 @@ bool DesktopKxPlatform::isAdReady(const std::string& adName) {
 }
 
 void DesktopKxPlatform::openAd(const std::string& adName, AdCallback callback) {
-    calls_.push_back({"openAd", adName, ""});
+    Record("openAd", adName, "");
     if (adName == "banner") {
         banner_ = true;
         return;
@@ -88,12 +113,12 @@ void DesktopKxPlatform::Finish(bool watched) {
 }
 
 void DesktopKxPlatform::openYsAd(const AdRect& rect, const std::string& adName) {
-    calls_.push_back({"openYsAd", adName, ""});
+    Record("openYsAd", adName, "");
     nativeRect_ = rect;
 }
 
 void DesktopKxPlatform::closeAd(const std::string& adName) {
-    calls_.push_back({"closeAd", adName, ""});
+    Record("closeAd", adName, "");
     if (adName == "banner") banner_ = false;
     if (adName == "load_msg") nativeRect_.reset();
 }
@@ -107,16 +132,16 @@ bool DesktopKxPlatform::isHaveHotPushItem() {
 }
 
 void DesktopKxPlatform::openExitGame() {
-    calls_.push_back({"openExitGame", "", ""});
+    Record("openExitGame", "", "");
 }
 
 void DesktopKxPlatform::openPrivacyPolicy() {
-    calls_.push_back({"openPrivacyPolicy", "", ""});
+    Record("openPrivacyPolicy", "", "");
     OpenUrl(Settings::GetString("PrivacyURL", "https://vorlin.example/privacy"));
 }
 
 void DesktopKxPlatform::openMoreGame() {
-    calls_.push_back({"openMoreGame", "", ""});
+    Record("openMoreGame", "", "");
     OpenUrl(Settings::GetString("MoreGamesURL", "https://vorlin.example/games"));
 }
 

@@ -10,9 +10,12 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "engine/core/RecentList.h"
+#include "engine/io/Files.h"
 #include "game/publisher/KxPlatform.h"
 
 namespace vorlin::Kx {
@@ -65,12 +68,15 @@ public:
     struct Call {
         std::string method, a, b;
     };
-    const std::vector<Call>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    // The recent calls, oldest first.
+    std::span<const Call> Calls() const { return calls_.Items(); }
+    void ClearCalls() { calls_.Clear(); }
     // Opens an address in the system browser without a shell; only http(s) addresses.
     static bool OpenUrl(const std::string& url);
 
 private:
+    // Reports and calls allocate nothing once warm: the kept call slots and the line are reused.
+    void Record(std::string_view method, std::string_view a, std::string_view b);
     void Report(const char* method, const std::string& a, const std::string& b);
     void Finish(bool watched);
 
@@ -79,7 +85,9 @@ private:
     AdCallback overlayCallback_;
     bool banner_ = false;
     std::optional<AdRect> nativeRect_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;
+    std::string line_;
+    LogFile file_;
 };
 
 }  // namespace vorlin::Kx

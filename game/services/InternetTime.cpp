@@ -16,6 +16,7 @@
 #include "engine/io/JsonParse.h"
 #include "engine/io/Settings.h"
 #include "game/core/GameController.h"
+#include "game/services/InternetTimeWorker.h"
 
 namespace vorlin {
 
@@ -23,110 +24,10 @@ namespace {
 
 using nlohmann::json;
 
-int64_t SteadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The device's clock as the worker may read it (the debug offset is the main thread's).
-DateTime SystemUtcNow() {
-    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    return DateTime(DateTime::FromParts(1970, 1, 1).Ticks() + ns / 100, DateTimeKind::Utc);
-}
-
-struct Answer {
-    std::string date;
-};
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    const size_t n = size * count;
-    std::string_view line(data, n);
-    if (line.size() > 5 && strncasecmp(line.data(), "date:", 5) == 0) {
-        line.remove_prefix(5);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-            line.remove_suffix(1);
-        static_cast<Answer*>(user)->date.assign(line);
-    }
-    return n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-// One HEAD request; the "date" header's text, or why there is none.
-bool Head(const std::string& site, float timeout, const std::atomic<bool>& cancel, std::string& date,
-          std::string& why) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        why = "no HTTP client";
-        return false;
-    }
-    Answer answer;
-    curl_easy_setopt(curl, CURLOPT_URL, site.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout * 1000.0f));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout * 1000.0f));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        why = curl_easy_strerror(code);
-        return false;
-    }
-    if (answer.date.empty()) {
-        why = "no date header";
-        return false;
-    }
-    date = answer.date;
-    return true;
-}
-
-// Tries the sites in turn from `start`; fills the job and marks it done.
-void Synchronise(std::shared_ptr<InternetTime::Job> job, InternetTimeConfig config, int start) {
-    const int n = int(config.sites.size());
-    for (int i = 0; i < config.attempts && n > 0 && !job->cancel; ++i) {
-        const std::string& site = config.sites[size_t((i + start) % n)];
-        job->attempts = i + 1;
-        std::string date, why;
-        if (!Head(site, config.timeoutSeconds, job->cancel, date, why)) {
-            job->notes.push_back(site + ": " + why);
-            continue;
-        }
-        const std::optional<DateTime> server = ParseHttpDate(date);
-        if (!server) {
-            job->notes.push_back(site + ": the date \"" + date.substr(0, 64) + "\" cannot be read");
-            continue;
-        }
-        const double skew = std::fabs(server->SecondsSince(SystemUtcNow()));
-        if (skew > double(config.maxSkewDays) * 86400.0) {
-            job->notes.push_back(site + ": its date " + server->ToIsoString() + " is " +
-                                 std::to_string(int64_t(skew / 86400.0)) + " days away; ignored");
-            continue;
-        }
-        job->server = *server;
-        job->answeredAtNs = SteadyNs();
-        job->site = site;
-        job->found = true;
-        break;
-    }
-    job->done = true;
-}
-
 }  // namespace
+
+InternetTime::InternetTime() : worker_(std::make_unique<InternetTimeWorker>()) {}
+InternetTime::~InternetTime() = default;
 
 void InternetTime::Awake() {
     Instance = this;
@@ -151,7 +52,7 @@ void InternetTime::Awake() {
         }
         if (!sites.empty()) config.sites = std::move(sites);
     }
-    rng_.Seed(uint32_t(SteadyNs()));
+    rng_.Seed(uint32_t(InternetTimeWorker::SteadyNs()));
 }
 
 void InternetTime::Start() {
@@ -164,7 +65,7 @@ bool InternetTime::DeviceHasNetwork() {
 }
 
 void InternetTime::RefreshTime() {
-    if (synched_ || (job_ && !job_->done)) return;
+    if (synched_ || worker_->Busy()) return;
     retryAt_ = -1.0;
     if (!NetworkReachable || !NetworkReachable()) {
         loading_ = false;
@@ -187,18 +88,16 @@ void InternetTime::TryAgainLater() {
 }
 
 void InternetTime::StartSync() {
-    StopWorker();
     loading_ = true;
     if (feed.replayed) return;  // the recorded answers come on their frames
-    job_ = std::make_shared<Job>();
     const int start = config.sites.empty() ? 0 : rng_.Range(0, int(config.sites.size()));
-    worker_ = std::thread(Synchronise, job_, config, start);
+    worker_->Request(config, start);
 }
 
 void InternetTime::Update() {
     if (feed.replayed) {
         if (std::optional<InternetTimeAnswer> answer = feed.replayed()) Apply(*answer);
-    } else if (job_ && job_->done) {
+    } else {
         Collect();
     }
     if (retryAt_ >= 0.0 && Time::unscaledTime() >= retryAt_) {
@@ -208,15 +107,16 @@ void InternetTime::Update() {
 }
 
 void InternetTime::Collect() {
-    StopWorker();
-    std::shared_ptr<Job> job = std::move(job_);
-    job_.reset();
-    for (const std::string& note : job->notes) Log::Info("InternetTime: {}", note);
+    const InternetTimeWorker::Result* job = worker_->TakeFinished();
+    if (!job) return;
+    if (!failureNotesLogged_)
+        for (const std::string& note : job->notes) Log::Info("InternetTime: {}", note);
+    failureNotesLogged_ = !job->found;
     InternetTimeAnswer answer;
     answer.attempts = job->attempts;
     if (job->found) {
         // The server's time now: its answer plus the time since (the steady clock does not jump).
-        const double since = double(SteadyNs() - job->answeredAtNs) / 1e9;
+        const double since = double(InternetTimeWorker::SteadyNs() - job->answeredAtNs) / 1e9;
         const DateTime serverNow = job->server.AddSeconds(since);
         answer.found = true;
         answer.ticksOffset = serverNow.UtcTicks() - DateTime::UtcNow().UtcTicks();
@@ -256,8 +156,7 @@ std::optional<DateTime> InternetTime::GetInternetTime() {
 
 void InternetTime::OnApplicationPause(bool paused) {
     if (paused) {
-        StopWorker();
-        job_.reset();
+        worker_->Cancel();
         loading_ = true;
         synched_ = false;
         retryAt_ = -1.0;
@@ -267,15 +166,8 @@ void InternetTime::OnApplicationPause(bool paused) {
     }
 }
 
-void InternetTime::StopWorker() {
-    if (!worker_.joinable()) return;
-    if (job_ && !job_->done) job_->cancel = true;
-    worker_.join();
-}
-
 void InternetTime::OnDestroy() {
-    if (job_) job_->cancel = true;
-    if (worker_.joinable()) worker_.join();
+    worker_->Stop();
     if (Instance == this) Instance = nullptr;
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,6 +18,8 @@
 #include "engine/core/Random.h"
 
 namespace vorlin {
+
+class InternetTimeWorker;
 
 // "Sun, 06 Nov 1994 08:49:37 GMT" (the form servers send) as a UTC time; nothing for any other text.
 std::optional<DateTime> ParseHttpDate(std::string_view text);
@@ -57,6 +58,8 @@ struct InternetTimeFeed {
 class InternetTime : public Component {
 public:
     static inline InternetTime* Instance = nullptr;
+    InternetTime();
+    ~InternetTime() override;
 
     bool UseMachineTime = false;
     // "Not synchronised" is said once per run of the app, across scene loads.
@@ -85,25 +88,11 @@ public:
     void TryAgainLater();
     std::string StateJson() const;
 
-    // What one synchronisation on the worker found (shared with it; read once it is done).
-    struct Job {
-        std::atomic<bool> done{false};
-        std::atomic<bool> cancel{false};
-        bool found = false;
-        DateTime server;                // the accepted date, UTC
-        double secondsSinceAnswer = 0;  // filled by the main thread from the steady clock below
-        int64_t answeredAtNs = 0;       // steady clock of the answer
-        std::string site;
-        int attempts = 0;
-        std::vector<std::string> notes;  // one line per failed site, logged by the main thread
-    };
-
 private:
     void StartSync();
     void SayOffline();
     void Collect();
     void Apply(const InternetTimeAnswer& answer);
-    void StopWorker();
 
     bool synched_ = false;
     bool loading_ = false;
@@ -111,8 +100,9 @@ private:
     double retryAt_ = -1.0;  // real time of the pending retry; negative for none
     std::string lastSite_;
     int attemptsMade_ = 0;
-    std::shared_ptr<Job> job_;
-    std::thread worker_;
+    // The sites' failure notes are logged once for each run of failed synchronisations.
+    bool failureNotesLogged_ = false;
+    std::unique_ptr<InternetTimeWorker> worker_;
     Rng rng_{0x7173e};  // the start site; the level's generator stays untouched
 };
 

@@ -2,8 +2,11 @@
 // The one entry point for analytics events. The sink records every event, with its value,
 // dimensions and time, as JSON lines in "analytics.jsonl" under the data folder (rotated at
 // 5 MB), so that a back end can be attached later without touching the callers.
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,6 +17,12 @@ enum class TrackingChannel { Facebook = 1, Firebase = 2, Default = 3, Appsflyer 
 
 using DimensionValue = std::variant<int, float, bool, std::string>;
 using Dimensions = std::vector<std::pair<std::string, DimensionValue>>;
+// One dimension as a caller hands it in; the texts are only read during the call.
+using DimensionArg = std::variant<int, float, bool, std::string_view>;
+struct Dimension {
+    std::string_view key;
+    DimensionArg value;
+};
 
 struct TrackedEvent {
     std::string eventName;
@@ -24,11 +33,13 @@ struct TrackedEvent {
 
 class TrackingManager {
 public:
-    static void LogAppEvent(const std::string& eventName, std::optional<float> value = std::nullopt,
-                            const Dimensions& dimensions = {}, TrackingChannel tc = TrackingChannel::Default);
+    // Allocates nothing once warm (the kept event slots and the line are reused).
+    static void LogAppEvent(std::string_view eventName, std::optional<float> value = std::nullopt,
+                            std::initializer_list<Dimension> dimensions = {},
+                            TrackingChannel tc = TrackingChannel::Default);
 
-    // Recent events kept in memory for tests and state dumps.
-    static const std::vector<TrackedEvent>& Recent();
+    // Recent events kept in memory for tests and state dumps, oldest first.
+    static std::span<const TrackedEvent> Recent();
     static void ClearRecent();
     static std::string FilePath();
     static inline size_t RotateBytes = 5 * 1024 * 1024;

@@ -115,14 +115,20 @@ TEST_F(InternetTimeTest, WithNoSiteAnsweringItRunsOnTheDeviceClockAndTriesAgain)
     EXPECT_FALSE(clock.Synched());
     EXPECT_FALSE(clock.GetInternetTime().has_value());
     EXPECT_TRUE(Logged("runs on the device clock"));
+    EXPECT_TRUE(Logged(liar.Url() + ": its date"));
     EXPECT_LT(slowest, 0.016) << "a frame waited for the silent server";
-    const int before = liar.Requests();
-    // After the retry delay (1 s of the frame clock here) it asks again, and says nothing more.
+    // After the retry delay (1 s of the frame clock here) it asks again, twice, and says nothing
+    // more: neither the notice nor the sites' failures again.
     logs.clear();
-    FramesUntil([&] { return liar.Requests() > before; });
-    EXPECT_GT(liar.Requests(), before);
-    FramesUntil([&] { return !clock.Loading(); });
+    for (int retry = 0; retry < 2; ++retry) {
+        const int before = liar.Requests();
+        FramesUntil([&] { return liar.Requests() > before; });
+        EXPECT_GT(liar.Requests(), before);
+        FramesUntil([&] { return !clock.Loading(); });
+        EXPECT_FALSE(clock.Loading());
+    }
     EXPECT_FALSE(Logged("runs on the device clock"));
+    EXPECT_FALSE(Logged(liar.Url()));
     // Going to the background ends the attempt at once; coming back starts one.
     clock.OnApplicationPause(true);
     EXPECT_TRUE(clock.Loading());
