@@ -35,6 +35,16 @@ protected:
         cam_->clearFlags = CameraClearFlags::SolidColor;
         cam_->backgroundColor = Color::Black();
     }
+    // A quad of the given size facing the camera, showing the texture unlit.
+    void TexturedQuad(const std::shared_ptr<Texture>& tex, float size = 4.0f) {
+        GameObject* go = scene().CreateGameObject("Quad");
+        go->transform().SetLocalScale(glm::vec3(size));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Quad();
+        auto mat = Material::Create("Unlit");
+        mat->SetMainTexture(tex);
+        r->SetSharedMaterial(mat);
+    }
     Color At(const glm::vec3& world) {
         const glm::vec3 s = cam_->WorldToScreenPoint(world);
         return Pixel(int(s.x), int(s.y));
@@ -50,13 +60,7 @@ TEST_F(Resources, PngTextureIsSampledRightWayUp) {
     std::filesystem::remove(path);
     ASSERT_FALSE(tex->isPlaceholder());
     tex->filterMode = FilterMode::Point;
-    GameObject* go = scene().CreateGameObject("Quad");
-    go->transform().SetLocalScale(glm::vec3(4.0f));
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad();
-    auto mat = Material::Create("Unlit");
-    mat->SetMainTexture(tex);
-    r->SetSharedMaterial(mat);
+    TexturedQuad(tex);
     Frame();
     EXPECT_COLOR_NEAR(At({-1, 1, 0}), Color::Red(), 2);
     EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::Green(), 2);
@@ -71,13 +75,7 @@ TEST_F(Resources, ABlockWrittenAfterUploadShowsWhereItWasWrittenAndNothingElseCh
     for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
     auto tex = Texture::FromPixels(4, 4, black);
     tex->filterMode = FilterMode::Point;
-    GameObject* go = scene().CreateGameObject("Quad");
-    go->transform().SetLocalScale(glm::vec3(4.0f));
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad();
-    auto mat = Material::Create("Unlit");
-    mat->SetMainTexture(tex);
-    r->SetSharedMaterial(mat);
+    TexturedQuad(tex);
     Frame();
     const uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
     const uint8_t green[4] = {0, 255, 0, 255};
@@ -109,13 +107,7 @@ TEST_F(Resources, APaintedTextureIsPaintedWhenFirstDrawnKeepsNoCopyAndRepaintsIn
     tex->filterMode = FilterMode::Point;
     EXPECT_EQ(paints, 0);
     EXPECT_EQ(tex->width(), 4);
-    GameObject* go = scene().CreateGameObject("Quad");
-    go->transform().SetLocalScale(glm::vec3(4.0f));
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad();
-    auto mat = Material::Create("Unlit");
-    mat->SetMainTexture(tex);
-    r->SetSharedMaterial(mat);
+    TexturedQuad(tex);
     for (int context = 0; context < 2; ++context) {
         SCOPED_TRACE(context);
         Frame();
@@ -171,13 +163,7 @@ TEST_F(Resources, ABlockTextureSendsEachBlockOnceKeepsNoCopyAndRepaintsItsBlocks
     };
     auto tex = Texture::Blocks(4, 4, repaint, "blocks");
     tex->filterMode = FilterMode::Point;
-    GameObject* go = scene().CreateGameObject("Quad");
-    go->transform().SetLocalScale(glm::vec3(4.0f));
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad();
-    auto mat = Material::Create("Unlit");
-    mat->SetMainTexture(tex);
-    r->SetSharedMaterial(mat);
+    TexturedQuad(tex);
 
     const glm::vec3 topLeft{-1, 1, 0}, bottomRight{1, -1, 0}, bottomLeft{-1, -1, 0};
     place(tex, {0, 0, 0, 255, 0});
@@ -228,13 +214,7 @@ TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(a->isPlaceholder());
     EXPECT_EQ(a, b);
-    GameObject* go = scene().CreateGameObject("Quad");
-    go->transform().SetLocalScale(glm::vec3(8.0f));
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad();
-    auto mat = Material::Create("Unlit");
-    mat->SetMainTexture(a);
-    r->SetSharedMaterial(mat);
+    TexturedQuad(a, 8.0f);
     Frame();
     // Magenta and black checks: both colours appear across the quad.
     int magenta = 0, black = 0;
