@@ -29,8 +29,9 @@ void Keep(TrackedEvent& e, std::string_view eventName, std::optional<float> valu
     e.tc = tc;
     e.dimensions.resize(dimensions.size());
     for (size_t i = 0; i < dimensions.size(); ++i) {
-        auto& [key, kept] = e.dimensions[i];
-        key.assign(dimensions[i].key);
+        // Named members, not a structured binding: lambdas cannot capture those in every compiler.
+        auto& kept = e.dimensions[i].second;
+        e.dimensions[i].first.assign(dimensions[i].key);
         std::visit(
             [&kept](auto x) {
                 if constexpr (std::is_same_v<decltype(x), std::string_view>) {
