@@ -25,6 +25,7 @@
 #include "game/character/RiderWiring.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/GameController.h"
+#include "tests/support/HeadlessTeardown.h"
 
 namespace vorlin::testing {
 
@@ -50,14 +51,7 @@ protected:
         Application::Instance().AddSystem(&input, -100);
     }
 
-    void TearDown() override {
-        Application::Instance().Reset();
-        Application::Instance().RemoveSystem(&input);
-        Tweens::Reset();
-        Input::Reset();
-        Log::SetEcho(true);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { EndHeadlessGame(input, dir); }
 
     // The controller and everything this area installs; the level is not generated. Riders
     // spawned afterwards get the loop's rider seams, with sounds and haptics recorded.

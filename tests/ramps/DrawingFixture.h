@@ -25,6 +25,7 @@
 #include "game/ramps/RampDrawer.h"
 #include "game/ramps/RampHooks.h"
 #include "game/world/WorldBuilder.h"
+#include "tests/support/HeadlessTeardown.h"
 
 namespace vorlin::testing {
 
@@ -81,15 +82,7 @@ protected:
         bucket->Init(30.0f, 0.0f);
     }
 
-    void TearDown() override {
-        Application& app = Application::Instance();
-        app.Reset();
-        app.RemoveSystem(&input);
-        Tweens::Reset();
-        Input::Reset();
-        Log::SetEcho(true);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { EndHeadlessGame(input, dir); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) Application::Instance().RunFrame(1.0f / 60.0f);

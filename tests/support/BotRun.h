@@ -22,6 +22,7 @@
 #include "game/publisher/DesktopKxPlatform.h"
 #include "game/publisher/KxManagers.h"
 #include "game/world/TutoZone.h"
+#include "tests/support/HeadlessTeardown.h"
 
 namespace vorlin::testing {
 
@@ -50,13 +51,7 @@ public:
 
     void Stop() {
         RemoveAutoplay();
-        Application& app = Application::Instance();
-        app.Reset();
-        app.RemoveSystem(&input);
-        Tweens::Reset();
-        Input::Reset();
-        Log::SetEcho(true);
-        std::filesystem::remove_all(dir);
+        EndHeadlessGame(input, dir);
     }
 
     std::filesystem::path dir;

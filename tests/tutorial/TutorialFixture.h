@@ -30,6 +30,7 @@
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/TutorialManager.h"
 #include "game/world/TutoZone.h"
+#include "tests/support/HeadlessTeardown.h"
 
 namespace vorlin::testing {
 
@@ -56,14 +57,8 @@ protected:
         Log::SetEcho(false);
     }
     void TearDown() override {
-        Application& app = Application::Instance();
-        app.Reset();
-        app.RemoveSystem(&input);
-        Tweens::Reset();
-        Input::Reset();
+        EndHeadlessGame(input, dir);
         Log::RemoveSink(sink);
-        Log::SetEcho(true);
-        std::filesystem::remove_all(dir);
     }
 
     void StartGame() {
