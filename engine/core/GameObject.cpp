@@ -34,10 +34,12 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->Parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.Parent();
+    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below already agrees
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.Children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -55,15 +57,15 @@ void GameObject::Renew() {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     activeSelf_ = active;
-    const bool now = activeInHierarchy();
-    if (was != now) PropagateActivation(now);
+    RefreshActiveInHierarchy();
+    if (was != activeInHierarchy_) PropagateActivation(activeInHierarchy_);
 }
 
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
-    const bool now = activeInHierarchy();
-    if (now != wasActiveInHierarchy) PropagateActivation(now);
+    RefreshActiveInHierarchy();
+    if (activeInHierarchy_ != wasActiveInHierarchy) PropagateActivation(activeInHierarchy_);
 }
 
 void GameObject::PropagateActivation(bool nowActive) {

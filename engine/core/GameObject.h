@@ -26,7 +26,8 @@ public:
     Scene& scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, before any OnEnable or OnDisable runs.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -90,6 +91,7 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void OnHierarchyChanged(bool wasActiveInHierarchy);
     void PropagateActivation(bool nowActive);
+    void RefreshActiveInHierarchy();
 
     Scene& scene_;
     Transform transform_;
@@ -97,6 +99,7 @@ private:
     const Template* template_ = nullptr;
     size_t sceneIndex_ = 0;  // place in the scene's object list
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every ancestor
     bool persistent_ = false;
     bool destroying_ = false;
 };

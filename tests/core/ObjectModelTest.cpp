@@ -70,6 +70,75 @@ TEST_F(ObjectModel, InactiveObjectsAwakeOnFirstActivationAndChildrenFollowParent
     EXPECT_TRUE(child->activeSelf());
 }
 
+namespace {
+// Reads the hierarchy the long way, to check the flag the objects keep.
+bool WalkedActive(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->Parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+// From its callbacks, switches another object and moves a third under a new parent.
+struct Meddler : Component {
+    GameObject* toggle;
+    GameObject* moved;
+    Transform* enabledParent;
+    Transform* disabledParent;
+    Meddler(GameObject* t, GameObject* m, Transform* on, Transform* off)
+        : toggle(t), moved(m), enabledParent(on), disabledParent(off) {}
+    std::vector<bool> seenInOnEnable;
+    void OnEnable() override {
+        seenInOnEnable.push_back(gameObject().activeInHierarchy());
+        toggle->SetActive(false);
+        moved->transform().SetParent(enabledParent, false);
+    }
+    void OnDisable() override {
+        toggle->SetActive(true);
+        moved->transform().SetParent(disabledParent, false);
+    }
+};
+}  // namespace
+
+TEST_F(ObjectModel, ActiveInHierarchyAgreesWithTheParentsThroughMovesAndCallbacksThatSwitchOthers) {
+    GameObject* root = scene().CreateGameObject("root");
+    GameObject* off = scene().CreateGameObject("off");
+    off->SetActive(false);
+    GameObject* a = scene().CreateGameObject("a", &root->transform());
+    GameObject* b = scene().CreateGameObject("b", &a->transform());
+    GameObject* c = scene().CreateGameObject("c", &b->transform());
+    GameObject* d = scene().CreateGameObject("d", &c->transform());
+    GameObject* e = scene().CreateGameObject("e", &root->transform());
+    GameObject* f = scene().CreateGameObject("f", &e->transform());
+    auto* m = b->AddComponent<Meddler>(e, c, &off->transform(), &b->transform());
+    const std::vector<GameObject*> all{root, off, a, b, c, d, e, f};
+    auto agree = [&](const char* step) {
+        for (GameObject* o : all)
+            EXPECT_EQ(o->activeInHierarchy(), WalkedActive(*o)) << step << ": " << o->name;
+    };
+    agree("built");  // b's OnEnable already moved c (and d) under the inactive object
+    EXPECT_FALSE(d->activeInHierarchy());
+    EXPECT_FALSE(f->activeInHierarchy());
+
+    a->SetActive(false);  // OnDisable brings c back under b and switches e on
+    agree("a off");
+    EXPECT_TRUE(f->activeInHierarchy());
+    EXPECT_FALSE(d->activeInHierarchy());
+
+    a->SetActive(true);
+    agree("a on");
+    EXPECT_EQ(m->seenInOnEnable, (std::vector<bool>{true, true}));
+
+    b->transform().SetParent(&off->transform(), false);
+    agree("b under off");
+    off->SetActive(true);
+    agree("off on");
+    EXPECT_TRUE(b->activeInHierarchy());
+    root->SetActive(false);
+    agree("root off");
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_FALSE(a->activeInHierarchy());
+}
+
 TEST_F(ObjectModel, ExecutionOrderThenCreationOrder) {
     GameObject* go = scene().CreateGameObject("x");
     go->AddComponent<Recorder>("late", 10);
