@@ -207,8 +207,11 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     }
 
     // Lethal colliders near the path: fixed spikes become spans, swinging and moving heads movers.
-    std::array<Collider2D*, 192> found{};  // coins and ice cubes are triggers too
+    // Lethal things are triggers on the obstacle layer; coins, pick-ups, floors and ramps are
+    // left out by the query itself.
+    std::array<Collider2D*, 192> found{};
     QueryFilter2D filter;
+    filter.layerMask = PhysicsLayers::MaskOf(PhysicsLayers::kObstacle);
     filter.includeTriggers = true;
     filter.minDepth = -2.5f;
     filter.maxDepth = 2.5f;
@@ -218,8 +221,7 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     const int n = Physics2D::OverlapBox(centre, {reach - from, 16.0f}, 0.0f, found, filter);
     for (int i = 0; i < n; ++i) {
         Collider2D* c = found[size_t(i)];
-        // Coins and pick-ups (most of what the box holds) are never lethal.
-        if (!c || !c->isTrigger() || c->physicsLayer() == PhysicsLayers::kCollectible) continue;
+        if (!c || !c->isTrigger()) continue;
         GameObject& object = c->gameObject();
         if (!object.GetComponentInParent<LethalObstacle>()) continue;
         if (object.GetComponentInParent<BalancingBoulder>() ||

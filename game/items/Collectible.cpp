@@ -57,6 +57,7 @@ void Collectible::OnEnable() {
     effectsDone_ = shrinking_ = false;
     transform().SetLocalScale(glm::vec3(1.0f));
     if (Trail) Trail->SetActive(false);
+    if (Trigger) Trigger->SetEnabled(true);
     if (!IsCoin) ApplyColor();
     magnetSubscription_ =
         PowerUps::MagnetEventTri.Subscribe(*this, [this](bool magnet) { SetRadius(magnet); });
@@ -117,6 +118,9 @@ void Collectible::OnTriggerEnter2D(Collider2D& other) {
     }
     collectElapsed_ = 0.0f;
     effectsDone_ = shrinking_ = false;
+    // A pick-up on its way to the rider is past touching anything; its trigger would only follow
+    // the flight and shrink through the physics world until it is gone.
+    if (Trigger) Trigger->SetEnabled(false);
 }
 
 void Collectible::CollectEffects(CharacterController& rider) {

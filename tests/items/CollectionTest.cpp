@@ -1,8 +1,12 @@
 // Picking up pooled collectibles: the flight, the counts, the sound's pitch, vibration, the
 // magnet's reach and what a dead rider leaves behind.
+#include <algorithm>
+
 #include "ItemsFixture.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/PhysicsLayers.h"
 #include "game/core/GameHooks.h"
 #include "game/items/Collectible.h"
 #include "game/items/IceCube.h"
@@ -75,6 +79,40 @@ TEST_F(CollectionTest, ACubeFliesToTheBucketAndACoinToTheRider) {
     EXPECT_FALSE(cube->gameObject().activeSelf());
     EXPECT_EQ(spawning().CoinsCollected, 1);
     EXPECT_EQ(gc()._numBlockCollected, 1);
+}
+
+// A pick-up on its way to the rider has nothing left to touch: its trigger leaves the physics
+// world for the flight, and the pooled object has it back when it is shown again.
+TEST_F(CollectionTest, APickUpInFlightLeavesThePhysicsWorldAndIsBackWhenShownAgain) {
+    BuildScene(8, 8);
+    StandInRider({0.0f, 0.0f, 0.0f}, CharacterState::Idle);
+    FarPickups(1, 1);
+    for (size_t i = 0; i < 2; ++i) {
+        Collectible* c = CollectibleAt(i);
+        const glm::vec3 spot = c->transform().Position();
+        auto triggerFound = [&] {
+            QueryFilter2D filter;
+            filter.layerMask = PhysicsLayers::MaskOf(PhysicsLayers::kCollectible);
+            filter.includeTriggers = true;
+            Collider2D* found[4] = {};
+            const int n = Physics2D::OverlapCircle(glm::vec2(c->transform().Position()), 0.1f, found, filter);
+            return std::find(found, found + n, c->Trigger) != found + n;
+        };
+        EXPECT_TRUE(triggerFound()) << "pick-up " << i;
+        c->OnTriggerEnter2D(RiderBody());
+        Frame(2);
+        ASSERT_TRUE(c->IsBeingCollected());
+        EXPECT_FALSE(triggerFound()) << "pick-up " << i;
+        Seconds(1.1f);
+        ASSERT_FALSE(c->gameObject().activeSelf());
+        c->transform().SetPosition(spot);  // where the pool shows it next, away from the rider
+        c->gameObject().SetActive(true);
+        Frame(1);
+        EXPECT_TRUE(triggerFound()) << "pick-up " << i;
+        EXPECT_FLOAT_EQ(c->CurrentRadius(), i == 0 ? 5.0f : 1.0f);
+        c->OnTriggerEnter2D(RiderBody());
+        EXPECT_TRUE(c->IsBeingCollected()) << "pick-up " << i;
+    }
 }
 
 TEST_F(CollectionTest, TheCollectSoundRisesWithQuickPickUpsAndFallsBackAfterAPause) {
