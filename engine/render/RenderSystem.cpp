@@ -15,6 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
 
@@ -360,6 +361,7 @@ struct Frustum {
 void RenderSystem::OnRender() {
     stats_ = Stats{};
     if (!GraphicsContext::Available()) return;
+    Shader::CompileRegistered();
     Impl& m = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width(), Screen::height());

@@ -17,6 +17,8 @@ struct Registry {
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
     std::set<std::string, std::less<>> missingReported;
     bool builtins = false;
+    bool uncompiled = true;  // a shader was registered since the last CompileRegistered
+    uint64_t compiledGeneration = 0;
 };
 
 Registry& Shaders() {
@@ -52,8 +54,19 @@ Shader::~Shader() = default;
 
 std::shared_ptr<Shader> Shader::Register(ShaderDescription description) {
     auto shader = std::make_shared<Shader>(std::move(description));
-    Shaders().shaders[shader->name()] = shader;
+    Registry& r = Shaders();
+    r.shaders[shader->name()] = shader;
+    r.uncompiled = true;
     return shader;
+}
+
+void Shader::CompileRegistered() {
+    if (!GraphicsContext::Available()) return;
+    Registry& r = Shaders();
+    if (!r.uncompiled && r.compiledGeneration == GraphicsContext::Generation()) return;
+    for (auto& entry : r.shaders) entry.second->Program();
+    r.uncompiled = false;
+    r.compiledGeneration = GraphicsContext::Generation();
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {

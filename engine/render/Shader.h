@@ -1,6 +1,7 @@
 #pragma once
 // A named shader: GLSL ES sources, render state, its properties with default values, and the
-// compiled program (made on first use with a GL context; headless runs never compile).
+// compiled program (made ahead by CompileRegistered or on first use with a GL context; headless
+// runs never compile).
 //
 // Built-in shaders: "Lit" (directional light, ambient, fog, vertex colour, _Color, _AddColor,
 // _MainTex), "Unlit", "Transparent" (lit, alpha blended), "Unlit/Transparent", "Particles"
@@ -65,6 +66,10 @@ public:
     static std::shared_ptr<Shader> Find(std::string_view name);
     static std::shared_ptr<Shader> Register(ShaderDescription description);
     static std::shared_ptr<Shader> Placeholder();
+    // With a GL context, builds the program of every registered shader not yet built in it, so
+    // a shader first drawn late in a session costs nothing then. Returns at once when no shader
+    // was registered and no context came since the last call.
+    static void CompileRegistered();
 
     // Global values, seen by every shader that declares a uniform of the name.
     static void SetGlobalFloat(std::string_view name, float v);

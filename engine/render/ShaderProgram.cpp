@@ -85,6 +85,7 @@ std::string ShaderProgram::WithPrelude(std::string_view source, bool fragment) {
 
 std::shared_ptr<ShaderProgram> ShaderProgram::Build(std::string_view name, std::string_view vs,
                                                     std::string_view fs, std::string* error) {
+    ++buildCount_;
     GLuint v = CompileStage(GL_VERTEX_SHADER, WithPrelude(vs, false), error);
     if (!v) return nullptr;
     GLuint f = CompileStage(GL_FRAGMENT_SHADER, WithPrelude(fs, true), error);

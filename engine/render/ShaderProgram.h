@@ -40,6 +40,8 @@ public:
                                                        const std::string& fragmentPath);
     // The shared magenta program.
     static std::shared_ptr<ShaderProgram> Placeholder();
+    // Programs linked in this process so far (every attempt, broken ones too).
+    static int64_t BuildCount() { return buildCount_; }
     // Puts the version line and default precisions in front of a source that lacks them.
     static std::string WithPrelude(std::string_view source, bool fragment);
 
@@ -73,6 +75,7 @@ private:
     static std::shared_ptr<ShaderProgram> Build(std::string_view name, std::string_view vs,
                                                 std::string_view fs, std::string* error);
 
+    static inline int64_t buildCount_ = 0;
     unsigned id_ = 0;
     uint64_t generation_ = 0;
     std::string name_;

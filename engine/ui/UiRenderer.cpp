@@ -110,7 +110,7 @@ void main() {
 )";
 
 // One program per fill kind, and for the three shapes one per blur and border, so a pixel runs
-// only its own kind's work. Each is compiled when first drawn.
+// only its own kind's work.
 constexpr int kShapeFills = 3, kFillKinds = 6, kPrograms = kShapeFills * 4 + (kFillKinds - kShapeFills);
 
 int ProgramIndex(const UiBatch& b) {
@@ -128,6 +128,29 @@ std::string FragmentSource(int index) {
                        kFragment);
 }
 
+// The programs of the current context, shared by every UI renderer (the loading scene's and the
+// game's) and all compiled at the first draw, so a fill first shown late in a session (a popup,
+// the end screen) compiles nothing then. Null entries for programs that do not build (their
+// error is logged once).
+struct UiPrograms {
+    std::shared_ptr<ShaderProgram> programs[kPrograms];
+    uint64_t generation = 0;
+
+    static UiPrograms& Current() {
+        static UiPrograms set;
+        if (set.generation != GraphicsContext::Generation()) {
+            set.generation = GraphicsContext::Generation();
+            for (int i = 0; i < kPrograms; ++i)
+                set.programs[i] = ShaderProgram::Compile(fmt::format("ui {}", i), kVertex, FragmentSource(i));
+        }
+        return set;
+    }
+    const ShaderProgram* Get(int index) const {
+        const ShaderProgram* p = programs[index].get();
+        return p && !p->isPlaceholder() ? p : nullptr;
+    }
+};
+
 struct GlyphTexture {
     GLuint id = 0;
     uint64_t atlasId = 0;
@@ -139,7 +162,6 @@ struct GlyphTexture {
 }  // namespace
 
 struct UiRenderer::Impl {
-    std::shared_ptr<ShaderProgram> programs[kPrograms];
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboCapacity = 0, iboCapacity = 0;
     uint64_t uploadedVersion = 0;  // the batcher's lists now in the buffers
@@ -149,7 +171,6 @@ struct UiRenderer::Impl {
 
     void Drop() {
         // Objects of a lost context are gone with it; just forget them.
-        for (auto& p : programs) p.reset();
         vao = vbo = ibo = 0;
         vboCapacity = iboCapacity = 0;
         uploadedVersion = 0;
@@ -182,13 +203,6 @@ struct UiRenderer::Impl {
         attrib(6, 4, GL_FLOAT, GL_FALSE, offsetof(UiGpuVertex, clip));
         glBindVertexArray(0);
         white = Texture::White();
-    }
-
-    // Null when the program does not build (its error is logged once).
-    const ShaderProgram* Program(int index) {
-        std::shared_ptr<ShaderProgram>& p = programs[index];
-        if (!p) p = ShaderProgram::Compile(fmt::format("ui {}", index), kVertex, FragmentSource(index));
-        return p->isPlaceholder() ? nullptr : p.get();
     }
 
     GLuint GlyphTextureFor(GlyphAtlas& atlas) {
@@ -290,9 +304,10 @@ void UiRenderer::Render() {
     }
 
     const glm::mat4 projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+    const UiPrograms& programs = UiPrograms::Current();
     const ShaderProgram* current = nullptr;
     for (const UiBatch& b : batcher_.batches()) {
-        const ShaderProgram* program = im.Program(ProgramIndex(b));
+        const ShaderProgram* program = programs.Get(ProgramIndex(b));
         if (!program) continue;
         if (program != current) {
             current = program;

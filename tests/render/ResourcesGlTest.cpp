@@ -14,6 +14,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
@@ -134,6 +136,40 @@ TEST_F(Resources, APaintedTextureIsPaintedWhenFirstDrawnKeepsNoCopyAndRepaintsIn
         4, 4, [] { return std::vector<uint8_t>(3); }, "bad");
     bad->Handle();
     EXPECT_TRUE(bad->isPlaceholder());
+}
+
+// A shader is built by the first frame after it is registered or after a new context, even
+// when nothing draws it yet, so a shader first shown late in a session builds nothing then.
+TEST_F(Resources, ShadersAreBuiltAheadOfTheirFirstDraw) {
+    Frame();  // the shaders registered before this test
+    ShaderDescription d;
+    d.name = "Test/BuiltAhead";
+    d.vertexSource = "void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }\n";
+    d.fragmentSource = "out vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 1.0, 1.0, 1.0); }\n";
+    d.cull = CullMode::Off;
+    auto shader = Shader::Register(std::move(d));
+    const int64_t before = ShaderProgram::BuildCount();
+    Frame();
+    EXPECT_EQ(ShaderProgram::BuildCount(), before + 1);
+
+    GameObject* go = scene().CreateGameObject("Quad");
+    go->transform().SetLocalScale(glm::vec3(4.0f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    r->SetSharedMaterial(Material::Create(shader));
+    for (int context = 0; context < 2; ++context) {
+        SCOPED_TRACE(context);
+        const int64_t built = ShaderProgram::BuildCount();
+        Frame();
+        EXPECT_EQ(ShaderProgram::BuildCount(), built);  // drawn for the first time: nothing to build
+        EXPECT_COLOR_NEAR(At({0, 0, 0}), Color(0, 1, 1, 1), 2);
+        // A new context: the next frame builds every registered shader again, this one included.
+        GraphicsContext::SetAvailable(true);
+        go->SetActive(false);
+        Frame();
+        EXPECT_GT(ShaderProgram::BuildCount(), built);
+        go->SetActive(true);
+    }
 }
 
 TEST_F(Resources, ABlockTextureSendsEachBlockOnceKeepsNoCopyAndRepaintsItsBlocksInANewContext) {

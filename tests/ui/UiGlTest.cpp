@@ -12,9 +12,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/GraphicsContext.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Color.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -276,6 +278,34 @@ TEST_F(UiGl, FillsOfOneCanvasDrawInRunsInHierarchyOrder) {
     EXPECT_GT(whitePixels(150, 228), 50) << "the text shows over the panel";
     EXPECT_EQ(whitePixels(232, 296), 0) << "and not through the bar";
     EXPECT_EQ(renderer_.stats().drawCalls, 5);  // box, texture, ellipse, glyphs, two boxes
+}
+
+// The first draw in a context builds every fill's program, so fills first shown later (an icon,
+// text, a blurred or bordered shape on a popup) build nothing then.
+TEST_F(UiGl, FillsFirstShownAfterTheFirstDrawBuildNoProgram) {
+    GraphicsContext::SetAvailable(true);  // a new context: no program built in it yet
+    RectTransform& root = MakeCanvas();   // 360 x 640 screen: scale 1/3
+    Box(root, {0, 600}, {300, 300}).gameObject().AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    const int64_t before = ShaderProgram::BuildCount();
+    Draw();
+    EXPECT_GT(ShaderProgram::BuildCount(), before);
+
+    const int64_t built = ShaderProgram::BuildCount();
+    Box(root, {-250, 0}, {300, 300}).gameObject().AddComponent<Image>()->SetIcon(Icon::Coin);
+    Image* ring = Box(root, {250, 0}, {300, 300}).gameObject().AddComponent<Image>();
+    ring->color = Color(1, 0, 0, 1);
+    ring->SetShape(UiShape::Circle(20, Color(1, 1, 0, 1)));
+    Image* soft = Box(root, {0, -600}, {300, 300}).gameObject().AddComponent<Image>();
+    soft->color = Color(0, 0, 1, 1);
+    soft->SetShape(UiShape::Ring(30));
+    Text* text = Box(root, {0, -300}, {500, 200}).gameObject().AddComponent<Text>();
+    text->SetText("冰");
+    text->SetFontSize(150);
+    Draw();
+    EXPECT_EQ(ShaderProgram::BuildCount(), built);
+    EXPECT_LE(Distance(Pixel(180, 120), Color(0, 1, 0)), 3);  // the first box
+    EXPECT_LE(Distance(Pixel(263, 320), Color(1, 0, 0)), 3);  // inside the bordered circle
+    EXPECT_GT(Pixel(97, 320).r, 0.8f);                        // the coin's face
 }
 
 TEST_F(UiGl, EveryIconPaintsInItsCell) {
