@@ -410,6 +410,25 @@ void RenderSystem::OnRender() {
     }
 }
 
+void RenderSystem::Clear(const Camera& camera, bool color) {
+    const Rect r = camera.pixelRect();
+    // A scissored clear is drawn pixel by pixel on some rasterisers; a whole one is not.
+    if (!CoversTarget(camera)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(r.x + 0.5f), GLint(r.y + 0.5f), GLsizei(r.width + 0.5f), GLsizei(r.height + 0.5f));
+    }
+    glDepthMask(GL_TRUE);
+    impl_->zWrite = 1;
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (color) {
+        const Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void RenderSystem::RenderCamera(Camera& camera) {
     if (!GraphicsContext::Available()) return;
     Impl& m = *impl_;
@@ -438,24 +457,6 @@ void RenderSystem::RenderCamera(Camera& camera) {
     ++m.cameraStamp;
 
     const bool drawSky = camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
-    if (camera.clearFlags != CameraClearFlags::Nothing) {
-        // A scissored clear is drawn pixel by pixel on some rasterisers; a whole one is not.
-        const bool whole = CoversTarget(camera);
-        if (!whole) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
-        }
-        glDepthMask(GL_TRUE);
-        GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-        if (camera.clearFlags != CameraClearFlags::Depth) {
-            const Color bg = camera.backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, bg.a);
-            bits |= GL_COLOR_BUFFER_BIT;
-        }
-        glClear(bits);
-        glDisable(GL_SCISSOR_TEST);
-    }
-
     RenderView view;
     view.camera = &camera;
     view.position = m.cameraPos;
@@ -522,6 +523,16 @@ void RenderSystem::RenderCamera(Camera& camera) {
         return a.order < b.order;
     });
 
+    if (camera.clearFlags != CameraClearFlags::Nothing) {
+        // The sky writes every pixel the opaque queue leaves, so the colour needs no clear unless
+        // an opaque draw blends with what is under it.
+        bool clearColor = camera.clearFlags != CameraClearFlags::Depth;
+        if (clearColor && drawSky)
+            clearColor = std::any_of(m.opaque.begin(), m.opaque.end(), [](const DrawCommand& c) {
+                return c.shader->description().blend != BlendMode::Opaque;
+            });
+        Clear(camera, clearColor);
+    }
     glDepthFunc(GL_LEQUAL);
     for (const DrawCommand& c : m.opaque) m.Draw(c, stats_);
 

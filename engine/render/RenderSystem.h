@@ -39,6 +39,8 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    // Depth and stencil, and the colour when asked, within the camera's viewport.
+    void Clear(const Camera& camera, bool color);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;

@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "tests/render/GlFixture.h"
 
@@ -89,6 +90,42 @@ TEST_F(SceneRender, SkyGradientFogAndLitMeshLandWhereTheyMust) {
     const glm::vec3 shaded = albedo.ToVec3() * (0.2f * 0.9f + 1.0f);
     const glm::vec3 expected = glm::mix(kFog.ToVec3(), shaded, keep);
     EXPECT_COLOR_NEAR(Pixel(w / 2, h / 2), Color(expected.x, expected.y, expected.z), 6);
+}
+
+// Under a sky the colour buffer is not cleared, so each pixel must be written again every
+// frame: by the sky where nothing is, and an opaque draw that blends must still see the
+// camera's background, not what the last frame left there.
+TEST_F(SceneRender, UnderTheSkyNothingOfTheLastFrameShowsThrough) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = Color::Black();
+    RenderSettings::skybox = Sky();
+    ShaderDescription d;
+    d.name = "Test/OpaqueQueueBlend";
+    d.vertexSource = "void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }";
+    d.fragmentSource = "uniform vec4 _Color;\nout vec4 fragColor;\nvoid main() { fragColor = _Color; }";
+    d.blend = BlendMode::Alpha;
+    d.cull = CullMode::Off;
+    Shader::Register(std::move(d));
+    auto green = Material::Create("Unlit");
+    green->SetColor(Color::Green());
+    auto halfRed = Material::Create("Test/OpaqueQueueBlend");
+    halfRed->SetColor(Color(1, 0, 0, 0.5f));
+    MeshRenderer* left = MakeMesh("Left", Mesh::Quad(), green, {-2, 0, 0}, glm::vec3(2.0f));
+    MeshRenderer* right = MakeMesh("Right", Mesh::Quad(), green, {2, 0, 0}, glm::vec3(2.0f));
+    const glm::vec3 l = cam->WorldToScreenPoint({-2, 0, 0}), r = cam->WorldToScreenPoint({2, 0, 0});
+    left->gameObject().SetActive(false);
+    Frame();
+    const Color sky = Pixel(int(l.x), int(l.y));
+    left->gameObject().SetActive(true);
+    Frame();
+    EXPECT_COLOR_NEAR(Pixel(int(l.x), int(l.y)), Color::Green(), 2);
+    EXPECT_COLOR_NEAR(Pixel(int(r.x), int(r.y)), Color::Green(), 2);
+
+    left->gameObject().SetActive(false);
+    right->SetSharedMaterial(halfRed);
+    Frame();
+    EXPECT_COLOR_NEAR(Pixel(int(l.x), int(l.y)), sky, 1);
+    EXPECT_COLOR_NEAR(Pixel(int(r.x), int(r.y)), Color(0.5f, 0.0f, 0.0f), 3);
 }
 
 TEST_F(SceneRender, FacesTurnedFromTheLightAreDarkerButNotBlack) {
