@@ -256,6 +256,56 @@ std::vector<glm::vec2> TiledProfile(const std::vector<glm::vec2>& p, float pitch
     return out;
 }
 
+namespace {
+
+float DistanceToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + t * ab));
+}
+
+void KeepFarthest(const std::vector<glm::vec2>& p, size_t first, size_t last, float tolerance,
+                  std::vector<bool>& keep) {
+    if (last <= first + 1) return;
+    size_t worst = first;
+    float most = -1.0f;
+    for (size_t i = first + 1; i < last; ++i) {
+        const float d = DistanceToSegment(p[i], p[first], p[last]);
+        if (d > most) {
+            most = d;
+            worst = i;
+        }
+    }
+    if (most <= tolerance) return;
+    keep[worst] = true;
+    KeepFarthest(p, first, worst, tolerance, keep);
+    KeepFarthest(p, worst, last, tolerance, keep);
+}
+
+}  // namespace
+
+std::vector<glm::vec2> SimplifiedProfile(const std::vector<glm::vec2>& p, float tolerance) {
+    if (p.size() < 3) return p;
+    std::vector<bool> keep(p.size(), false);
+    keep.front() = keep.back() = true;
+    // Walls split the line into runs simplified on their own, so a wall stays upright.
+    size_t start = 0;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const bool wall = i + 1 < p.size() && p[i + 1].x - p[i].x <= 1e-4f;
+        if (wall || i + 1 == p.size()) {
+            keep[i] = true;
+            KeepFarthest(p, start, i, tolerance, keep);
+            if (wall) keep[i + 1] = true;
+            start = wall ? i + 1 : i;
+        }
+    }
+    std::vector<glm::vec2> out;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (keep[i]) out.push_back(p[i]);
+    return out;
+}
+
 void AddSilhouette(FlatMesh& mesh, const std::vector<glm::vec2>& profile, float base, float top, float low,
                    float z, Color tint) {
     if (profile.size() < 2) return;

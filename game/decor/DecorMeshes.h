@@ -51,6 +51,10 @@ float ProfileHeight(const std::vector<glm::vec2>& profile, float x);
 // left neighbour's. A row of pieces then draws every point once and shows what the overlapping
 // pieces showed. A profile no wider than pitch comes back as it is.
 std::vector<glm::vec2> TiledProfile(const std::vector<glm::vec2>& profile, float pitch);
+// The profile with the points dropped that lie within `tolerance` of the line through their
+// neighbours (Douglas-Peucker): the straight flanks of peaks and mesas become one segment each.
+// The first and last points, and both ends of a vertical wall, are kept.
+std::vector<glm::vec2> SimplifiedProfile(const std::vector<glm::vec2>& profile, float tolerance);
 // The area under a profile down to base, with v = 0 at base and 1 at top (the gradient's range)
 // and u the v of the band line (see the backdrop shader), which sits under `low`, the lowest
 // point of the layer's whole top line. Rows are kRowStep apart.

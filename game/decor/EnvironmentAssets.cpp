@@ -28,6 +28,8 @@ namespace {
 
 constexpr float kHalfWidth = 420.0f;  // wider than the pieces' pitch: no gap between them
 constexpr float kBase = -260.0f;
+// How far a simplified top line may stray: a fifth of a pixel on the near layer at 540 x 960.
+constexpr float kOutlineTolerance = 0.02f;
 constexpr float kLayerZ[3] = {300.0f, 200.0f, 110.0f};
 constexpr int kPropsQueue = RenderQueue::Geometry + 10;
 constexpr int kBackdropQueue = RenderQueue::Geometry + 20;
@@ -72,8 +74,10 @@ PieceArt MakePieceArt(const EnvironmentSpec& s, const std::array<std::vector<glm
             low = std::min(low, p.y);
         }
         // Neighbouring pieces overlap by 2 kHalfWidth - kDecorPiecePitch; each point is drawn once.
-        AddSilhouette(sil, TiledProfile(prof, kDecorPiecePitch), kBase, top, low, kLayerZ[layer],
-                      d.Layers[size_t(layer)]);
+        // Straight flanks as single strips: the rasteriser shades the blocks along every edge of
+        // every triangle, so thin strips cost far more than the area they cover.
+        AddSilhouette(sil, SimplifiedProfile(TiledProfile(prof, kDecorPiecePitch), kOutlineTolerance), kBase,
+                      top, low, kLayerZ[layer], d.Layers[size_t(layer)]);
         if (d.Caps && layer < 2) AddCaps(caps, prof, kLayerZ[layer] - 0.5f, d.CapColor, rng);
         if (d.Props == DecorProps::Windows && layer > 0)
             AddWindows(glow, prof, kBase, kLayerZ[layer] - 0.5f, d.PropColors[layer - 1], rng);

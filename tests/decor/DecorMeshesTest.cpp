@@ -65,5 +65,62 @@ TEST(DecorMeshesTest, ProfilesThatDoNotOverlapComeBackAsTheyAre) {
     EXPECT_EQ(TiledProfile(one, kDecorPiecePitch), one);
 }
 
+float DistanceToLine(glm::vec2 p, const std::vector<glm::vec2>& line) {
+    float best = 1e9f;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const glm::vec2 a = line[i - 1], ab = line[i] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + t * ab)));
+    }
+    return best;
+}
+
+TEST(DecorMeshesTest, SimplifiedLinesDropOnlyWhatTheyCannotShow) {
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> line, expected;
+        float tolerance;
+    };
+    const std::vector<Case> cases{
+        {"straight flanks", {{0, 0}, {5, 5}, {10, 10}, {15, 5}, {20, 0}}, {{0, 0}, {10, 10}, {20, 0}}, 0.02f},
+        {"a bend above the tolerance", {{0, 0}, {5, 0.05f}, {10, 0}}, {{0, 0}, {5, 0.05f}, {10, 0}}, 0.02f},
+        {"a bend within it", {{0, 0}, {5, 0.05f}, {10, 0}}, {{0, 0}, {10, 0}}, 0.1f},
+        {"walls stay upright",
+         {{0, 0}, {5, 0}, {5, 10}, {10, 10}, {15, 10}, {15, 2}, {20, 2}},
+         {{0, 0}, {5, 0}, {5, 10}, {15, 10}, {15, 2}, {20, 2}},
+         0.02f},
+        {"too short to drop anything", {{0, 0}, {1, 1}}, {{0, 0}, {1, 1}}, 0.02f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SimplifiedProfile(c.line, c.tolerance), c.expected) << c.what;
+
+    // Every shape's tiled line: no point strays further than the tolerance, walls keep both ends,
+    // and the shapes sampled along straight flanks lose most of their points.
+    for (int shape = 0; shape < int(DecorShape::Count); ++shape)
+        for (int layer = 0; layer < 3; ++layer) {
+            Rng rng(uint32_t(301 + shape * 7 + layer));
+            const auto tiled =
+                TiledProfile(SilhouetteProfile(DecorShape(shape), layer, 420.0f, rng), kDecorPiecePitch);
+            const auto simple = SimplifiedProfile(tiled, 0.02f);
+            ASSERT_GE(simple.size(), 2u);
+            EXPECT_EQ(simple.front(), tiled.front());
+            EXPECT_EQ(simple.back(), tiled.back());
+            for (const glm::vec2& p : tiled) {
+                ASSERT_LE(DistanceToLine(p, simple), 0.0201f) << "shape " << shape << " layer " << layer;
+            }
+            for (size_t i = 1; i < tiled.size(); ++i) {
+                if (tiled[i].x != tiled[i - 1].x || tiled[i].y == tiled[i - 1].y) continue;
+                auto at = std::find(simple.begin(), simple.end(), tiled[i - 1]);
+                ASSERT_TRUE(at != simple.end() && at + 1 != simple.end() && at[1] == tiled[i])
+                    << "a wall of shape " << shape << " at x " << tiled[i].x;
+            }
+            const DecorShape sampled = DecorShape(shape);
+            if (sampled == DecorShape::Peaks || sampled == DecorShape::Spires ||
+                sampled == DecorShape::Cones) {
+                EXPECT_LT(simple.size() * 2, tiled.size()) << "shape " << shape << " layer " << layer;
+            }
+        }
+}
+
 }  // namespace
 }  // namespace vorlin::testing
