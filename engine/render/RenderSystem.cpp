@@ -362,6 +362,8 @@ void RenderSystem::OnRender() {
     stats_ = Stats{};
     if (!GraphicsContext::Available()) return;
     Shader::CompileRegistered();
+    // Pictures a lost context took are drawn again before anything shows them.
+    RenderTexture::RepaintLost();
     Impl& m = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width(), Screen::height());

@@ -2,7 +2,8 @@
 // Draws the world: every enabled camera, render-texture cameras first, then screen cameras by
 // ascending depth. Per camera: clear (sky, colour, depth or nothing), opaque renderers sorted by
 // queue and material, then transparent ones from back to front. Fog, ambient and the light come
-// from RenderSettings and Light::Active().
+// from RenderSettings and Light::Active(). Before the cameras, render textures whose picture a
+// lost GL context took are repainted by their owners (RenderTexture::RepaintLost).
 //
 // Add it to the application only in window mode: Application::Instance().AddSystem(&renders, 0).
 // Without a GL context OnRender does nothing. After OnRender the default framebuffer is bound

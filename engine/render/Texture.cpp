@@ -23,6 +23,12 @@ std::set<std::string, std::less<>>& ReportedPaths() {
     return paths;
 }
 
+// Render textures that have a repaint, in the order they were given one.
+std::vector<RenderTexture*>& Repaintable() {
+    static std::vector<RenderTexture*> textures;
+    return textures;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba,
@@ -366,11 +372,33 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, std:
 }
 
 RenderTexture::~RenderTexture() {
+    if (repaint_) std::erase(Repaintable(), this);
     if (LiveIn(generation_)) {
         if (fbo_) {
             GLuint f = fbo_;
             glDeleteFramebuffers(1, &f);
         }
+    }
+}
+
+void RenderTexture::SetRepaint(Repaint repaint) {
+    const bool listed = bool(repaint_);
+    repaint_ = std::move(repaint);
+    if (repaint_ && !listed) Repaintable().push_back(this);
+    if (!repaint_ && listed) std::erase(Repaintable(), this);
+}
+
+void RenderTexture::RepaintLost() {
+    if (!GraphicsContext::Available()) return;
+    const uint64_t now = GraphicsContext::Generation();
+    std::vector<RenderTexture*>& textures = Repaintable();
+    // A repaint may make or drop other render textures, so the list is walked by index; each
+    // texture is marked before its owner is asked, so it is asked once per context.
+    for (size_t i = 0; i < textures.size(); ++i) {
+        RenderTexture* t = textures[i];
+        if (t->paintedIn_ == now) continue;
+        t->paintedIn_ = now;
+        t->repaint_();
     }
 }
 
@@ -381,6 +409,7 @@ void RenderTexture::Resize(int width, int height) {
     width_ = width;
     height_ = height;
     dirty_ = true;
+    paintedIn_ = 0;  // the new storage starts blank
 }
 
 void RenderTexture::EnsureGpu() {
@@ -429,12 +458,14 @@ unsigned RenderTexture::Handle() {
 
 unsigned RenderTexture::Framebuffer() {
     EnsureGpu();
+    if (fbo_) paintedIn_ = generation_;  // the caller draws the picture of this context
     return fbo_;
 }
 
 std::vector<uint8_t> RenderTexture::ReadPixels() {
     std::vector<uint8_t> out;
-    if (!Framebuffer()) return out;
+    EnsureGpu();
+    if (!fbo_) return out;
     GLint previousFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);

@@ -113,10 +113,23 @@ struct SharedDepthBuffer;
 // A texture a camera renders into, with a depth buffer. Render textures of one size share one
 // depth buffer: a camera clears depth before it draws, so what another texture left there does
 // not matter, and a picture painted once keeps only its colour.
+//
+// Its picture lives only on the GPU, so a lost GL context (a phone app sent to the background)
+// takes it away. A texture given a repaint asks its owner to draw it again: once in each new
+// context, before anything is drawn in a frame (RepaintLost), unless something already drew into
+// it in that context.
 class RenderTexture : public Texture {
 public:
     static std::shared_ptr<RenderTexture> Create(int width, int height, std::string name = "render texture");
     ~RenderTexture() override;
+
+    // The owner's drawing of the picture (it renders into this texture); empty removes it. It
+    // must not hold the texture itself (a weak handle will do), or the texture never goes.
+    using Repaint = std::function<void()>;
+    void SetRepaint(Repaint repaint);
+    // Asks for the repaint of every render texture whose picture is not in the current context.
+    // Called at the start of the world's drawing; does nothing without a GL context.
+    static void RepaintLost();
 
     void Resize(int width, int height);
     // The colour texture (created on first use, 0 without a GL context).
@@ -131,6 +144,9 @@ private:
     void EnsureGpu();
     unsigned fbo_ = 0;
     std::shared_ptr<SharedDepthBuffer> depth_;
+    Repaint repaint_;
+    // The context generation whose picture this texture holds (drawn into, or asked to be).
+    uint64_t paintedIn_ = 0;
 };
 
 }  // namespace vorlin

@@ -1,6 +1,7 @@
 #include "game/ending/EndingPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -41,12 +42,14 @@ void EndingPanel::Init(const glm::vec3& localPos, int value, const Color& col) {
     ++initialisations_;
     if (!_texture) {
         _texture = RenderTexture::Create(kTextureSize, kTextureSize, "panel number");
+        _texture->SetRepaint([panel = Ref<EndingPanel>(this)] {
+            if (EndingPanel* p = panel.Get()) p->PaintNumber();
+        });
         if (Material* face = OwnMaterial(GlassRenderer, 1)) face->SetMainTexture(_texture);
         if (Flag && Flag->Renderer)
             if (Material* banner = OwnMaterial(Flag->Renderer, 1)) banner->SetMainTexture(_texture);
     }
-    if (EndingPhotobooth* booth = EndingPhotobooth::Instance)
-        booth->GenerateNumberTexture(value, col, _texture, false);
+    PaintNumber();
     if (Material* sides = OwnMaterial(GlassRenderer, 0)) sides->SetColor(Shade(col, 0.85f));
     if (Material* rim = OwnMaterial(FrameRenderer, 0)) rim->SetColor(Color::Lerp(col, Color::White(), 0.55f));
 
@@ -66,6 +69,11 @@ void EndingPanel::Init(const glm::vec3& localPos, int value, const Color& col) {
             ChestHolder->gameObject().SetActive(true);
         }
     }
+}
+
+void EndingPanel::PaintNumber() {
+    if (EndingPhotobooth* booth = EndingPhotobooth::Instance)
+        booth->GenerateNumberTexture(_value, color_, _texture, false);
 }
 
 }  // namespace vorlin

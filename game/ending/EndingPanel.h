@@ -40,6 +40,9 @@ public:
     std::shared_ptr<RenderTexture> _texture;
 
 private:
+    // Renders the panel's number into its texture (again after a lost GL context).
+    void PaintNumber();
+
     Color color_ = Color::White();
     int initialisations_ = 0;
 };

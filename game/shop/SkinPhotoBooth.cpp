@@ -44,6 +44,9 @@ SkinPhotoBooth::~SkinPhotoBooth() = default;
 void SkinPhotoBooth::Awake() {
     Instance = this;
     if (!SkinRenderTexture) SkinRenderTexture = RenderTexture::Create(512, 512, "SkinRenderTexture");
+    SkinRenderTexture->SetRepaint([booth = Ref<SkinPhotoBooth>(this)] {
+        if (SkinPhotoBooth* b = booth.Get(); b && !b->shown_.empty()) b->Render(b->SkinRenderTexture);
+    });
     pictureSprite_ = Sprite::Create(SkinRenderTexture);
 }
 
@@ -157,9 +160,14 @@ void SkinPhotoBooth::QueueShopPictures(const std::vector<SkinObject*>& skins, in
     if (pixelSize < 32 || pixelSize > 512)
         Log::Warning("Shop pictures: {} pixels is outside 32..512; clamped", pixelSize);
     pictureSize_ = std::clamp(pixelSize, 32, 512);
-    for (SkinObject* s : skins)
-        if (s && std::find(pictureQueue_.begin(), pictureQueue_.end(), s) == pictureQueue_.end())
-            pictureQueue_.push_back(s);
+    for (SkinObject* s : skins) QueuePicture(s, {});
+}
+
+void SkinPhotoBooth::QueuePicture(SkinObject* skin, std::weak_ptr<RenderTexture> into) {
+    if (!skin) return;
+    for (const PictureJob& job : pictureQueue_)
+        if (job.skin == skin) return;
+    pictureQueue_.push_back({skin, std::move(into)});
 }
 
 void SkinPhotoBooth::PaintNextShopPicture() {
@@ -167,15 +175,24 @@ void SkinPhotoBooth::PaintNextShopPicture() {
         pictureQueue_.clear();  // nothing shows pictures without a screen
         return;
     }
-    SkinObject* skin = pictureQueue_.front();
+    const PictureJob job = pictureQueue_.front();
     pictureQueue_.erase(pictureQueue_.begin());
+    SkinObject* skin = job.skin;
     if (!BoothCamera) return;
     BoothCamera->backgroundColor = Color::Clear();
     Build(*skin, Skin3DDiplayMode::Classic);
     if (skin->Kind == SkinKind::Ramp && SkinRoot) SkinRoot->SetLocalEulerAngles({0, -20, 0});
-    auto texture = RenderTexture::Create(pictureSize_, pictureSize_, "ShopPicto_" + skin->Name);
+    // A picture a lost GL context took is painted again into the texture the shop already shows.
+    std::shared_ptr<RenderTexture> texture = job.into.lock();
+    if (!texture) {
+        texture = RenderTexture::Create(pictureSize_, pictureSize_, "ShopPicto_" + skin->Name);
+        texture->SetRepaint(
+            [booth = Ref<SkinPhotoBooth>(this), skin, into = std::weak_ptr<RenderTexture>(texture)] {
+                if (SkinPhotoBooth* b = booth.Get()) b->QueuePicture(skin, into);
+            });
+        skin->ShopPicto = Sprite::Create(texture);
+    }
     Render(texture);
-    skin->ShopPicto = Sprite::Create(texture);
     if (SkinRoot)
         for (Transform* c : SkinRoot->Children()) scene().Destroy(&c->gameObject());
     _rotate = false;

@@ -69,6 +69,9 @@ private:
     void Build(const SkinObject& skin, Skin3DDiplayMode mode);
     void Render(const std::shared_ptr<RenderTexture>& target);
     void PaintNextShopPicture();
+    // Queues one shop picture (once per skin); into is the texture to paint it in again, or
+    // empty for a new picture.
+    void QueuePicture(SkinObject* skin, std::weak_ptr<RenderTexture> into);
 
     std::unique_ptr<RenderSystem> renderer_;
     std::shared_ptr<Sprite> pictureSprite_;
@@ -76,7 +79,11 @@ private:
     bool dirty_ = false;
     int framesSinceRender_ = 0;
     int renders_ = 0;
-    std::vector<SkinObject*> pictureQueue_;
+    struct PictureJob {
+        SkinObject* skin;
+        std::weak_ptr<RenderTexture> into;
+    };
+    std::vector<PictureJob> pictureQueue_;
     int pictureSize_ = 256;
     Rng poseRng_{0xb007};
 };

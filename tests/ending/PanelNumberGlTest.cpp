@@ -1,9 +1,13 @@
 // A panel's number as the photo booth paints it into the panel's own texture, offscreen: the
-// panel's colour all around, light digits in the middle, nothing but colour without a number.
+// panel's colour all around, light digits in the middle, nothing but colour without a number;
+// and painted again when the GL context is lost.
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/GraphicsContext.h"
 #include "engine/render/Texture.h"
+#include "game/ending/EndingPanel.h"
 #include "game/ending/EndingPhotobooth.h"
 #include "tests/render/GlFixture.h"
 
@@ -55,6 +59,38 @@ TEST_F(PanelNumberGlTest, BoothPaintsTheNumberOnThePanelColour) {
     EXPECT_EQ(plain.light, 0);
     EXPECT_GT(plain.colour, n * n * 9 / 10);
     EXPECT_EQ(texture->wrapMode, WrapMode::Clamp);
+}
+
+TEST_F(PanelNumberGlTest, APanelsNumberComesBackAfterTheContextIsLost) {
+    EnsurePhotobooth(scene());
+    const Color colour(0.2f, 0.5f, 0.9f, 1.0f);
+    auto* panel = scene().CreateGameObject("Panel")->AddComponent<EndingPanel>();
+    panel->Init(glm::vec3(0.0f), 70, colour);
+    const int n = EndingPanel::kTextureSize;
+    const auto digits = [&] {
+        return Count(panel->NumberTexture()->ReadPixels(), n, colour, 0, n, 0, n).light;
+    };
+    ASSERT_GT(digits(), 1000);
+    Frame();
+    const int rendersBefore = EndingPhotobooth::Instance->Renders();
+    for (int loss = 0; loss < 2; ++loss) {
+        SCOPED_TRACE(loss);
+        GraphicsContext::SetAvailable(true);  // as after a lost context: GPU objects are gone
+        Frame();
+        EXPECT_GT(digits(), 1000);
+        EXPECT_EQ(EndingPhotobooth::Instance->Renders(), rendersBefore + loss + 1);
+        EXPECT_EQ(panel->Initialisations(), 1) << "painted again, not set up again";
+    }
+    Frame();
+    EXPECT_EQ(EndingPhotobooth::Instance->Renders(), rendersBefore + 2) << "once per context";
+
+    // A panel that is gone leaves its texture with nothing to ask.
+    std::shared_ptr<RenderTexture> kept = panel->NumberTexture();
+    scene().Destroy(&panel->gameObject());
+    Frame();
+    GraphicsContext::SetAvailable(true);
+    Frame();
+    EXPECT_EQ(EndingPhotobooth::Instance->Renders(), rendersBefore + 2);
 }
 
 }  // namespace

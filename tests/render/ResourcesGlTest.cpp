@@ -1,6 +1,8 @@
 // Textures, sprites and meshes on the GPU.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -56,7 +58,9 @@ protected:
 TEST_F(Resources, PngTextureIsSampledRightWayUp) {
     // 2 x 2: red, green on the top row; blue, white below.
     const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const std::string path = (std::filesystem::temp_directory_path() / "vorlin_tex_test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vorlin_tex_test-" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_TRUE(WritePng(path, 2, 2, px));
     auto tex = Texture::Load(path);
     std::filesystem::remove(path);
@@ -235,6 +239,56 @@ TEST_F(Resources, ABlockTextureSendsEachBlockOnceKeepsNoCopyAndRepaintsItsBlocks
     EXPECT_EQ(repaints, 2);
     EXPECT_COLOR_NEAR(At({1, 1, 0}), Color::White(), 2);
     EXPECT_COLOR_NEAR(At(bottomLeft), Color::Blue(), 2);
+}
+
+TEST_F(Resources, ARenderTextureAsksItsOwnerToRepaintOnceInEachContextItWasNotDrawnIn) {
+    // The owner fills the picture with one colour, as a booth camera would draw it.
+    auto fill = [](RenderTexture& t, const Color& c) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.Framebuffer());
+        glViewport(0, 0, t.width(), t.height());
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    auto picture = RenderTexture::Create(8, 8, "picture");
+    int repaints = 0;
+    picture->SetRepaint([&, weak = std::weak_ptr<RenderTexture>(picture)] {
+        ++repaints;
+        if (auto t = weak.lock()) fill(*t, Color::Green());
+    });
+    TexturedQuad(picture);
+    Frame();
+    EXPECT_EQ(repaints, 1) << "never drawn in this context";
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Green(), 2);
+    Frame();
+    EXPECT_EQ(repaints, 1);
+
+    GraphicsContext::SetAvailable(true);  // as after a lost context: GPU objects are gone
+    Frame();
+    EXPECT_EQ(repaints, 2);
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Green(), 2);
+
+    // Drawn by its owner in the new context before the frame: not asked.
+    GraphicsContext::SetAvailable(true);
+    fill(*picture, Color::Blue());
+    Frame();
+    EXPECT_EQ(repaints, 2);
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Blue(), 2);
+
+    // A resize leaves blank storage: asked again.
+    picture->Resize(16, 16);
+    Frame();
+    EXPECT_EQ(repaints, 3);
+    EXPECT_COLOR_NEAR(At({0, 0, 0}), Color::Green(), 2);
+
+    // Repaints removed, and textures gone, are never asked.
+    picture->SetRepaint({});
+    int goneRepaints = 0;
+    RenderTexture::Create(4, 4)->SetRepaint([&goneRepaints] { ++goneRepaints; });
+    GraphicsContext::SetAvailable(true);
+    Frame();
+    EXPECT_EQ(repaints, 3);
+    EXPECT_EQ(goneRepaints, 0);
 }
 
 TEST_F(Resources, MissingTextureLogsOnceAndShowsThePlaceholder) {
