@@ -113,8 +113,6 @@ private:
     Observer observer_;
     std::vector<RawInputEvent> deferred_;
     std::vector<RawInputEvent> work_;
-    bool releaseScriptKeys_ = false;
-    std::array<bool, size_t(Key::Count)> scriptKeys_{};
 };
 
 }  // namespace vorlin
