@@ -1,5 +1,7 @@
 // Without an output device the sources keep time themselves, fades follow the clock they were
 // given, and the engine reports a missing device once.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -182,22 +184,28 @@ namespace {
 TEST(NoSoundCard, TheGameStartsWithOurOneWarningAndNoLibraryNoise) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec))
-        if (e.path().filename().string().rfind("pcm", 0) == 0) GTEST_SKIP() << "this machine has a sound card";
-    const std::string data = (std::filesystem::temp_directory_path() / "vorlin-no-sound-card").string();
-    const std::string command = "cd " + data + "/.. && SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 " +
+        if (e.path().filename().string().rfind("pcm", 0) == 0)
+            GTEST_SKIP() << "this machine has a sound card";
+    // A folder of its own for each run: runs side by side (ctest -j, two checkouts) must not share it.
+    std::string folder = (std::filesystem::temp_directory_path() / "vorlin-no-sound-card-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr) << folder;
+    const std::string data = folder + "/data";
+    const std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 " +
                                 "env -u SDL_AUDIODRIVER -u ALSOFT_DRIVERS " VORLIN_BINARY_DIR "/app/vorlin " +
-                                "--frames 150 --data-dir " + data + " --screenshot " + data + ".png 2>&1";
+                                "--frames 150 --data-dir '" + data + "' --screenshot '" + folder +
+                                "/shot.png' 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
     EXPECT_EQ(pclose(out), 0) << text;
-    std::filesystem::remove_all(data);
-    std::filesystem::remove(data + ".png");
-    if (text.find("Audio: output device opened") != std::string::npos) GTEST_SKIP() << "a sound server answered";
+    std::filesystem::remove_all(folder);
+    if (text.find("Audio: output device opened") != std::string::npos)
+        GTEST_SKIP() << "a sound server answered";
     EXPECT_NE(text.find("Audio: no output device"), std::string::npos) << text;
-    for (std::string_view noise : {"ALSA lib", "AL lib"}) EXPECT_EQ(text.find(noise), std::string::npos) << text;
+    for (std::string_view noise : {"ALSA lib", "AL lib"})
+        EXPECT_EQ(text.find(noise), std::string::npos) << text;
 }
 
 }  // namespace

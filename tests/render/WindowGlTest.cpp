@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +38,9 @@ TEST_F(Screenshots, PngHoldsTheFrameRightWayUp) {
     r->SetSharedMaterial(red);
     Frame();
 
-    const std::string path = (std::filesystem::temp_directory_path() / "vorlin_shot_test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vorlin_shot_test-" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_TRUE(window_->Screenshot(path));
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
