@@ -50,7 +50,9 @@ float MiniMap::Progress() const {
 MiniMap& BuildMiniMap(RectTransform& gameScreen, LevelEvent& levelStarted) {
     using namespace uikit;
     const UiStyle& st = UiStyle::Get();
-    RectTransform& root = Node(gameScreen, "MiniMap", kTop, glm::vec2(0, -350), glm::vec2(560, 40));
+    // Below the place where the key pill shows in a level (it ends 370 from the top): the running
+    // man stands 72 above the bar's centre.
+    RectTransform& root = Node(gameScreen, "MiniMap", kTop, glm::vec2(0, -460), glm::vec2(560, 40));
     Image& track = Panel(root, "Track", kCenter, glm::vec2(0.0f), glm::vec2(580, 30), st.Pill, 15);
     track.raycastTarget = false;
     Image& fill =

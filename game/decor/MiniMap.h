@@ -32,7 +32,7 @@ public:
     float Progress() const;
 };
 
-// The bar under the boost gauge of the game screen.
+// The bar of the game screen, under the boost gauge and the key pill.
 MiniMap& BuildMiniMap(RectTransform& gameScreen, LevelEvent& levelStarted);
 
 }  // namespace vorlin

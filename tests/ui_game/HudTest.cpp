@@ -1,8 +1,12 @@
 // The screen controller's HUD: device classes and the header offset, the restart control, flying
 // keys, the no-more-ice warning's timing, the level label and the counters.
+#include <algorithm>
+
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/decor/MiniMap.h"
 #include "game/ui/CustomButton.h"
 #include "tests/ui_game/ScreensFixture.h"
 
@@ -32,6 +36,89 @@ TEST_F(HudTest, DeviceClassFollowsTheAspectAndTallPhonesLowerTheInterface) {
         EXPECT_FLOAT_EQ(RectTransform::Of(ui().gameObject()).offsetMax().y, c.topOffset)
             << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(ui().scaler->matchWidthOrHeight, c.match) << c.width << "x" << c.height;
+    }
+}
+
+// A screen rectangle in canvas pixels.
+struct Box {
+    glm::vec2 min{1e9f}, max{-1e9f};
+    bool Overlaps(const Box& b) const {
+        return min.x < b.max.x && b.min.x < max.x && min.y < b.max.y && b.min.y < max.y;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.min.x << ", " << b.min.y << ")-(" << b.max.x << ", " << b.max.y << ")";
+}
+
+Box BoxOf(GameObject& o) {
+    Box box;
+    for (const glm::vec3& c : RectTransform::Of(o).GetWorldCorners()) {
+        box.min = glm::min(box.min, glm::vec2(c));
+        box.max = glm::max(box.max, glm::vec2(c));
+    }
+    return box;
+}
+
+// The rectangles of an element's visible pictures and texts.
+std::vector<Box> Pieces(GameObject& element) {
+    std::vector<Graphic*> graphics;
+    element.GetComponentsInChildren<Graphic>(graphics);
+    std::vector<Box> boxes;
+    for (Graphic* g : graphics)
+        if (g->gameObject().activeInHierarchy() && g->color.a > 0.0f) boxes.push_back(BoxOf(g->gameObject()));
+    return boxes;
+}
+
+TEST_F(HudTest, NothingInTheLevelsHudOverlapsOnPhonesTallPhonesAndTablets) {
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 2340), glm::ivec2(1200, 1600)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+        Application::Instance().Reset();
+        Tweens::Reset();
+        Screen::SetSize(size.x, size.y);
+        StartGame();
+        save().LevelIdx = 10;
+        gc().IsBonusLevel = true;  // the bonus coin counter shows too
+        ui().OnStartScreenClicked(false);
+        Frame();
+        ui().RefreshKeyDisplay();  // as when a key is picked up
+        for (GameObject* timer : {refs().snowItem, refs().magnetItem}) timer->SetActive(true);
+        Frame();
+
+        // The minimap with its running man anywhere on its course.
+        ASSERT_NE(MiniMap::Instance, nullptr);
+        MiniMap& map = *MiniMap::Instance;
+        std::vector<Box> minimap = Pieces(map.gameObject());
+        Box course = BoxOf(map.RunningMan->gameObject());
+        map.Refresh(1.0f);
+        Frame();
+        const Box end = BoxOf(map.RunningMan->gameObject());
+        course.min = glm::min(course.min, end.min);
+        course.max = glm::max(course.max, end.max);
+        minimap.push_back(course);
+
+        const std::pair<const char*, std::vector<Box>> elements[] = {
+            {"restart", Pieces(refs().PauseButton->gameObject())},
+            {"level", Pieces(refs().LevelText->transform().Parent()->gameObject())},
+            {"bonus coins", Pieces(*refs().CoinCounter)},
+            {"boost", Pieces(*refs().BoostBarRoot)},
+            {"minimap", minimap},
+            {"keys", Pieces(*refs().KeyRoot)},
+            {"snow", Pieces(*refs().snowItem)},
+            {"magnet", Pieces(*refs().magnetItem)},
+        };
+        for (size_t i = 0; i < std::size(elements); ++i) {
+            const auto& [name, pieces] = elements[i];
+            ASSERT_FALSE(pieces.empty()) << name << " shows nothing";
+            for (const Box& a : pieces) {
+                EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= size.x && a.max.y <= size.y)
+                    << name << " " << a << " leaves the screen";
+                for (size_t j = i + 1; j < std::size(elements); ++j)
+                    for (const Box& b : elements[j].second)
+                        EXPECT_FALSE(a.Overlaps(b))
+                            << name << " " << a << " overlaps " << elements[j].first << " " << b;
+            }
+        }
     }
 }
 
