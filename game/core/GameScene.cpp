@@ -35,6 +35,7 @@
 #include "game/shop/ChestRoomWiring.h"
 #include "game/shop/ShopWiring.h"
 #include "game/tools/ColorToolPanel.h"
+#include "game/ui/EndScreenDump.h"
 #include "game/ui/OnlineRewardPanel.h"
 #include "game/ui/TutorialInstall.h"
 #include "game/ui/UIController.h"
@@ -167,6 +168,7 @@ void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clo
     InstallInternetTime(scene, loop, clockFeed);
     if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);
     AddStartScreenDumpSection(ui, loop);
+    AddEndScreenDumpSection(ui, loop);
     InstallTutorial(scene, ui, loop, drawer.hooks);
     WireTutorialToWorld(world.hooks);
     WireTutorialToItems(spawning.hooks);

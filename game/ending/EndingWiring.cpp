@@ -11,7 +11,6 @@
 #include "engine/debug/CommandRegistry.h"
 #include "engine/io/Files.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/CameraRig.h"
 #include "game/character/RiderHooks.h"
 #include "game/core/FrameLoop.h"
 #include "game/core/FrameLoopHooks.h"
@@ -204,9 +203,6 @@ void RegisterCommands(FinishSequence& finish, FrameLoop& loop) {
 
 void WireReviveToScreens(ScreenReviveHooks& screens, ReviveController& revive) {
     screens.Revive = [&revive] { revive.Revive(); };
-    screens.SetCameraSpeedLimit = [](float limit) {
-        if (CameraRig* rig = CameraRig::Instance()) rig->SpeedLimit = limit;
-    };
 }
 
 void InstallEnding(GameObject& controllerObject, FrameLoop& loop) {

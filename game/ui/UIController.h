@@ -227,7 +227,6 @@ public:
     bool ShouldShowReviveButton();
     void StartReviveSequence();
     // The older full-screen revive control: straight into the revived run.
-    void OnReviveScreenClicked();
     void OnReviveButtonClicked();
     void OnNoThanksButtonClicked(bool fromRevive);
     void OnCollectButtonClicked();

@@ -633,13 +633,3 @@ void UIController::StartReviveSequence() {
 }
 
 }  // namespace vorlin
-
-namespace vorlin {
-
-void UIController::OnReviveScreenClicked() {
-    OnStartScreenClicked(true);
-    SetShown(r_.ReviveButton, true);
-    reviveHooks.SetCameraSpeedLimit(100.0f);
-}
-
-}  // namespace vorlin

@@ -44,12 +44,11 @@ struct ScreenTutorialHooks {
     Seam<void()> CloseVideoPopup{"ScreenTutorialHooks.CloseVideoPopup"};
 };
 
-// The revive after a watched video: the revive controller respawns the rider and then asks for
-// the revive count (unfilled, the screens start the count at once); the camera's catch-up speed
-// for the revived run. Filled by WireReviveToScreens.
+// The revive after a watched video: the revive controller respawns the rider (its camera back in
+// game mode) and then asks for the revive count (unfilled, the screens start the count at once).
+// Filled by WireReviveToScreens.
 struct ScreenReviveHooks {
     Seam<void()> Revive{"ScreenReviveHooks.Revive"};
-    Seam<void(float limit)> SetCameraSpeedLimit{"ScreenReviveHooks.SetCameraSpeedLimit"};
 };
 
 }  // namespace vorlin

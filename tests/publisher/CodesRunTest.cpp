@@ -1,56 +1,28 @@
 // The code loop played on the executable with screen-pixel taps (540 x 960, headless): an egg
 // reveals a digit, the video the rest, the keypad takes the code and the saved game owns the skin.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "tests/support/HeadlessRuns.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using vorlin::testing::ReadJsonFile;
 
-nlohmann::json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return nlohmann::json::parse(ss.str(), nullptr, false);
-}
-
-class CodesRun : public ::testing::Test {
+class CodesRun : public vorlin::testing::HeadlessRuns {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vorlin-codes-run-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void Run(const std::string& name, int frames, const std::string& script) {
-        const fs::path data = dir / name;
-        fs::create_directories(data);
-        std::ofstream(dir / (name + ".input")) << script;
-        const std::string cmd = fmt::format(
-            VORLIN_BINARY_DIR "/app/vorlin --headless --data-dir '{}' --frames {} --input '{}' > '{}' 2>&1",
-            data.string(), frames, (dir / (name + ".input")).string(), (dir / (name + ".log")).string());
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
-    fs::path dir;
+    CodesRun() : HeadlessRuns("codes-run") {}
 };
 
 TEST_F(CodesRun, AnEggTheVideoAndTheKeypadWinTheSkin) {
     // Which code the egg picks is the run's own draw: a first run asks it.
     Run("peek", 200, "5 exec FindEgg\n20 exec DumpState state.json\n");
-    const nlohmann::json state = ReadJson(dir / "peek" / "state.json");
+    const nlohmann::json state = Json("peek", "state.json");
     const int index = state["publisher"]["codes"]["curIndex"].get<int>();
     ASSERT_GE(index, 0);
-    const nlohmann::json data = ReadJson(VORLIN_ASSETS_DIR "/data/publisher.json");
+    const nlohmann::json data = ReadJsonFile(VORLIN_ASSETS_DIR "/data/publisher.json");
     const std::string code = fmt::format("{:06d}", data["codes"][size_t(index)]["code"].get<int>());
     const std::string skin = data["codes"][size_t(index)]["skin"].get<std::string>();
 
@@ -69,11 +41,11 @@ TEST_F(CodesRun, AnEggTheVideoAndTheKeypadWinTheSkin) {
     script += "600 exec DumpSave dump.json\n602 exec DumpState state.json\n";
     Run("play", 760, script);
 
-    const nlohmann::json save = ReadJson(dir / "play" / "dump.json");
+    const nlohmann::json save = Json("play", "dump.json");
     ASSERT_FALSE(save.is_discarded());
     const auto& owned = save["GameSave"]["UnlockedCharacterSkins"];
     EXPECT_NE(std::find(owned.begin(), owned.end(), skin), owned.end()) << owned.dump();
-    const nlohmann::json after = ReadJson(dir / "play" / "state.json");
+    const nlohmann::json after = Json("play", "state.json");
     const auto& codes = after["publisher"]["codes"]["codes"];
     EXPECT_EQ(codes[size_t(index)]["revealed"], code);
     EXPECT_EQ(codes[size_t(index)]["owned"], true);
