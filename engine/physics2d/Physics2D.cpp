@@ -15,22 +15,6 @@ namespace {
 // Casts that start closer than this to a collider report it at fraction 0.
 constexpr float kStartContact = 1e-3f;
 
-template <typename F>
-class FixtureQuery final : public b2QueryCallback {
-public:
-    explicit FixtureQuery(F f) : f_(f) {}
-    bool ReportFixture(b2Fixture* fixture) override { return f_(fixture); }
-
-private:
-    F f_;
-};
-
-template <typename F>
-void QueryBox(World& w, const b2AABB& box, F&& f) {
-    FixtureQuery<F&> query(f);
-    w.world().QueryAABB(&query, box);
-}
-
 bool Finite(const glm::vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -177,8 +161,8 @@ RaycastHit2D Cast(const b2Shape& shape, const glm::vec2& origin, float angle, co
         shape.ComputeAABB(&from, b2Transform(ToB2(origin + dir * legStart), b2Rot(angle)), 0);
         shape.ComputeAABB(&to, b2Transform(ToB2(origin + dir * legEnd), b2Rot(angle)), 0);
         swept.Combine(from, to);
-        QueryBox(w, swept, [&](b2Fixture* f) {
-            ColliderRecord& r = w.Collider(World::SlotOf(f));
+        w.QueryColliders(swept, filter.layerMask, [&](int slot) {
+            ColliderRecord& r = w.Collider(slot);
             if (r.queryStamp == stamp) return true;
             r.queryStamp = stamp;
             if (!w.Accepts(r, filter)) return true;
@@ -265,16 +249,16 @@ void OverlapShape(const b2Shape& shape, const b2Transform& xf, bool isBox, const
     World& w = World::Get();
     w.SyncBeforeQuery();
     const QueryBounds bounds(shape, xf, isBox);
-    const uint64_t stamp = w.NextStamp();
-    QueryBox(w, bounds.Outer(), [&](b2Fixture* f) {
-        ColliderRecord& r = w.Collider(World::SlotOf(f));
-        if (r.queryStamp == stamp || !w.Accepts(r, filter)) return true;
-        const b2Transform& pieceXf = f->GetBody()->GetTransform();
-        const int byBounds = bounds.Classify(*f->GetShape(), pieceXf);
-        if (byBounds < 0 || (byBounds == 0 && !ShapesOverlap(*f->GetShape(), pieceXf, shape, xf)))
-            return true;
-        r.queryStamp = stamp;
-        return visit(r.collider);
+    w.QueryColliders(bounds.Outer(), filter.layerMask, [&](int slot) {
+        const ColliderRecord& r = w.Collider(slot);
+        if (!w.Accepts(r, filter)) return true;
+        const b2Transform& pieceXf = r.body->GetTransform();
+        for (const b2Fixture* f : r.fixtures) {
+            const int byBounds = bounds.Classify(*f->GetShape(), pieceXf);
+            if (byBounds > 0 || (byBounds == 0 && ShapesOverlap(*f->GetShape(), pieceXf, shape, xf)))
+                return visit(r.collider);
+        }
+        return true;
     });
 }
 
@@ -286,13 +270,12 @@ void OverlapPointImpl(const glm::vec2& point, const QueryFilter2D& filter, F&& v
     b2AABB box;
     box.lowerBound = ToB2(point) - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = ToB2(point) + b2Vec2(1e-4f, 1e-4f);
-    const uint64_t stamp = w.NextStamp();
-    QueryBox(w, box, [&](b2Fixture* f) {
-        ColliderRecord& r = w.Collider(World::SlotOf(f));
-        if (r.queryStamp == stamp || !w.Accepts(r, filter)) return true;
-        if (!f->TestPoint(ToB2(point))) return true;
-        r.queryStamp = stamp;
-        return visit(r.collider);
+    w.QueryColliders(box, filter.layerMask, [&](int slot) {
+        const ColliderRecord& r = w.Collider(slot);
+        if (!w.Accepts(r, filter)) return true;
+        for (b2Fixture* f : r.fixtures)
+            if (f->TestPoint(ToB2(point))) return visit(r.collider);
+        return true;
     });
 }
 

@@ -291,7 +291,7 @@ void World::AttachAndBuild(int slot, const Rigidbody2D* excluded) {
 
 void World::DetachShape(int slot) {
     ColliderRecord& r = Collider(slot);
-    RemoveTriggerProxy(slot);
+    RemoveProxies(slot);
     if (r.body) {
         if (r.ownsBody) {
             world_.DestroyBody(r.body);
@@ -338,7 +338,7 @@ void World::UpdateColliderPose(int slot, bool forceBuild) {
         r.toBody = map;
         BuildShape(slot);
     } else if (moved) {
-        UpdateTriggerProxy(slot);
+        UpdateProxies(slot);
     }
 }
 
@@ -366,7 +366,7 @@ void World::FilterChanged(Collider2D& c) {
         if (triggerChanged) f->SetSensor(r.trigger);
         f->Refilter();
     }
-    UpdateTriggerProxy(slot);
+    UpdateProxies(slot);
     MarkDirty(slot);
 }
 
@@ -383,7 +383,7 @@ void World::BuildShape(int slot) {
         r.collider->BuildShape(writer);
     }
     ApplyPieces(slot);
-    UpdateTriggerProxy(slot);
+    UpdateProxies(slot);
 }
 
 void World::ApplyPieces(int slot) {
@@ -433,25 +433,40 @@ void World::ApplyPieces(int slot) {
     if (r.bodySlot >= 0) ApplyMass(Body(r.bodySlot));
 }
 
-void World::UpdateTriggerProxy(int slot) {
+void World::UpdateProxies(int slot) {
     ColliderRecord& r = Collider(slot);
-    if (!r.active || !r.trigger || r.fixtures.empty()) {
-        RemoveTriggerProxy(slot);
+    if (!r.active || r.fixtures.empty()) {
+        RemoveProxies(slot);
         return;
     }
     b2AABB box = r.fixtures[0]->GetAABB(0);
     for (size_t i = 1; i < r.fixtures.size(); ++i) box.Combine(r.fixtures[i]->GetAABB(0));
-    if (r.triggerProxy < 0)
-        r.triggerProxy = triggerTree_.CreateProxy(box, reinterpret_cast<void*>(uintptr_t(slot + 1)));
-    else
+    void* const data = reinterpret_cast<void*>(uintptr_t(slot + 1));
+    if (r.queryProxy >= 0 && r.queryLayer != r.layer) {
+        layerTrees_[r.queryLayer].DestroyProxy(r.queryProxy);
+        r.queryProxy = -1;
+    }
+    if (r.queryProxy < 0) {
+        r.queryLayer = r.layer;
+        r.queryProxy = layerTrees_[r.layer].CreateProxy(box, data);
+    } else {
+        layerTrees_[r.queryLayer].MoveProxy(r.queryProxy, box, b2Vec2(0.0f, 0.0f));
+    }
+    if (!r.trigger) {
+        if (r.triggerProxy >= 0) triggerTree_.DestroyProxy(r.triggerProxy);
+        r.triggerProxy = -1;
+    } else if (r.triggerProxy < 0) {
+        r.triggerProxy = triggerTree_.CreateProxy(box, data);
+    } else {
         triggerTree_.MoveProxy(r.triggerProxy, box, b2Vec2(0.0f, 0.0f));
+    }
 }
 
-void World::RemoveTriggerProxy(int slot) {
+void World::RemoveProxies(int slot) {
     ColliderRecord& r = Collider(slot);
-    if (r.triggerProxy < 0) return;
-    triggerTree_.DestroyProxy(r.triggerProxy);
-    r.triggerProxy = -1;
+    if (r.queryProxy >= 0) layerTrees_[r.queryLayer].DestroyProxy(r.queryProxy);
+    if (r.triggerProxy >= 0) triggerTree_.DestroyProxy(r.triggerProxy);
+    r.queryProxy = r.triggerProxy = -1;
 }
 
 // ---- bodies ----------------------------------------------------------------------------------
@@ -605,6 +620,7 @@ void World::SyncBodies() {
         b2Body* body = Body(w.slot).body;
         body->SetTransform(ToB2(f.position), f.angle);
         body->SetAwake(true);
+        for (int slot : Body(w.slot).colliders) UpdateProxies(slot);
     }
 }
 
@@ -706,6 +722,7 @@ void World::WriteBack(float) {
         for (int slot : b.colliders) {
             ColliderRecord& r = Collider(slot);
             activeColliders_[size_t(r.activeIndex)].version = r.transform->Version();
+            UpdateProxies(slot);
             MarkDirty(slot);
         }
     }

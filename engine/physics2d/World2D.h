@@ -6,6 +6,10 @@
 // xy plane) is baked into the fixture shapes. A collider under a Rigidbody2D puts its fixtures on
 // that body instead. Fixtures exist only while the collider is active and its shape is usable.
 //
+// Queries do not walk Box2D's broad phase: each layer has a bounds tree of its own, with one proxy
+// per collider (its pieces' bounds joined), so a query visits only the layers its mask names.
+// Box2D's broad phase is left to find the solid contacts of bodies.
+//
 // Triggers do not use Box2D contacts (Box2D makes none between two non-dynamic bodies): after each
 // step, every collider that moved or changed is tested against the others (a trigger against all
 // colliders, a solid collider against a separate tree of trigger bounds), and the differences from
@@ -13,6 +17,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -21,6 +26,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/physics2d/ConvexDecomposition.h"
+#include "engine/physics2d/PhysicsLayers.h"
 #include "engine/physics2d/QueryFilter2D.h"
 
 namespace vorlin {
@@ -74,6 +80,8 @@ struct ColliderRecord {
     int bodySlot = -1;
     int activeIndex = -1;
     int triggerProxy = -1;
+    int queryProxy = -1;
+    int queryLayer = -1;  // the layer tree queryProxy is in
     float z = 0.0f;
     Affine2 toBody;
     std::vector<b2Fixture*> fixtures;
@@ -135,6 +143,25 @@ public:
     static int SlotOf(const b2Fixture* f) {
         return int(const_cast<b2Fixture*>(f)->GetUserData().pointer) - 1;
     }
+    // Calls visit(slot) for each collider on a layer of `layerMask` whose bounds meet `box`, until
+    // it returns false; each collider once.
+    template <typename F>
+    void QueryColliders(const b2AABB& box, uint32_t layerMask, F&& visit) const {
+        struct Walk {
+            const b2DynamicTree& tree;
+            F& visit;
+            bool stopped = false;
+            bool QueryCallback(int32 proxy) {
+                stopped = !visit(int(reinterpret_cast<uintptr_t>(tree.GetUserData(proxy))) - 1);
+                return !stopped;
+            }
+        };
+        for (uint32_t mask = layerMask; mask != 0; mask &= mask - 1) {
+            Walk walk{layerTrees_[std::countr_zero(mask)], visit};
+            walk.tree.Query(&walk, box);
+            if (walk.stopped) return;
+        }
+    }
 
 private:
     World();
@@ -147,8 +174,9 @@ private:
     void AttachAndBuild(int slot, const Rigidbody2D* excluded);
     void DetachShape(int slot);
     void BuildShape(int slot);
-    void UpdateTriggerProxy(int slot);
-    void RemoveTriggerProxy(int slot);
+    // Brings the collider's query and trigger proxies to its pieces' bounds.
+    void UpdateProxies(int slot);
+    void RemoveProxies(int slot);
     void MarkDirty(int slot);
     int FindBody(const Collider2D& c, const Rigidbody2D* excluded) const;
     void ApplyBodySettings(BodyRecord& b, bool applyVelocity);
@@ -181,6 +209,7 @@ private:
 
     b2World world_;
     b2DynamicTree triggerTree_;
+    b2DynamicTree layerTrees_[PhysicsLayers::kMaxLayers];
     std::deque<ColliderRecord> colliders_;
     std::vector<int> freeColliders_;
     std::vector<Watch> activeColliders_;

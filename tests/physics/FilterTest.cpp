@@ -1,5 +1,6 @@
 // Which colliders the queries may return: layer masks, the depth band on z, triggers, disabled and
 // inactive colliders; the overlap queries' buffers.
+#include <algorithm>
 #include <array>
 
 #include "tests/physics/PhysicsFixture.h"
@@ -82,6 +83,58 @@ TEST_F(Filters, DisabledInactiveAndDestroyedCollidersAreNotHit) {
         nullptr);
     EXPECT_FALSE(s.floor->SetPhysicsLayer("NoSuchLayer"));
     EXPECT_EQ(s.floor->physicsLayer(), PhysicsLayers::kObstacle);
+}
+
+// Queries keep their own bounds per layer: after each kind of change a collider is found where it
+// now is, on the layer it is now on, and no longer where or what it was.
+TEST_F(Filters, QueriesFollowLayerTriggerShapeAndBodyChanges) {
+    BoxCollider2D* box = Box("box", {0, 0, 0}, {1, 1}, PhysicsLayers::kFloor);
+    GameObject* cart = Object("cart", {10, 0, 0});
+    auto* wheel = cart->AddComponent<CircleCollider2D>(0.5f);
+    wheel->SetPhysicsLayer(PhysicsLayers::kRamp);
+    wheel->SetTrigger(true);
+    auto* rb = cart->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    Frame();
+    const uint32_t floor = PhysicsLayers::MaskOf(PhysicsLayers::kFloor);
+    const uint32_t obstacle = PhysicsLayers::MaskOf(PhysicsLayers::kObstacle);
+    const uint32_t ramp = PhysicsLayers::MaskOf(PhysicsLayers::kRamp);
+    auto found = [](Collider2D* c, const glm::vec2& at, uint32_t mask) {
+        std::array<Collider2D*, 4> out{};
+        QueryFilter2D filter{mask, -Physics2D::kInfinity, Physics2D::kInfinity, true};
+        const int n = Physics2D::OverlapCircle(at, 0.1f, out, filter);
+        const bool overlap = std::find(out.begin(), out.begin() + n, c) != out.begin() + n;
+        const bool cast =
+            Physics2D::CircleCast(at + glm::vec2(0, 3), 0.1f, {0, -1}, 3.0f, filter).collider == c;
+        EXPECT_EQ(overlap, cast) << "overlap and cast disagree at " << at.x << ", " << at.y;
+        return overlap;
+    };
+
+    EXPECT_TRUE(found(box, {0, 0}, floor));
+    box->SetPhysicsLayer(PhysicsLayers::kObstacle);
+    EXPECT_FALSE(found(box, {0, 0}, floor));
+    EXPECT_TRUE(found(box, {0, 0}, obstacle));
+    box->SetSize({6, 1});
+    EXPECT_TRUE(found(box, {2.8f, 0}, obstacle));
+    box->transform().SetPosition({0, 20, 0});
+    Frame();
+    EXPECT_FALSE(found(box, {0, 0}, obstacle));
+    EXPECT_TRUE(found(box, {2.8f, 20}, obstacle));
+
+    EXPECT_TRUE(found(wheel, {10, 0}, ramp));
+    wheel->SetTrigger(false);
+    EXPECT_TRUE(found(wheel, {10, 0}, ramp));
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 0}, ramp), wheel);
+    rb->SetVelocity({5, 0});
+    Frame(60);  // the body carries the wheel five units along
+    EXPECT_NEAR(cart->transform().Position().x, 15.0f, 0.1f);
+    const glm::vec2 at(cart->transform().Position());
+    EXPECT_FALSE(found(wheel, {10, 0}, ramp));
+    EXPECT_TRUE(found(wheel, at, ramp));
+    rb->SetVelocity({0, 0});
+    cart->transform().SetPosition({30, 5, 0});
+    Frame();
+    EXPECT_FALSE(found(wheel, at, ramp));
+    EXPECT_TRUE(found(wheel, {30, 5}, ramp));
 }
 
 TEST_F(Filters, OverlapsReturnEachColliderOnceIntoTheBuffer) {
