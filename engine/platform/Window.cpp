@@ -21,11 +21,8 @@ struct Window::Impl {
     bool sdlVideo = false;
     std::unique_ptr<EglContext> egl;
     std::vector<unsigned char> shot;
-    // Fences of the frames presented last: a present waits for the one before the previous, so
-    // the driver never holds more than two frames of queued work (a software rasteriser whose
-    // swap does not block would otherwise queue frames, and their memory, without bound). Freed
-    // with the context.
-    GLsync inFlight[2] = {nullptr, nullptr};
+    // The fence of the frame presented last, until it is waited for. Freed with the context.
+    GLsync lastFrame = nullptr;
 
     ~Impl() {
         if (gl) SDL_GL_DeleteContext(gl);
@@ -34,10 +31,11 @@ struct Window::Impl {
     }
 };
 
-class Window::EventSystem : public EngineSystem {
+class Window::EarlySystem : public EngineSystem {
 public:
-    explicit EventSystem(Window& w) : window_(w) {}
+    explicit EarlySystem(Window& w) : window_(w) {}
     void OnFrameStart() override { window_.PumpEvents(); }
+    void OnRender() override { window_.WaitForLastFrame(); }
 
 private:
     Window& window_;
@@ -238,7 +236,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     w->SetVsync(options.vsync);
     GraphicsContext::SetAvailable(true);
     LiveWindows().push_back(w.get());
-    w->events_ = std::make_unique<EventSystem>(*w);
+    w->early_ = std::make_unique<EarlySystem>(*w);
     w->present_ = std::make_unique<PresentSystem>(*w);
     return w;
 }
@@ -300,13 +298,16 @@ void Window::Present() {
         impl_->egl->Swap();
     else if (impl_->window)
         SDL_GL_SwapWindow(impl_->window);
-    GLsync& oldest = impl_->inFlight[0];
-    if (oldest) {
-        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-        glDeleteSync(oldest);
-    }
-    oldest = impl_->inFlight[1];
-    impl_->inFlight[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    WaitForLastFrame();  // when nothing waited for it this frame (a caller outside the loop)
+    impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void Window::WaitForLastFrame() {
+    GLsync& fence = impl_->lastFrame;
+    if (!fence) return;
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(fence);
+    fence = nullptr;
 }
 
 bool Window::Screenshot(const std::string& path) {
@@ -343,12 +344,12 @@ void Window::TakePendingScreenshot() {
 }
 
 void Window::Attach(Application& app, int eventOrder, int presentOrder) {
-    app.AddSystem(events_.get(), eventOrder);
+    app.AddSystem(early_.get(), eventOrder);
     app.AddSystem(present_.get(), presentOrder);
 }
 
 void Window::Detach(Application& app) {
-    if (events_) app.RemoveSystem(events_.get());
+    if (early_) app.RemoveSystem(early_.get());
     if (present_) app.RemoveSystem(present_.get());
 }
 

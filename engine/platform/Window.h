@@ -7,10 +7,13 @@
 // (Mesa's surfaceless platform, then the default display). If nothing works, Create() returns
 // null and error holds one line naming everything that was tried.
 //
-// In the frame loop the window takes part through two systems (see Attach): one early in
-// OnFrameStart that pumps platform events (quit, focus, pause, resize, pointer, keys -> Input),
-// and one late in OnEndOfFrame that takes a requested screenshot and presents the frame, after
-// the 3D view (render, order 0) and the UI (order 100) are drawn.
+// In the frame loop the window takes part through two systems (see Attach): an early one that
+// pumps platform events in OnFrameStart (quit, focus, pause, resize, pointer, keys -> Input) and,
+// in OnRender before anything is drawn, waits until the frame presented last is finished; and a
+// late one that takes a requested screenshot and presents the frame in OnEndOfFrame, after the
+// 3D view (render, order 0) and the UI (order 100) are drawn. So the driver holds one frame's
+// work at a time (a software rasteriser whose swap does not block would otherwise queue frames,
+// and keep the memory of the most it ever queued), while the next frame's update runs beside it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +59,11 @@ public:
 
     void MakeCurrent();
     void SetVsync(bool on);
+    // Swaps the frame to the screen; when the frame before it is not finished yet, waits for it.
     void Present();
+    // Waits until the frame presented last is finished (the early system calls this before the
+    // frame's drawing).
+    void WaitForLastFrame();
 
     // Reads the current back buffer (call after drawing, before Present) and writes a PNG.
     // False, with a logged reason, when the file cannot be written.
@@ -66,7 +73,7 @@ public:
 
     // Pumps pending platform events now (the early system calls this every frame).
     void PumpEvents();
-    // Registers the event and present systems with the application; Detach removes them.
+    // Registers the early and present systems with the application; Detach removes them.
     void Attach(Application& app, int eventOrder = -1000, int presentOrder = 1000);
     void Detach(Application& app);
 
@@ -83,12 +90,12 @@ public:
 private:
     Window() = default;
     struct Impl;
-    class EventSystem;
+    class EarlySystem;
     class PresentSystem;
     void TakePendingScreenshot();
 
     std::unique_ptr<Impl> impl_;
-    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<EarlySystem> early_;
     std::unique_ptr<PresentSystem> present_;
     std::string backend_;
     int width_ = 0;
