@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,22 @@ protected:
         std::filesystem::create_directories(data);
         std::ofstream(data / "settings.json") << R"({"Desktop.AdLoadSeconds": 0})";
         const std::filesystem::path png = dir / (name + ".png");
+        const std::filesystem::path log = dir / (name + ".log");
         const std::string cmd = "SDL_VIDEODRIVER=offscreen " VORLIN_BINARY_DIR "/app/vorlin --data-dir '" +
                                 data.string() + "' --screen " + screen + " --frames " +
                                 std::to_string(kLoadingFrames + frames) + " " + arguments +
-                                " --screenshot '" + png.string() + "' > '" +
-                                (dir / (name + ".log")).string() + "' 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                                " --screenshot '" + png.string() + "' > '" + log.string() + "' 2>&1";
+        // A failed run shows its own log, so a failure seen once can be read afterwards.
+        const auto logText = [&log] {
+            std::ifstream in(log);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << logText();
         Shot shot;
         int n = 0;
         unsigned char* rgba = stbi_load(png.string().c_str(), &shot.width, &shot.height, &n, 4);
         if (!rgba) {
-            ADD_FAILURE() << "no screenshot " << png;
+            ADD_FAILURE() << "no screenshot " << png << "\n" << logText();
             return shot;
         }
         shot.pixels.assign(rgba, rgba + size_t(shot.width) * size_t(shot.height) * 4);
