@@ -28,9 +28,9 @@ struct IncrementalHooks {
     // Refills the current rider's bucket to a new start capacity (0.2 s) with its add-ice
     // effect. Filled by InstallRiderSystems.
     Seam<void(float capacity)> RefillBucket{"IncrementalHooks.RefillBucket"};
-    // Counts the coin counter from one amount to another over 0.5 s. Filled by the interface.
+    // Counts the coin counter from one amount to another over 0.5 s. Filled by InstallUiHooks.
     Seam<void(int from, int to)> AnimateCoins{"IncrementalHooks.AnimateCoins"};
-    // Opens the offline-earning popup with an amount. Filled by the interface.
+    // Opens the offline-earning popup with an amount. Filled by BuildRewardPopups.
     Seam<void(int amount)> ShowOfflineEarning{"IncrementalHooks.ShowOfflineEarning"};
 };
 

@@ -163,7 +163,7 @@ void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clo
     ShopManager& shop = InstallShop(scene, loop, ui);
     InstallChestRoom(ui);
     DailyManager& daily = InstallDaily(scene, ui, loop, notifications);
-    InstallCodes(scene, ui);
+    InstallCodes(scene, ui, shop);
     InstallOnlineReward(scene, ui, loop);
     InstallInternetTime(scene, loop, clockFeed);
     if (InternetTime::Instance) UseInternetClock(daily, *InternetTime::Instance);

@@ -142,6 +142,6 @@ private:
 
 // Builds the views under the game's interface (over its screens, under its popups) and wires
 // the codes to the shop, the start screen and the end screen's egg (screens.codeHooks).
-CDKManager& InstallCodes(class Scene& scene, class UIController& screens);
+CDKManager& InstallCodes(class Scene& scene, class UIController& screens, class ShopManager& shop);
 
 }  // namespace vorlin

@@ -173,8 +173,11 @@ void BuildKeypad(CDKManager& m, RectTransform& root) {
 
 }  // namespace
 
-CDKManager& InstallCodes(Scene& scene, UIController& screens) {
+CDKManager& InstallCodes(Scene& scene, UIController& screens, ShopManager& shopManager) {
     UIController* ui = &screens;
+    // The shop lives with the game scene, the shell across scenes: both are held weakly.
+    const Ref<ShopManager> shop(&shopManager);
+    const Ref<KxManager> shell(KxManager::Instance);
     RectTransform* idle = ui->refs().UIRectTransform;
     auto& m = *scene.CreateGameObject("CDKManager")->AddComponent<CDKManager>();
     RectTransform& root = RectTransform::Create(scene, "CDKViews", idle);
@@ -189,13 +192,13 @@ CDKManager& InstallCodes(Scene& scene, UIController& screens) {
             if (s->Name == name) return true;
         return false;
     };
-    m.hooks.IsSkinUnlocked = [](const std::string& name) {
-        ShopManager* shop = ShopManager::Instance;
-        return shop && shop->IsSkinUnlocked(shop->CharacterSkinNamed(name));
+    m.hooks.IsSkinUnlocked = [shop](const std::string& name) {
+        ShopManager* s = shop.Get();
+        return s && s->IsSkinUnlocked(s->CharacterSkinNamed(name));
     };
-    m.hooks.UnlockSkin = [](const std::string& name) {
-        if (ShopManager* shop = ShopManager::Instance)
-            if (SkinObject* skin = shop->CharacterSkinNamed(name)) shop->UnlockSkin(skin, false, nullptr);
+    m.hooks.UnlockSkin = [shop](const std::string& name) {
+        if (ShopManager* s = shop.Get())
+            if (SkinObject* skin = s->CharacterSkinNamed(name)) s->UnlockSkin(skin, false, nullptr);
     };
     // Closing a view over the start screen shows its menu again (its buttons slid out).
     m.hooks.SetStartScreenShown = [ui](bool shown) {
@@ -204,9 +207,9 @@ CDKManager& InstallCodes(Scene& scene, UIController& screens) {
         else if (GameObject* start = ui->refs().StartScreen)
             start->SetActive(shown);
     };
-    m.hooks.StartScreenIdle = [ui] {
+    m.hooks.StartScreenIdle = [ui, shop] {
         GameObject* start = ui->refs().StartScreen;
-        const bool shopOpen = ShopManager::Instance && ShopManager::Instance->IsOpened();
+        const bool shopOpen = shop && shop->IsOpened();
         return start && start->activeSelf() && ui->CurrentScreen() == ScreenType::StartScreen &&
                !ui->IsPopupOpened() && !shopOpen;
     };
@@ -223,8 +226,7 @@ CDKManager& InstallCodes(Scene& scene, UIController& screens) {
     };
     screens.backTargets.Add(BackOrder::Codes, m, [codes] { return codes && codes->HandleBack(); });
     // The shop tells where its rarest skins come from.
-    if (ShopManager* shop = ShopManager::Instance)
-        shop->Services.CodesOn = [] { return KxManager::Instance && KxManager::Instance->OpenEgg; };
+    shopManager.Services.CodesOn = [shell] { return shell && shell->OpenEgg; };
 
     BuildRevealView(m, root);
     BuildKeypad(m, root);
@@ -236,7 +238,7 @@ CDKManager& InstallCodes(Scene& scene, UIController& screens) {
                                              st.VideoShade, [&m] { m.OpenRewardView(); });
         if (Transform* label = open.transform().Find("Label"))
             label->gameObject().AddComponent<StaticLocalization>()->Key = "KxCodeButton";
-        menu->Find("codes")->available = [] { return !KxManager::Instance || KxManager::Instance->OpenEgg; };
+        menu->Find("codes")->available = [shell] { return !shell || shell->OpenEgg; };
     }
     object->SetActive(false);
     return m;

@@ -21,7 +21,7 @@ using namespace uikit;
 
 namespace {
 
-void BuildOfflinePopup(RectTransform& popupRoot) {
+OfflineEarningPopUp& BuildOfflinePopup(RectTransform& popupRoot) {
     const UiStyle& st = UiStyle::Get();
     PopupFrame f =
         MakePopupFrame(popupRoot, "OfflineEarningPopUp", glm::vec2(860, 880), UiText::Get("OfflineEarnings"));
@@ -46,6 +46,7 @@ void BuildOfflinePopup(RectTransform& popupRoot) {
     popup->CoinPicto = &RT(coin);
     popup->Wire();
     f.root->SetActive(false);
+    return *popup;
 }
 
 BonusLevelPopup& BuildBonusPopup(RectTransform& popupRoot) {
@@ -87,15 +88,11 @@ BonusLevelPopup& BuildBonusPopup(RectTransform& popupRoot) {
 }  // namespace
 
 BonusLevelPopup& BuildRewardPopups(RectTransform& popupRoot) {
-    BuildOfflinePopup(popupRoot);
+    const Ref<OfflineEarningPopUp> offline(&BuildOfflinePopup(popupRoot));
     BonusLevelPopup& bonus = BuildBonusPopup(popupRoot);
     if (GameController* gc = GameController::Instance) {
-        gc->incrementalHooks.ShowOfflineEarning = [](int amount) {
-            if (OfflineEarningPopUp::Instance) OfflineEarningPopUp::Instance->Show(amount);
-        };
-        gc->incrementalHooks.AnimateCoins = [](int from, int to) {
-            if (UIController::Instance)
-                UIController::Instance->RefreshCurrencySmooth(float(from), float(to), 0.5f);
+        gc->incrementalHooks.ShowOfflineEarning = [offline](int amount) {
+            if (OfflineEarningPopUp* popup = offline.Get()) popup->Show(amount);
         };
     }
     return bonus;

@@ -29,38 +29,43 @@ void WireScreenServices(ScreenServices& services) {
 }
 
 namespace {
-// The controller's calls into the screens: ready, first set-up, a screen shown, the revive count.
-void WireControllerToScreens(GameController& gc) {
+// The controller's calls into the screens: ready, first set-up, a screen shown, the revive count,
+// the coin counter counting down an upgrade's price.
+void WireControllerToScreens(GameController& gc, const Ref<UIController>& screens) {
     GameHooks& game = gc.hooks;
-    game.MarkUiInitialized = [] {
-        if (IdleUI::Instance) IdleUI::Instance->UiInitialized = true;
+    game.MarkUiInitialized = [screens] {
+        if (UIController* ui = screens.Get()) ui->UiInitialized = true;
     };
-    game.InitScreens = [&gc] {
-        if (UIController::Instance) UIController::Instance->Init(gc);
+    game.InitScreens = [screens, &gc] {
+        if (UIController* ui = screens.Get()) ui->Init(gc);
     };
-    game.ShowScreen = [](ScreenType screen, bool fromGameplay) {
-        if (UIController::Instance) UIController::Instance->ShowScreen(screen, true, fromGameplay);
+    game.ShowScreen = [screens](ScreenType screen, bool fromGameplay) {
+        if (UIController* ui = screens.Get()) ui->ShowScreen(screen, true, fromGameplay);
     };
-    game.StartReviveSequence = [] {
-        if (UIController::Instance) UIController::Instance->StartReviveSequence();
+    game.StartReviveSequence = [screens] {
+        if (UIController* ui = screens.Get()) ui->StartReviveSequence();
+    };
+    gc.incrementalHooks.AnimateCoins = [screens](int from, int to) {
+        if (UIController* ui = screens.Get()) ui->RefreshCurrencySmooth(float(from), float(to), 0.5f);
     };
 }
 }  // namespace
 
-void InstallUiHooks(UIController& controller) {
-    UIController* ui = &controller;
-    if (GameController* gc = GameController::Instance) WireControllerToScreens(*gc);
+void InstallUiHooks(UIController& controller, DarkBG& darkBackground) {
+    // The shell outlives the game scene, and the controller may outlive the screens in a test:
+    // both hold the screens weakly.
+    const Ref<UIController> screens(&controller);
+    if (GameController* gc = GameController::Instance) WireControllerToScreens(*gc, screens);
     if (KxManager::Instance) {
-        KxManager::Instance->OnStartScreen = [] {
-            return UIController::Instance &&
-                   UIController::Instance->CurrentScreen() == ScreenType::StartScreen;
-        };
-        // The shell outlives the game scene: it holds the screens weakly.
-        const Ref<UIController> screens(ui);
-        KxManager::Instance->StartPanelCovered = [screens] {
+        KxManager::Instance->OnStartScreen = [screens] {
             const UIController* s = screens.Get();
-            return (s && (s->IsPopupOpened() || s->shopHooks.IsShopOpen())) ||
-                   (DarkBG::Instance && !DarkBG::Instance->bgs.empty());
+            return s && s->CurrentScreen() == ScreenType::StartScreen;
+        };
+        const Ref<DarkBG> dark(&darkBackground);
+        KxManager::Instance->StartPanelCovered = [screens, dark] {
+            const UIController* s = screens.Get();
+            const DarkBG* d = dark.Get();
+            return (s && (s->IsPopupOpened() || s->shopHooks.IsShopOpen())) || (d && !d->bgs.empty());
         };
     }
 }

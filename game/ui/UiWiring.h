@@ -14,7 +14,9 @@ class UIController;
 // The texts, sounds and vibration the screens speak through (the localization, the sound
 // manager, the vibrator).
 void WireScreenServices(ScreenServices& services);
-void InstallUiHooks(UIController& controller);
+// The game controller's and the publisher shell's calls into the screens (and the dark
+// background, which covers the start panel).
+void InstallUiHooks(UIController& controller, DarkBG& darkBackground);
 // What the back key closes of the screens themselves: the offline-earning popup, the dark
 // background, the new-world screen, the revive prompt, the end screen's collect, the bonus offer.
 void AddScreenBackTargets(UIController& ui, BonusLevelPopup& bonus, DarkBG& dark);

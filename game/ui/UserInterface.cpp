@@ -585,7 +585,7 @@ UIController& BuildUserInterface(Scene& scene) {
     controller->PoppingTextTemplate = Recipes().poppingText.get();
     controller->FXBack = &fxBack.transform();
     controller->FXFront = &fxFront.transform();
-    InstallUiHooks(*controller);
+    InstallUiHooks(*controller, *darkBG);
     WireBonusPopupToScreens(bonusPopup, controller->bonusHooks);
     AddScreenBackTargets(*controller, bonusPopup, *darkBG);
 
