@@ -23,10 +23,11 @@ std::set<std::string, std::less<>>& ReportedPaths() {
     return paths;
 }
 
-// Render textures that have a repaint, in the order they were given one.
+// Render textures that have a repaint, in the order they were given one. Never destroyed: a
+// texture held by a static (a catalogue's pictures) leaves it as the program ends.
 std::vector<RenderTexture*>& Repaintable() {
-    static std::vector<RenderTexture*> textures;
-    return textures;
+    static auto* textures = new std::vector<RenderTexture*>();
+    return *textures;
 }
 
 }  // namespace
