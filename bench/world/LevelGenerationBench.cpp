@@ -56,6 +56,7 @@ struct World {
         host = h.get();
         wb->SetHost(std::move(h));
         ApplyWorldContent(*wb);
+        if (decor) WireDecorToWorld(wb->hooks);
         go->SetActive(true);
     }
     ~World() {

@@ -258,16 +258,46 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
     return art;
 }
 
+// The meshes and materials of one look's pieces and sky object.
+struct LookArt {
+    PieceArt piece;
+    SkyArt sky;
+};
+
 struct Library {
     std::vector<std::unique_ptr<Environment>> owned;
     std::vector<std::unique_ptr<Template>> templates;
     BuiltEnvironments built;
     const EnvironmentsContent* source = nullptr;
+    // Only the look in use has its art. Making another's drops it; the pieces already built from
+    // it keep their meshes until they are destroyed.
+    const Environment* artOwner = nullptr;
+    std::shared_ptr<const LookArt> art;
 };
 
 Library& Lib() {
     static Library lib;
     return lib;
+}
+
+// The three top lines of a look, far to near: the same for its pieces and its picture.
+std::array<std::vector<glm::vec2>, 3> Profiles(const EnvironmentSpec& s) {
+    Rng rng(Seed(s.Name));
+    std::array<std::vector<glm::vec2>, 3> profiles;
+    for (int layer = 0; layer < 3; ++layer)
+        profiles[size_t(layer)] = SilhouetteProfile(s.Decor.Shape, layer, kHalfWidth, rng);
+    return profiles;
+}
+
+const LookArt& ArtOf(const Environment& look, const EnvironmentSpec& s) {
+    Library& lib = Lib();
+    if (lib.artOwner != &look || !lib.art) {
+        lib.art.reset();  // first, so the arrays of two looks are never built side by side
+        lib.art = std::make_shared<const LookArt>(
+            LookArt{MakePieceArt(s, Profiles(s), look.Background), MakeSkyArt(s)});
+        lib.artOwner = &look;
+    }
+    return *lib.art;
 }
 
 std::unique_ptr<Environment> MakeReference(Library& lib) {
@@ -436,26 +466,21 @@ std::unique_ptr<Environment> BuildEnvironment(const EnvironmentSpec& s) {
     env->FogColor = s.Fog;
     env->CameraClearColor = s.Sky[2];
 
-    Rng rng(Seed(s.Name));
-    std::array<std::vector<glm::vec2>, 3> profiles;
-    for (int layer = 0; layer < 3; ++layer)
-        profiles[size_t(layer)] = SilhouetteProfile(s.Decor.Shape, layer, kHalfWidth, rng);
-    auto art = std::make_shared<PieceArt>(MakePieceArt(s, profiles, env->Background));
-    env->OwnedTemplates.push_back(
-        std::make_unique<Template>("Decor " + s.Name, [art](GameObject& root) { BuildPiece(root, *art); }));
+    // The templates make the look's art when they are first built (see ArtOf).
+    const Environment* look = env.get();
+    auto spec = std::make_shared<const EnvironmentSpec>(s);
+    env->OwnedTemplates.push_back(std::make_unique<Template>(
+        "Decor " + s.Name, [look, spec](GameObject& root) { BuildPiece(root, ArtOf(*look, *spec).piece); }));
     env->DecorTemplate = env->OwnedTemplates.back().get();
-
     if (s.SkyObject.Kind != SkyObjectKind::None) {
-        auto sky = std::make_shared<SkyArt>(MakeSkyArt(s));
-        auto glow = art->glow_;
-        const SkyObjectSpec spec = s.SkyObject;
         env->OwnedTemplates.push_back(
-            std::make_unique<Template>("Sky " + s.Name, [sky, glow, spec](GameObject& root) {
-                BuildSky(root, spec, sky->body, sky->rays, sky->stars, glow);
+            std::make_unique<Template>("Sky " + s.Name, [look, spec](GameObject& root) {
+                const LookArt& art = ArtOf(*look, *spec);
+                BuildSky(root, spec->SkyObject, art.sky.body, art.sky.rays, art.sky.stars, art.piece.glow_);
             }));
         env->SkyTemplate = env->OwnedTemplates.back().get();
     }
-    env->UISprite = PaintWorldPicture(s, profiles, kHalfWidth);
+    env->UISprite = PaintWorldPicture(s, Profiles(s), kHalfWidth);
     return env;
 }
 

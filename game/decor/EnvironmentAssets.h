@@ -1,7 +1,9 @@
 #pragma once
-// Builds the environments from their data: materials, the decor piece and sky object templates
-// (meshes made once per look and shared by every piece), the ground plane template, and the
-// look's picture for the world map. Built environments are kept for the life of the program.
+// Builds the environments from their data: materials, the decor piece and sky object templates,
+// the ground plane template, and the look's picture for the world map. Built environments are
+// kept for the life of the program. The meshes of the pieces and sky objects are made for one look
+// at a time, when its templates are first built, and shared by every piece of it; making another
+// look's drops them.
 #include <memory>
 #include <vector>
 

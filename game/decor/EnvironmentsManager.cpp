@@ -89,7 +89,11 @@ void EnvironmentsManager::SetEnvironment(Environment& set) {
         if (m) _selectedSetDictionary[m.get()] = set.CubeSide;
 
     DecorBuilder* decor = DecorBuilder::Instance;
-    if (decor) decor->ReplaceInstances(set.DecorTemplate);
+    if (decor) {
+        decor->ReplaceInstances(set.DecorTemplate);
+        // The next build starts from this look's pieces, whose meshes are already made.
+        decor->DecorTemplate = set.DecorTemplate;
+    }
 
     for (Renderer* r : Renderer::All()) {
         if (!r->gameObject().activeInHierarchy()) continue;

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/decor/DecorComponents.h"
 #include "tests/decor/DecorFixture.h"
@@ -102,6 +103,33 @@ TEST_F(DecorBuilderTest, SunTurnsCloudsScatterDoubleSidedTurnsCullingOff) {
     model->SetActive(false);
     model->SetActive(true);
     EXPECT_EQ(mat->GetInt("_Cull", 2), 0);
+}
+
+std::shared_ptr<Mesh> SilhouettesOf(const DecorBuilder& d) {
+    for (Transform* t : d.instances.front()->transform().Children())
+        if (t->gameObject().name == "Silhouettes") return t->gameObject().GetComponent<MeshRenderer>()->mesh;
+    return nullptr;
+}
+
+// Only the look in use holds its meshes: a level build in another mini world drops the last
+// look's once its pieces are gone, a build in the same one shares them, and a look made again
+// comes out the same.
+TEST_F(DecorBuilderTest, OnlyTheLookInUseKeepsItsMeshes) {
+    auto build = [&](int world) {
+        decor->CreateDecor();
+        env->SetEnvironmentForLevel(world, false);
+        Frame();
+        return SilhouettesOf(*decor);
+    };
+    std::shared_ptr<Mesh> first = build(0);
+    ASSERT_NE(first, nullptr);
+    const int vertices = first->vertexCount();
+    std::weak_ptr<Mesh> dropped = first;
+    first.reset();
+    const std::shared_ptr<Mesh> other = build(1);
+    EXPECT_TRUE(dropped.expired()) << "the first look's meshes outlived its pieces";
+    EXPECT_EQ(build(1), other) << "the same look builds its meshes once";
+    EXPECT_EQ(build(0)->vertexCount(), vertices);
 }
 
 // Steady frames of the backdrop (the move test, the turning sun, the clouds, the sky's drift)
