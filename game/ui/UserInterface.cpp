@@ -271,11 +271,14 @@ void BuildGameScreen(RectTransform& root, UIRefs& r) {
           Headline(56));
     r.NoMoreIceText = &ice.gameObject();
 
-    Text& finalText = Label(screen, "FinalTxtImg", UiText::Get("DrawFinalRamp"), kCenter, glm::vec2(0, 560),
+    // The header's column from the top: level 55-165, boost 184-280, keys 260-370, minimap
+    // 388-475. The final prompt takes the boost's place (hidden past the end line), the
+    // tutorial's words come under the minimap.
+    Text& finalText = Label(screen, "FinalTxtImg", UiText::Get("DrawFinalRamp"), kTop, glm::vec2(0, -280),
                             glm::vec2(1000, 140), Headline(84, st.Gold));
     r.FinalTxtImg = &finalText.gameObject();
 
-    Image& tutoPill = Panel(screen, "TutoText", kTop, glm::vec2(0, -480), glm::vec2(640, 120), st.Pill, 60);
+    Image& tutoPill = Panel(screen, "TutoText", kTop, glm::vec2(0, -565), glm::vec2(640, 120), st.Pill, 60);
     r.TutoText = &Label(RT(tutoPill), "Text", UiText::Get("DrawARamp"), kCenter, glm::vec2(0, 2),
                         glm::vec2(600, 110), Headline(60));
     r.TutoTextRoot = &tutoPill.gameObject();

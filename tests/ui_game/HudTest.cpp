@@ -70,6 +70,32 @@ std::vector<Box> Pieces(GameObject& element) {
     return boxes;
 }
 
+using Element = std::pair<const char*, std::vector<Box>>;
+
+void ExpectApart(const std::vector<Element>& elements, glm::ivec2 size) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const auto& [name, pieces] = elements[i];
+        ASSERT_FALSE(pieces.empty()) << name << " shows nothing";
+        for (const Box& a : pieces) {
+            EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= size.x && a.max.y <= size.y)
+                << name << " " << a << " leaves the screen";
+            for (size_t j = i + 1; j < elements.size(); ++j)
+                for (const Box& b : elements[j].second)
+                    EXPECT_FALSE(a.Overlaps(b))
+                        << name << " " << a << " overlaps " << elements[j].first << " " << b;
+        }
+    }
+}
+
+// The box a text's words take (its rectangle is often much wider).
+Box Words(Text& text) {
+    const Box box = BoxOf(text.gameObject());
+    const float scale = (box.max.x - box.min.x) / RectTransform::Of(text.gameObject()).rect().width;
+    const glm::vec2 centre = 0.5f * (box.min + box.max);
+    const glm::vec2 half = 0.5f * scale * glm::vec2(text.preferredWidth(), text.preferredHeight());
+    return Box{centre - half, centre + half};
+}
+
 TEST_F(HudTest, NothingInTheLevelsHudOverlapsOnPhonesTallPhonesAndTablets) {
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 2340), glm::ivec2(1200, 1600)}) {
         SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
@@ -83,6 +109,7 @@ TEST_F(HudTest, NothingInTheLevelsHudOverlapsOnPhonesTallPhonesAndTablets) {
         Frame();
         ui().RefreshKeyDisplay();  // as when a key is picked up
         for (GameObject* timer : {refs().snowItem, refs().magnetItem}) timer->SetActive(true);
+        refs().TutoTextRoot->SetActive(true);  // the tutorial's words, in its levels
         Frame();
 
         // The minimap with its running man anywhere on its course.
@@ -97,28 +124,29 @@ TEST_F(HudTest, NothingInTheLevelsHudOverlapsOnPhonesTallPhonesAndTablets) {
         course.max = glm::max(course.max, end.max);
         minimap.push_back(course);
 
-        const std::pair<const char*, std::vector<Box>> elements[] = {
-            {"restart", Pieces(refs().PauseButton->gameObject())},
-            {"level", Pieces(refs().LevelText->transform().Parent()->gameObject())},
-            {"bonus coins", Pieces(*refs().CoinCounter)},
-            {"boost", Pieces(*refs().BoostBarRoot)},
-            {"minimap", minimap},
-            {"keys", Pieces(*refs().KeyRoot)},
-            {"snow", Pieces(*refs().snowItem)},
-            {"magnet", Pieces(*refs().magnetItem)},
-        };
-        for (size_t i = 0; i < std::size(elements); ++i) {
-            const auto& [name, pieces] = elements[i];
-            ASSERT_FALSE(pieces.empty()) << name << " shows nothing";
-            for (const Box& a : pieces) {
-                EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= size.x && a.max.y <= size.y)
-                    << name << " " << a << " leaves the screen";
-                for (size_t j = i + 1; j < std::size(elements); ++j)
-                    for (const Box& b : elements[j].second)
-                        EXPECT_FALSE(a.Overlaps(b))
-                            << name << " " << a << " overlaps " << elements[j].first << " " << b;
-            }
-        }
+        GameObject& levelPill = refs().LevelText->transform().Parent()->gameObject();
+        ExpectApart({{"restart", Pieces(refs().PauseButton->gameObject())},
+                     {"level", Pieces(levelPill)},
+                     {"bonus coins", Pieces(*refs().CoinCounter)},
+                     {"boost", Pieces(*refs().BoostBarRoot)},
+                     {"minimap", minimap},
+                     {"keys", Pieces(*refs().KeyRoot)},
+                     {"snow", Pieces(*refs().snowItem)},
+                     {"magnet", Pieces(*refs().magnetItem)},
+                     {"tutorial", Pieces(*refs().TutoTextRoot)}},
+                    size);
+
+        // Past the end line the gauges and timers go and the final stroke's prompt shows.
+        for (GameObject* o :
+             {refs().BoostBarRoot, refs().snowItem, refs().magnetItem, refs().KeyRoot, refs().TutoTextRoot})
+            o->SetActive(false);
+        ui().SetFinalTxtImg(true);
+        Frame();
+        ExpectApart({{"level", Pieces(levelPill)},
+                     {"bonus coins", Pieces(*refs().CoinCounter)},
+                     {"minimap", minimap},
+                     {"final prompt", {Words(*refs().FinalTxtImg->GetComponent<Text>())}}},
+                    size);
     }
 }
 
