@@ -83,21 +83,25 @@ void Scene::Unregister(Component* c) {
     removed_.push_back(c);
 }
 
+void Scene::SetRunBit(int phase, size_t i) {
+    runBits_[phase][i / 64] |= uint64_t(1) << (i % 64);
+    runWords_[phase][i / 4096] |= uint64_t(1) << (i / 64 % 64);
+}
+
 void Scene::SetRunBits(size_t i, const Component* c) {
-    const uint64_t bit = uint64_t(1) << (i % 64);
     const bool runs = c && c->started_ && c->enabledCalled_ && !c->destroying_;
     for (int p = 0; p < kPhaseCount; ++p) {
-        uint64_t& word = runBits_[p][i / 64];
         if (runs && !(c->unusedPhases_ & (1u << p)))
-            word |= bit;
+            SetRunBit(p, i);
         else
-            word &= ~bit;
+            runBits_[p][i / 64] &= ~(uint64_t(1) << (i % 64));
     }
 }
 
 void Scene::ReindexFrom(size_t first) {
     const size_t words = (ordered_.size() + 63) / 64;
     for (auto& bits : runBits_) bits.resize(words, 0);
+    for (auto& marks : runWords_) marks.resize((words + 63) / 64, 0);
     for (size_t i = first; i < ordered_.size(); ++i) {
         Component* c = ordered_[i].component;
         if (c) c->orderIndex_ = int(i);
@@ -135,9 +139,8 @@ void Scene::PurgeDestroyed() {
 void Scene::MarkMaybeRunnable(Component* c) {
     const size_t i = size_t(c->orderIndex_);
     if (c->orderIndex_ < 0 || i >= ordered_.size() || ordered_[i].component != c) return;
-    const uint64_t bit = uint64_t(1) << (i % 64);
     for (int p = 0; p < kPhaseCount; ++p)
-        if (!(c->unusedPhases_ & (1u << p))) runBits_[p][i / 64] |= bit;
+        if (!(c->unusedPhases_ & (1u << p))) SetRunBit(p, i);
 }
 
 void Scene::MergeAdded() {
@@ -196,24 +199,34 @@ template <typename F>
 void Scene::ForEachRunnable(Phase phase, F&& f) {
     MergeAdded();
     std::vector<uint64_t>& words = runBits_[phase];
+    std::vector<uint64_t>& marks = runWords_[phase];
     const uint8_t unused = uint8_t(1u << phase);
     const size_t n = ordered_.size();
-    for (size_t w = 0; w < words.size(); ++w) {
-        uint64_t bits = words[w];
-        while (bits) {
-            const int b = std::countr_zero(bits);
-            const size_t i = w * 64 + size_t(b);
-            if (i >= n) break;
-            Component* c = ordered_[i].component;
-            if (c && c->started_ && c->enabledCalled_ && !c->destroying_ && !(c->unusedPhases_ & unused)) {
-                f(c);
-                // The default of a phase it does not override has just told us so.
-                if (c->unusedPhases_ & unused) words[w] &= ~(uint64_t(1) << b);
-            } else {
-                words[w] &= ~(uint64_t(1) << b);
+    // Bits and marks are read again after each call: a call may enable a component further on.
+    for (size_t m = 0; m < marks.size(); ++m) {
+        uint64_t marked = marks[m];
+        while (marked) {
+            const int k = std::countr_zero(marked);
+            const size_t w = m * 64 + size_t(k);
+            if (w >= words.size()) break;
+            uint64_t bits = words[w];
+            while (bits) {
+                const int b = std::countr_zero(bits);
+                const size_t i = w * 64 + size_t(b);
+                if (i >= n) break;
+                Component* c = ordered_[i].component;
+                if (c && c->started_ && c->enabledCalled_ && !c->destroying_ &&
+                    !(c->unusedPhases_ & unused)) {
+                    f(c);
+                    // The default of a phase it does not override has just told us so.
+                    if (c->unusedPhases_ & unused) words[w] &= ~(uint64_t(1) << b);
+                } else {
+                    words[w] &= ~(uint64_t(1) << b);
+                }
+                bits = b == 63 ? 0 : words[w] & (~uint64_t(0) << (b + 1));
             }
-            // Read again: a call may have enabled a component further on in this word.
-            bits = b == 63 ? 0 : words[w] & (~uint64_t(0) << (b + 1));
+            if (words[w] == 0) marks[m] &= ~(uint64_t(1) << k);
+            marked = k == 63 ? 0 : marks[m] & (~uint64_t(0) << (k + 1));
         }
     }
 }

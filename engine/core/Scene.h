@@ -106,6 +106,7 @@ private:
     // Gives the entries from `first` on their places in ordered_ and their run bits again.
     void ReindexFrom(size_t first);
     void SetRunBits(size_t i, const Component* c);
+    void SetRunBit(int phase, size_t i);
     void CompactOrdered();
     void ReleaseDeadObjects();
 
@@ -120,6 +121,9 @@ private:
     // so the phases skip idle objects without touching them. Set where a component becomes able
     // to run, cleared by the phases when they find it cannot.
     std::vector<uint64_t> runBits_[kPhaseCount];
+    // One bit per word of runBits_: clear when that word is surely empty, so a pass over a scene
+    // of thousands of idle components reads a few words instead of one per 64 components.
+    std::vector<uint64_t> runWords_[kPhaseCount];
     std::vector<Component*> added_;
     std::vector<Component*> removed_;  // unregistered since the last purge
     std::vector<Component*> pendingStart_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 
@@ -49,15 +50,28 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+// Bit for bit, so that a value given again leaves the pose and everything worked out from it
+// exactly as they were (a zero of the other sign is a change).
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (Same(p, localPosition_)) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    const glm::quat n = glm::normalize(q);
+    if (Same(n, localRotation_)) return;
+    localRotation_ = n;
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (Same(s, localScale_)) return;
     localScale_ = s;
     MarkDirty();
 }

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -107,7 +108,11 @@ struct Core {
 
     bool IsSequence() const { return (slot & kSequenceBit) != 0; }
     bool LinkDead() const { return link && !link.Alive(); }
-    double FullDuration() const;  // delay + every loop; a huge number for endless loops
+    // Delay + every loop; infinity for endless loops.
+    double FullDuration() const {
+        if (loops < 0) return duration > 0.0 ? std::numeric_limits<double>::infinity() : delay;
+        return delay + duration * double(loops > 1 ? loops : 1);
+    }
 };
 
 }  // namespace vorlin::tween_detail

@@ -12,11 +12,6 @@ namespace {
 constexpr size_t kChildrenPerSequence = 8;
 }
 
-double Core::FullDuration() const {
-    if (loops < 0) return duration > 0.0 ? std::numeric_limits<double>::infinity() : delay;
-    return delay + duration * double(std::max(1, loops));
-}
-
 Manager& Manager::Get() {
     static Manager manager;
     return manager;
@@ -95,6 +90,7 @@ void Manager::Kill(Core& c, bool withCallbacks) {
     if (c.state != CoreState::Active) return;
     c.state = CoreState::Dead;
     ++c.generation;
+    ++staleEntries_;
     --(c.IsSequence() ? liveSequences_ : liveTweens_);
     pendingFree_.push_back(c.slot);
     for (size_t i = 0; i < c.children.size(); ++i) {
@@ -177,11 +173,12 @@ void Manager::Update(float gameDelta, float realDelta) {
 }
 
 void Manager::Compact() {
-    if (iterating_ > 0) return;
+    if (iterating_ > 0 || staleEntries_ == 0) return;
     std::erase_if(active_, [this](const Entry& e) {
         const Core* c = Resolve(e.slot, e.generation);
         return !c || c->parent != kNoSlot;
     });
+    staleEntries_ = 0;
 }
 
 void Manager::Flush() {

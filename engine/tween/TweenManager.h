@@ -144,7 +144,8 @@ private:
     int depth_ = 0;
     bool flushing_ = false;
     bool updating_ = false;
-    int iterating_ = 0;  // passes over active_ by index: no compaction meanwhile
+    int iterating_ = 0;     // passes over active_ by index: no compaction meanwhile
+    int staleEntries_ = 0;  // entries of active_ killed or adopted since the last compaction (at most)
     int liveTweens_ = 0;
     int liveSequences_ = 0;
     uint32_t seedCounter_ = 0;

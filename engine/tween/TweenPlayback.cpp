@@ -79,11 +79,12 @@ bool Manager::MoveTweener(Core& c, double active, bool forward, bool fire, uint3
         Apply(c, s.loops, s.position / c.duration);  // not complete: the duration is positive
     if (!still()) return false;
     if (!fire) return true;
-    if (!Fire(c, &Core::onUpdate) || !still()) return false;
+    // Most tweens have no callbacks: those checks cost nothing then.
+    if (c.onUpdate && (!Fire(c, &Core::onUpdate) || !still())) return false;
     if (forward)
-        for (int k = previousLoops; k < s.loops; ++k)
+        for (int k = previousLoops; k < s.loops && c.onStepComplete; ++k)
             if (!Fire(c, &Core::onStepComplete) || !still()) return false;
-    if (s.complete && !wasComplete && (!Fire(c, &Core::onComplete) || !still())) return false;
+    if (s.complete && !wasComplete && c.onComplete && (!Fire(c, &Core::onComplete) || !still())) return false;
     return true;
 }
 

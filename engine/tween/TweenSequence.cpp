@@ -51,6 +51,7 @@ void Manager::Adopt(Core& s, Core& t, double at) {
     }
     at = std::max(0.0, at);
     t.parent = s.slot;
+    ++staleEntries_;  // its entry in the top-level list
     t.parentGeneration = s.generation;
     t.playing = true;
     InsertSorted(s, Child{t.slot, t.generation, at, {}});

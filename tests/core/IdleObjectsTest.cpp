@@ -140,6 +140,33 @@ TEST_F(IdleObjects, AComponentSwitchedOnEarlierInAPhaseRunsLaterInTheSamePhase) 
     EXPECT_EQ(g_log, (std::vector<std::string>{"sw", "p3"}));
 }
 
+TEST_F(IdleObjects, APassOverThousandsOfIdleComponentsMissesNoneSwitchedOnInIt) {
+    // Past 4096 entries the scene skips whole stretches of idle components at once; a component
+    // switched on far along, in a stretch already found idle, still runs in that same pass, and
+    // one switched on behind the pass runs from the next frame.
+    std::vector<Counter*> before = Pool(3000, "b");
+    GameObject* root = scene().CreateGameObject("switcher");
+    auto* sw = root->AddComponent<Switcher>("sw");
+    std::vector<Counter*> after = Pool(9000, "a");
+    for (Counter* c : before) c->gameObject().SetActive(true);
+    for (Counter* c : after) c->gameObject().SetActive(true);
+    Frame(1);  // started
+    for (Counter* c : before) c->SetEnabled(false);
+    for (Counter* c : after) c->SetEnabled(false);
+    Frame(2);  // every stretch has been seen idle
+    g_log.clear();
+    sw->enable = {after[10], after[5000], after[8999], before[2999]};
+    Frame(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sw", "a10", "a5000", "a8999"}));
+    g_log.clear();
+    Frame(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b2999", "sw", "a10", "a5000", "a8999"}));
+    g_log.clear();
+    sw->disable = {after[5000]};
+    Frame(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b2999", "sw", "a10", "a8999"}));
+}
+
 TEST_F(IdleObjects, RunOrderHoldsWhenObjectsComeAndGoAroundIdleOnes) {
     std::vector<Counter*> pool = Pool(100, "p");
     GameObject* a = scene().CreateGameObject("a");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,16 @@ TEST_F(ObjectModel, DescendantsFollowEveryMoveAndTheirVersionsTellWhenThePoseCha
     EXPECT_NE(leaf.Version(), still);
     EXPECT_NEAR(leaf.Position().x, 2.0f, 1e-5f);
     EXPECT_NEAR(leaf.Position().y, 0.0f, 1e-5f);
+
+    // The same values given again are no change; a zero of the other sign is one.
+    const uint64_t turned = leaf.Version();
+    mid.SetLocalEulerAngles({0, 0, 90});
+    mid.SetLocalPosition(mid.LocalPosition());
+    mid.SetLocalScale(glm::vec3(1.0f));
+    EXPECT_EQ(leaf.Version(), turned);
+    leaf.SetLocalPosition({0, 1, -0.0f});
+    EXPECT_NE(leaf.Version(), turned);
+    EXPECT_TRUE(std::signbit(leaf.LocalPosition().z));
 }
 
 TEST_F(ObjectModel, SceneLoadKeepsPersistentObjects) {
