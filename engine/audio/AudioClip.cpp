@@ -25,6 +25,18 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath, std::string name) {
     std::string error;
+    if (!AudioEngine::Instance().HasDevice()) {
+        // Nothing needs the samples until a device opens: the format and length will do.
+        const std::optional<WavInfo> info = ReadWavInfo(filePath, error);
+        if (!info) {
+            Log::Warning("Audio: cannot load {}: {}", filePath, error);
+            return nullptr;
+        }
+        auto clip = FromSamples(std::move(name), {}, info->sampleRate, info->channels);
+        clip->frames_ = info->frames;
+        clip->filePath_ = filePath;
+        return clip;
+    }
     std::optional<WavData> wav = ReadWavFile(filePath, error);
     if (!wav) {
         Log::Warning("Audio: cannot load {}: {}", filePath, error);
@@ -32,9 +44,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath, std::
     }
     auto clip = FromSamples(std::move(name), std::move(wav->samples), wav->sampleRate, wav->channels);
     clip->filePath_ = filePath;
-    // The samples are at hand now: a device takes its copy at once, and without one nothing
-    // needs them until a device opens.
-    if (AudioEngine::Instance().HasDevice()) clip->DeviceBuffer();
+    // The samples are at hand now: the device takes its copy at once.
+    clip->DeviceBuffer();
     std::vector<int16_t>().swap(clip->samples_);
     return clip;
 }

@@ -110,12 +110,7 @@ TrailRenderer* AddPickupTrail(GameObject& parent, float width, float seconds, bo
     trail->startColor = PickupTrailColor(gold);
     trail->endColor = trail->startColor.WithAlpha(0.0f);
     // Room for a whole flight's points now, so that the first flight allocates nothing.
-    for (int i = 0; i < 48; ++i) {
-        go->transform().SetLocalPosition({0.1f * float(i), 0.0f, 0.0f});
-        trail->Advance(0.0f);
-    }
-    trail->Clear();
-    go->transform().SetLocalPosition(glm::vec3(0.0f));
+    trail->Reserve(48);
     go->SetActive(false);
     return trail;
 }

@@ -82,6 +82,49 @@ TEST(WavFileTest, RefusesWhatItCannotPlay) {
     }
 }
 
+// A clip with no device reads only the head of its file: the format and length it gets are the
+// whole file's, however the chunks lie (a long chunk before the data, one after it, a cut file).
+TEST(WavFileTest, TheHeadOfAFileTellsWhatTheWholeFileDoes) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vorlin-wavinfo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string samples;
+    for (int i = 0; i < 3000; ++i) samples += Le(uint32_t(i), 2);
+    const std::string plain = Wav(1, 2, 16, samples);
+    const std::pair<const char*, std::string> cases[] = {
+        {"plain stereo", plain},
+        {"24-bit", Wav(1, 1, 24, samples)},
+        {"extensible", Wav(1, 1, 16, samples, "", true)},
+        {"long chunk before the data", Wav(1, 1, 16, samples, "LIST" + Le(9000, 4) + std::string(9000, 'x'))},
+        {"chunk after the data", plain + "LIST" + Le(4, 4) + "abcd"},
+        {"format after the data",
+         "RIFF" + Le(0, 4) + "WAVEdata" + Le(uint32_t(samples.size()), 4) + samples + plain.substr(12, 24)},
+        {"cut in the data", plain.substr(0, 5001)},
+        {"cut in the header", plain.substr(0, 30)},
+        {"no data", "RIFF" + Le(4, 4) + "WAVE"},
+        {"six channels", Wav(1, 6, 16, samples)},
+        {"empty", ""},
+    };
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = (dir / "clip.wav").string();
+        ASSERT_TRUE(WriteFileAtomically(path, file));
+        std::string wholeError, headError;
+        const auto whole = ParseWav(file, wholeError);
+        const auto head = ReadWavInfo(path, headError);
+        ASSERT_EQ(bool(head), bool(whole)) << headError << " / " << wholeError;
+        EXPECT_EQ(headError, wholeError);
+        if (!whole) continue;
+        EXPECT_EQ(head->sampleRate, whole->sampleRate);
+        EXPECT_EQ(head->channels, whole->channels);
+        EXPECT_EQ(head->frames, whole->Frames());
+    }
+    std::string error;
+    EXPECT_FALSE(ReadWavInfo((dir / "missing.wav").string(), error));
+    EXPECT_EQ(error, "cannot read the file");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WavFileTest, WrittenFilesReadBack) {
     WavData w;
     w.sampleRate = 22050;
