@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 
@@ -152,8 +153,17 @@ template <typename Self>
 Self& TweenControls<Self>::SetLink(const Object& object) {
     if (Core* c = Manager::Get().Resolve(h_)) {
         c->link = object.Life();
+        c->waitWhileInactive = nullptr;
         if (!c->target) c->target = &object;
     }
+    return static_cast<Self&>(*this);
+}
+
+template <typename Self>
+Self& TweenControls<Self>::SetLink(const GameObject& object, LinkBehaviour behaviour) {
+    SetLink(static_cast<const Object&>(object));
+    if (Core* c = Manager::Get().Resolve(h_))
+        c->waitWhileInactive = behaviour == LinkBehaviour::PauseWhileInactive ? &object : nullptr;
     return static_cast<Self&>(*this);
 }
 

@@ -11,6 +11,7 @@
 
 namespace vorlin {
 
+class GameObject;
 class Object;
 class Tween;
 
@@ -18,6 +19,12 @@ enum class LoopType : uint8_t {
     Restart,      // every loop starts again from the start value
     Yoyo,         // every other loop plays backwards
     Incremental,  // every loop continues from where the previous one ended (sequences: as Restart)
+};
+
+// What a link to a scene object does besides ending the tween with the object.
+enum class LinkBehaviour : uint8_t {
+    KillOnDestroy,
+    PauseWhileInactive,  // also waits, its clock stopped, while the object is inactive in the hierarchy
 };
 
 using TweenCallback = InplaceFunction<void()>;
@@ -58,6 +65,9 @@ public:
     Self& SetTarget(const void* target);
     // Killed (without any callback) once the object is destroyed; becomes the target when none is set.
     Self& SetLink(const Object& object);
+    // PauseWhileInactive suits decorations of screens that are hidden most of the time: they
+    // resume where they were when shown again. Top-level tweens only (a sequence's own link counts).
+    Self& SetLink(const GameObject& object, LinkBehaviour behaviour);
 
     Self& OnStart(TweenCallback callback);         // first time it starts playing, after the delay
     Self& OnUpdate(TweenCallback callback);        // every step that moves it

@@ -90,6 +90,7 @@ struct Core {
     glm::vec4 start{0.0f}, end{0.0f}, change{0.0f};
     Transform* transform = nullptr;
     LifeLink link;
+    const GameObject* waitWhileInactive = nullptr;  // the linked object, when the tween waits on it
     Setter setter;
     TweenCallback onUpdate, onStepComplete, onComplete;
 

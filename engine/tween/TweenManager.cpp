@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -165,6 +166,7 @@ void Manager::Update(float gameDelta, float realDelta) {
             Kill(*c, false);
             continue;
         }
+        if (c->waitWhileInactive && !c->waitWhileInactive->activeInHierarchy()) continue;
         if (c->playing) Advance(*c, c->realTime ? realDelta : gameDelta);
     }
     --iterating_;

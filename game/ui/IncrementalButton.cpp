@@ -172,7 +172,7 @@ GameObject& BuildIncrementalButtons(RectTransform& startScreen, float y) {
         Tweens::PunchPosition(finger.transform(), glm::vec3(0, 18, 0), 1.0f, 1, 1.0f)
             .SetLoops(-1)
             .SetUpdate(true)
-            .SetLink(finger.gameObject());
+            .SetLink(finger.gameObject(), LinkBehaviour::PauseWhileInactive);
         auto& video = Button<AdButton>(price, "VideoButton", kCenter, glm::vec2(0, 0),
                                        glm::vec2(width - 140, 74), Style(st.Video, st.VideoShade, 30));
         video.Init("", IncrementalButton::kVideoPlacement);

@@ -254,7 +254,7 @@ void StartMenu::Wiggle(size_t index) {
                    .Append(Tweens::PunchRotation(t, glm::vec3(6.0f), layout.wiggleSeconds, 10, 1.0f))
                    .SetLoops(-1)
                    .SetUpdate(true)
-                   .SetLink(e.button->gameObject());
+                   .SetLink(e.button->gameObject(), LinkBehaviour::PauseWhileInactive);
 }
 
 void StartMenu::StopWiggle(Entry& e) {

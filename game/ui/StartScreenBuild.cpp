@@ -53,7 +53,7 @@ void BuildTapToPlay(RectTransform& screen, UIRefs& r, float y) {
     Tweens::PunchPosition(hand.transform(), glm::vec3(0, -30, 0), 1.2f, 1, 1.0f)
         .SetLoops(-1)
         .SetUpdate(true)
-        .SetLink(hand.gameObject());
+        .SetLink(hand.gameObject(), LinkBehaviour::PauseWhileInactive);
 
     Image& tapPill = Panel(screen, "TapToPlayText", kBottom, glm::vec2(0, y), glm::vec2(560, 130),
                            Color(0.05f, 0.1f, 0.28f, 0.6f), 65);
@@ -65,7 +65,7 @@ void BuildTapToPlay(RectTransform& screen, UIRefs& r, float y) {
         .SetEase(Ease::InOutSine)
         .SetLoops(-1, LoopType::Yoyo)
         .SetUpdate(true)
-        .SetLink(tapPill.gameObject());
+        .SetLink(tapPill.gameObject(), LinkBehaviour::PauseWhileInactive);
     r.TapToPlayText = &tapPill.gameObject();
 }
 

@@ -434,7 +434,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
         .SetEase(Ease::InOutSine)
         .SetLoops(-1, LoopType::Yoyo)
         .SetUpdate(true)
-        .SetLink(contPill.gameObject());
+        .SetLink(contPill.gameObject(), LinkBehaviour::PauseWhileInactive);
 
     CustomButton& more = Button(screen, "MoreGameBtn", kBottomLeft, glm::vec2(150, 560), glm::vec2(220, 110),
                                 Style(st.Neutral, st.NeutralShade, 40));

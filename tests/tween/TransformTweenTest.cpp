@@ -138,6 +138,38 @@ TEST_F(TransformTweenTest, PunchShakeAndJumpReturnToWhereTheyEnd) {
     ExpectNear(r.LocalScale(), glm::vec3(1.0f), 1e-6f, "punched scale back to 1");
 }
 
+// A decoration of a hidden screen waits while its object is hidden and goes on from where it
+// was; a plain link keeps playing through it, and both end with the object.
+TEST_F(TransformTweenTest, ATweenThatWaitsWhileItsObjectIsHiddenGoesOnWhenShown) {
+    GameObject* screen = scene().CreateGameObject("screen");
+    GameObject* pill = scene().CreateGameObject("pill");
+    pill->transform().SetParent(&screen->transform(), false);
+    Tween waits = Tweens::MoveX(pill->transform(), 4.0f, 1.0f)
+                      .SetEase(Ease::Linear)
+                      .SetLoops(-1, LoopType::Yoyo)
+                      .SetLink(*pill, LinkBehaviour::PauseWhileInactive);
+    float plain = 0.0f;
+    Tweens::To([&] { return plain; }, [&](float v) { plain = v; }, 4.0f, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetLink(*pill);
+    Step(0.25f);
+    EXPECT_NEAR(pill->transform().LocalPosition().x, 1.0f, 1e-5f);
+    screen->SetActive(false);
+    Step(0.25f, 2);
+    EXPECT_NEAR(pill->transform().LocalPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(plain, 3.0f, 1e-5f);
+    EXPECT_TRUE(waits.IsPlaying());
+    screen->SetActive(true);
+    Step(0.25f);
+    EXPECT_NEAR(pill->transform().LocalPosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(waits.Elapsed(), 0.5f, 1e-5f);
+    scene().Destroy(screen);
+    scene().EndOfFrame();
+    EXPECT_FALSE(waits.IsActive());
+    Step(0.1f);
+    EXPECT_EQ(Tweens::ActiveTweens(), 0);
+}
+
 TEST_F(TransformTweenTest, ATweenOnADestroyedObjectStopsWithoutCallbacks) {
     GameObject* chunk = scene().CreateGameObject("chunk");
     Transform& t = chunk->transform();
