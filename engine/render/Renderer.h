@@ -52,6 +52,8 @@ public:
     void ClearPropertyBlock() { block_.Clear(); }
     bool HasPropertyBlock() const { return !block_.isEmpty(); }
     const MaterialPropertyBlock& propertyBlock() const { return block_; }
+    // The block itself, to change a value in place instead of handing over a whole copy.
+    MaterialPropertyBlock& mutablePropertyBlock() { return block_; }
 
     // Tie-breaker between transparent renderers at the same distance (higher draws later).
     int sortingOrder = 0;

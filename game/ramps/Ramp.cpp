@@ -269,14 +269,24 @@ int Ramp::IsBoostProperty() {
     return id;
 }
 
+// The renderer's block is a copy of ours, handed over whole when it lacks the value: the colour
+// fades change one value on every frame, in place.
 void Ramp::SetRendererColor(int propertyId, const Color& color) {
     block_.SetColor(propertyId, color);
-    if (MeshRenderer) MeshRenderer->SetPropertyBlock(block_);
+    if (!MeshRenderer) return;
+    if (MeshRenderer->propertyBlock().values().Find(propertyId))
+        MeshRenderer->mutablePropertyBlock().SetColor(propertyId, color);
+    else
+        MeshRenderer->SetPropertyBlock(block_);
 }
 
 void Ramp::SetRendererFloat(int propertyId, float value) {
     block_.SetFloat(propertyId, value);
-    if (MeshRenderer) MeshRenderer->SetPropertyBlock(block_);
+    if (!MeshRenderer) return;
+    if (MeshRenderer->propertyBlock().values().Find(propertyId))
+        MeshRenderer->mutablePropertyBlock().SetFloat(propertyId, value);
+    else
+        MeshRenderer->SetPropertyBlock(block_);
 }
 
 void Ramp::OnDestroy() {

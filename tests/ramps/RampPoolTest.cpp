@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Renderer.h"
 #include "game/ramps/RampPool.h"
 #include "tests/ramps/DrawingFixture.h"
 
@@ -43,6 +44,34 @@ TEST_F(RampPooling, AGoneSegmentComesBackAsANewOneThatNothingOldReaches) {
     EXPECT_EQ(ramps[2]->PreviousRamp.Get(), ramps[1]);
     EXPECT_FALSE(ramps[2]->NextRamp);
     EXPECT_NEAR(ramps[0]->UVStart, 0.0f, 1e-6f);
+}
+
+// The drawn fade changes the colours of the segment's renderer in place: they match the
+// segment's own values on every frame, new segments and ones from the pool alike.
+TEST_F(RampPooling, TheDrawnFadeReachesTheRendererOfNewAndPooledSegments) {
+    auto expectSame = [&](const char* when) {
+        for (Ramp* r : Ramps())
+            for (const char* name : {"_Color", "_AddColor"}) {
+                const Color mine = r->PropertyBlock().GetColor(name);
+                const Color drawn = r->MeshRenderer->propertyBlock().GetColor(name);
+                EXPECT_EQ(glm::vec4(mine.r, mine.g, mine.b, mine.a),
+                          glm::vec4(drawn.r, drawn.g, drawn.b, drawn.a))
+                    << when << " " << name;
+            }
+    };
+    for (int round = 0; round < 2; ++round) {
+        Stroke({-4.0f + 6.0f * float(round), 0}, {-1.5f + 6.0f * float(round), 0}, 0.25f);
+        ASSERT_FALSE(Ramps().empty());
+        Frame(10);
+        expectSame("fading");
+        const float glow = Ramps()[0]->MeshRenderer->propertyBlock().GetColor("_AddColor").r;
+        EXPECT_GT(glow, 0.0f);
+        EXPECT_LT(glow, 1.0f);
+        Frame(60);
+        expectSame("faded");
+        EXPECT_FLOAT_EQ(Ramps()[0]->MeshRenderer->propertyBlock().GetColor("_AddColor").r, 0.0f);
+        gc->ClearRamps();
+    }
 }
 
 TEST_F(RampPooling, DrawingWithPooledSegmentsAllocatesNothing) {
