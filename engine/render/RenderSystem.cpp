@@ -97,6 +97,7 @@ struct RenderSystem::Impl {
     const ShaderProgram* program = nullptr;
     ProgramBinding* binding = nullptr;
     const Material* lastMaterial = nullptr;
+    const Shader* lastShader = nullptr;
     const PropertySet* lastBlock = nullptr;
     const PropertySet* lastOwn = nullptr;
     int blend = -1, cull = -1, zWrite = -1, zTest = -1;
@@ -124,6 +125,7 @@ struct RenderSystem::Impl {
         program = nullptr;
         binding = nullptr;
         lastMaterial = nullptr;
+        lastShader = nullptr;
         lastBlock = lastOwn = nullptr;
         blend = cull = zWrite = zTest = -1;
     }
@@ -264,6 +266,7 @@ struct RenderSystem::Impl {
             program = p;
             binding = &BindingFor(*p);
             lastMaterial = nullptr;
+            lastShader = nullptr;
             lastBlock = lastOwn = nullptr;
         }
         if (binding->cameraStamp != cameraStamp) UploadCamera(*binding);
@@ -271,8 +274,11 @@ struct RenderSystem::Impl {
         SetBlend(d.blend);
         SetDepth(d.zTest, d.zWrite);
         SetCull(CullFor(c));
-        if (c.material != lastMaterial || c.block != lastBlock || c.own != lastOwn || c.block || c.own) {
+        // Shaders of one source share a program, so a change of shader alone re-uploads too.
+        if (c.material != lastMaterial || c.shader != lastShader || c.block != lastBlock ||
+            c.own != lastOwn || c.block || c.own) {
             UploadProperties(c);
+            lastShader = c.shader;
             lastMaterial = c.material;
             lastBlock = c.block;
             lastOwn = c.own;

@@ -19,6 +19,10 @@ struct Registry {
     bool builtins = false;
     bool uncompiled = true;  // a shader was registered since the last CompileRegistered
     uint64_t compiledGeneration = 0;
+    // The programs built in the current context by their sources: shaders that differ only in
+    // render state (blend, queue, cull), such as "Lit" and "Transparent", share one.
+    std::map<std::pair<std::string, std::string>, std::weak_ptr<ShaderProgram>> programs;
+    uint64_t programsGeneration = 0;
 };
 
 Registry& Shaders() {
@@ -98,13 +102,24 @@ ShaderProgram* Shader::Program() {
         if (placeholder_) {
             program_ = ShaderProgram::Placeholder();
         } else {
-            const std::string vs = "#version 300 es\nprecision highp float;\nprecision highp int;\n" +
-                                   ShaderLibrary(false) + "#line 1\n" + desc_.vertexSource;
-            const std::string fs =
-                "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                "precision mediump sampler2D;\n" +
-                ShaderLibrary(true) + "#line 1\n" + desc_.fragmentSource;
-            program_ = ShaderProgram::Compile(desc_.name, vs, fs);
+            Registry& r = Shaders();
+            if (r.programsGeneration != generation_) {
+                r.programs.clear();
+                r.programsGeneration = generation_;
+            }
+            auto key = std::make_pair(desc_.vertexSource, desc_.fragmentSource);
+            auto it = r.programs.find(key);
+            program_ = it != r.programs.end() ? it->second.lock() : nullptr;
+            if (!program_) {
+                const std::string vs = "#version 300 es\nprecision highp float;\nprecision highp int;\n" +
+                                       ShaderLibrary(false) + "#line 1\n" + desc_.vertexSource;
+                const std::string fs =
+                    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                    "precision mediump sampler2D;\n" +
+                    ShaderLibrary(true) + "#line 1\n" + desc_.fragmentSource;
+                program_ = ShaderProgram::Compile(desc_.name, vs, fs);
+                if (program_ && !program_->isPlaceholder()) r.programs[std::move(key)] = program_;
+            }
         }
     }
     return program_.get();

@@ -176,6 +176,42 @@ TEST_F(Resources, ShadersAreBuiltAheadOfTheirFirstDraw) {
     }
 }
 
+// Shaders that differ only in render state share one program, and each still draws with its own
+// default values.
+TEST_F(Resources, ShadersOfOneSourceShareAProgramAndKeepTheirOwnDefaults) {
+    Frame();
+    auto make = [](const char* name, CullMode cull, Color color) {
+        ShaderDescription d;
+        d.name = name;
+        d.vertexSource = "void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }\n";
+        d.fragmentSource = "uniform vec4 _Tint;\nout vec4 fragColor;\nvoid main() { fragColor = _Tint; }\n";
+        d.cull = cull;
+        PropertyValue v;
+        v.kind = PropertyKind::Color;
+        v.v = color.ToVec4();
+        d.defaults = {{"_Tint", v}};
+        return Shader::Register(std::move(d));
+    };
+    const int64_t before = ShaderProgram::BuildCount();
+    auto red = make("Test/SharedRed", CullMode::Off, Color::Red());
+    auto green = make("Test/SharedGreen", CullMode::Back, Color::Green());
+    Frame();
+    EXPECT_EQ(ShaderProgram::BuildCount(), before + 1);
+    EXPECT_EQ(red->Program(), green->Program());
+
+    for (int i = 0; i < 4; ++i) {  // interleaved left to right: red, green, red, green
+        GameObject* go = scene().CreateGameObject("Quad");
+        go->transform().SetPosition({-3.0f + 2.0f * float(i), 0, 0});
+        go->transform().SetLocalScale(glm::vec3(1.5f));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = Mesh::Quad();
+        r->SetSharedMaterial(Material::Create(i % 2 ? green : red));
+    }
+    Frame();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_COLOR_NEAR(At({-3.0f + 2.0f * float(i), 0, 0}), i % 2 ? Color::Green() : Color::Red(), 2) << i;
+}
+
 TEST_F(Resources, ABlockTextureSendsEachBlockOnceKeepsNoCopyAndRepaintsItsBlocksInANewContext) {
     // The texture's owner keeps what it placed, as the icon atlas does, to paint it again.
     struct Placed {
