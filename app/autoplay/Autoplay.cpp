@@ -36,10 +36,9 @@ constexpr float kJoinGap = 7.0f;     // spans closer than this get one stroke
 constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this close
 constexpr float kFreezeReach = 40.0f;
 constexpr int64_t kForever = int64_t(1) << 40;  // frames: a ball is iced high once per attempt
-constexpr float kBallIceHeight = 8.5f;          // above the floor; a ball slides from 0 to 10 above it
+constexpr float kBallIceBelowTop = 1.5f;        // a ball is iced this far below the top of its slide
 constexpr float kBallOnBridge = 2.0f;           // a ball centred lower than this is iced by a bridge
 constexpr float kBallOverRider = 3.3f;          // a ball centred higher lets the rider pass under it
-constexpr float kBallSpeed = 1.0f;              // units a second
 constexpr float kRiderSpeed = 5.0f;
 constexpr int kMaxBridgePoints = 16;
 constexpr float kMinRunUp = 4.5f;    // a ramp over spikes starts climbing this far before them
@@ -110,7 +109,6 @@ private:
             plannedLethalUpTo_ = -1e9f;
             strokeEnd_ = glm::vec2(-1e9f);
             freezes_ = {};
-            ballsSeen_ = {};
             ++stats.levelsStarted;
             if (gc->IsBonusLevel) ++stats.bonusLevelsStarted;
         } else if (!gc->IsLevelPlaying && wasPlaying_) {
@@ -295,7 +293,7 @@ private:
             if (!m.moving || !m.canFreeze || m.pendulum || !m.vertical) continue;
             if (m.head.x - rider.x < 3.0f || m.head.x - rider.x > kFreezeReach) continue;
             if (FrozenRecently(m.object)) continue;
-            const float y = view_.baseY + kBallIceHeight;
+            const float y = m.middle.y + m.slide - kBallIceBelowTop;
             const std::array<glm::vec2, 2> points{glm::vec2(m.head.x - 1.2f, y),
                                                   glm::vec2(m.head.x + 1.2f, y)};
             if (!hand_.Stroke(points.data(), 2, kPointerStep)) return true;
@@ -308,40 +306,30 @@ private:
 
     // Whether a bridge over [x0, x1] would meet a ball sliding up and down before the rider is
     // past it: the ball would be iced low, on the bridge, or come down on the rider. The ball's
-    // way is read from where it was the last time the bot looked.
-    bool BallInTheWay(float x0, float x1, const glm::vec2& rider) {
-        bool inTheWay = false;
+    // way and speed are read from the ball itself: it turns at the ends of its slide.
+    bool BallInTheWay(float x0, float x1, const glm::vec2& rider) const {
         for (int i = 0; i < view_.moverCount; ++i) {
             const BotMover& m = view_.movers[size_t(i)];
             if (!m.moving || m.pendulum || !m.vertical) continue;
-            const float dy = BallRise(m.object, m.head.y);
             if (m.head.x < x0 - 2.0f || m.head.x > x1 + 2.0f) continue;
-            const float centre = m.head.y - view_.baseY;                                  // above the floor
+            const float speed = std::fabs(m.velocity.y);
+            const float centre = m.head.y - view_.baseY;  // above the floor
+            if (speed <= 0.0f || centre < kBallOnBridge) return true;
+            const float top = m.middle.y + m.slide - view_.baseY;
             const float riderPast = (m.head.x + m.reach + 1.0f - rider.x) / kRiderSpeed;  // seconds
-            if (std::isnan(dy) || centre < kBallOnBridge) {
-                inTheWay = true;
-            } else if (dy < 0.0f) {
-                inTheWay = inTheWay || riderPast >= (centre - kBallOverRider) / kBallSpeed;
-            } else if (centre < kBallOverRider) {
-                inTheWay = inTheWay || riderPast < (kBallOverRider - centre) / kBallSpeed;
+            // When the ball is next low enough to reach the rider, and when it is next above it.
+            float lowAt = 0.0f, highAt = 0.0f;
+            if (m.velocity.y < 0.0f) {
+                lowAt = std::max(0.0f, centre - kBallOverRider) / speed;
+                if (centre >= kBallOverRider) continue;  // only when it comes down
+            } else {
+                highAt = std::max(0.0f, kBallOverRider - centre) / speed;
+                lowAt = (std::max(0.0f, top - centre) + std::max(0.0f, top - kBallOverRider)) / speed;
             }
+            if (m.velocity.y < 0.0f ? riderPast >= lowAt : riderPast < highAt || riderPast >= lowAt)
+                return true;
         }
-        return inTheWay;
-    }
-
-    // Which way the ball goes (its last move: up when positive; NaN until it is seen to move).
-    float BallRise(const GameObject* object, float y) {
-        for (BallSeen& b : ballsSeen_)
-            if (b.object == object) {
-                if (std::fabs(y - b.y) > 1e-4f) {
-                    b.rise = y - b.y;
-                    b.y = y;
-                }
-                return b.rise;
-            }
-        ballsSeen_[size_t(nextBall_)] = {object, y, std::nanf("")};
-        nextBall_ = (nextBall_ + 1) % int(ballsSeen_.size());
-        return std::nanf("");
+        return false;
     }
 
     bool FrozenRecently(const GameObject* object) const {
@@ -364,12 +352,6 @@ private:
     BotView view_;
     std::array<std::pair<const GameObject*, int64_t>, 8> freezes_{};
     int nextFreeze_ = 0;
-    struct BallSeen {
-        const GameObject* object = nullptr;
-        float y = 0.0f, rise = 0.0f;
-    };
-    std::array<BallSeen, 8> ballsSeen_{};
-    int nextBall_ = 0;
     bool wasPlaying_ = false, endCounted_ = false;
     int idleFrames_ = 0;
     int savedLevel_ = -1;

@@ -36,7 +36,11 @@ struct BotMover {
     const GameObject* object = nullptr;
     glm::vec2 head{0.0f};
     glm::vec2 pivot{0.0f};  // pendulums only
-    float reach = 0.0f;     // the head's radius, spikes included
+    // Balls only: the middle of the slide, how far it goes each side and its velocity now.
+    glm::vec2 middle{0.0f};
+    float slide = 0.0f;
+    glm::vec2 velocity{0.0f};
+    float reach = 0.0f;  // the head's radius, spikes included
     bool pendulum = false;
     bool canFreeze = false;  // a ramp that touches it stops it
     bool moving = false;     // still swinging or sliding
@@ -138,6 +142,9 @@ inline void AddMover(BotView& v, const GameObject& object, const Collider2D& col
         m.canFreeze = ball->CanVorlin && !ball->IsFrozen();
         m.moving = !ball->IsFrozen() && (ball->MovingHorizontaly || ball->MovingVerticaly);
         m.vertical = ball->MovingVerticaly;
+        m.middle = ball->SlideMiddle();
+        m.slide = ball->MoveAmount;
+        m.velocity = ball->Velocity();
     } else {
         return;
     }
@@ -148,10 +155,37 @@ inline void AddCeiling(BotView& v, const BotCeiling& c) {
     if (v.ceilingCount < BotView::kMaxCeilings) v.ceilings[size_t(v.ceilingCount++)] = c;
 }
 
+// Puts the colliders a query found in the order of their place, left to right, so what the bot
+// sees does not hang on the order the query returns them in.
+inline void SortByPlace(Collider2D** first, int count) {
+    struct Placed {
+        Collider2D* collider;
+        glm::vec2 lo, hi;
+    };
+    std::array<Placed, 192> placed{};
+    int n = 0;
+    for (int i = 0; i < count && n < int(placed.size()); ++i) {
+        Placed p{first[i], glm::vec2(0.0f), glm::vec2(0.0f)};
+        if (p.collider) p.collider->GetBounds(p.lo, p.hi);
+        placed[size_t(n++)] = p;
+    }
+    std::sort(placed.begin(), placed.begin() + n, [](const Placed& a, const Placed& b) {
+        if (a.lo.x != b.lo.x) return a.lo.x < b.lo.x;
+        if (a.lo.y != b.lo.y) return a.lo.y < b.lo.y;
+        if (a.hi.x != b.hi.x) return a.hi.x < b.hi.x;
+        return a.hi.y < b.hi.y;
+    });
+    for (int i = 0; i < n; ++i) first[i] = placed[size_t(i)].collider;
+}
+
 // Sorts the spans and joins those that overlap or touch (holes with holes, spikes with spikes).
 inline void SortAndMerge(BotView& v) {
-    std::sort(v.spans.begin(), v.spans.begin() + v.spanCount,
-              [](const BotSpan& a, const BotSpan& b) { return a.x0 < b.x0; });
+    std::sort(v.spans.begin(), v.spans.begin() + v.spanCount, [](const BotSpan& a, const BotSpan& b) {
+        if (a.x0 != b.x0) return a.x0 < b.x0;
+        if (a.lethal != b.lethal) return a.lethal;
+        if (a.x1 != b.x1) return a.x1 < b.x1;
+        return a.top < b.top;
+    });
     int out = 0;
     for (int i = 0; i < v.spanCount; ++i) {
         const BotSpan& s = v.spans[size_t(i)];
@@ -219,6 +253,7 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
     const float reach = to + bot_sight::kSwingReach;
     const glm::vec2 centre((from + reach) * 0.5f, view.baseY + 6.0f);
     const int n = Physics2D::OverlapBox(centre, {reach - from, 16.0f}, 0.0f, found, filter);
+    bot_sight::SortByPlace(found.data(), n);
     for (int i = 0; i < n; ++i) {
         Collider2D* c = found[size_t(i)];
         if (!c || !c->isTrigger()) continue;
@@ -251,6 +286,16 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
             const float clear =
                 m.pivot.y - arm * bot_sight::kSwingCos + bot_sight::kProbe + bot_sight::kRampClear;
             bot_sight::AddSpan(view, {m.pivot.x - halfWidth, m.pivot.x + halfWidth, clear - 1.3f, true});
+            continue;
+        }
+        // A ball sliding along is lethal over the whole of its slide, wherever it is now.
+        if (m.moving && !m.vertical) {
+            const float x0 = m.middle.x - m.slide - m.reach - bot_sight::kMargin,
+                        x1 = m.middle.x + m.slide + m.reach + bot_sight::kMargin;
+            if (m.head.y - m.reach > view.baseY + 3.2f)
+                bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach});
+            else
+                bot_sight::AddSpan(view, {x0, x1, m.head.y + m.reach, true});
             continue;
         }
         if (m.moving) continue;

@@ -21,6 +21,8 @@ constexpr float kRampProbeRadius = 1.5f;
 }
 
 void MovingSpikeBall::Start() {
+    middle_ = glm::vec2(transform().Position());
+    heading_ = glm::vec2(0.0f);
     if (const auto* placed = gameObject().GetComponent<PlacedObstacle>()) {
         MovingHorizontaly = placed->MovingHorizontaly;
         MovingVerticaly = placed->MovingVerticaly;
@@ -43,6 +45,10 @@ void MovingSpikeBall::Start() {
 void MovingSpikeBall::Go(Way way) {
     Transform& t = transform();
     const glm::vec3 p = t.Position();
+    heading_ = way == Way::Left    ? glm::vec2(-1.0f, 0.0f)
+               : way == Way::Right ? glm::vec2(1.0f, 0.0f)
+               : way == Way::Down  ? glm::vec2(0.0f, -1.0f)
+                                   : glm::vec2(0.0f, 1.0f);
     switch (way) {
         case Way::Left:
             _movingTween = Tweens::MoveX(t, p.x - MoveAmount, MoveDuration);
@@ -100,6 +106,11 @@ void MovingSpikeBall::OnLegEnd(Way way) {
             }
             break;
     }
+}
+
+glm::vec2 MovingSpikeBall::Velocity() const {
+    if (_frozen || MoveDuration <= 0.0f) return glm::vec2(0.0f);
+    return heading_ * (MoveAmount / MoveDuration);
 }
 
 void MovingSpikeBall::PointArrow(Way way) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
 #include "engine/tween/Tween.h"
@@ -25,6 +27,10 @@ public:
     void UnVorlin();
 
     bool IsFrozen() const { return _frozen; }
+    // Its way, as the arrow shows it: the middle of the slide (it goes MoveAmount each side) and
+    // its velocity now, in units a second (zero while it stands still or is iced).
+    glm::vec2 SlideMiddle() const { return middle_; }
+    glm::vec2 Velocity() const;
 
     float MoveAmount = 5.0f;
     float MoveDuration = 5.0f;
@@ -56,6 +62,8 @@ private:
     void OnLegEnd(Way way);
     void TweenColours(const Color& spikes, const Color& body, const Color& arrow, float duration);
     Tween colourTween_;
+    glm::vec2 middle_{0.0f};
+    glm::vec2 heading_{0.0f};
     Color fromSpikes_, fromBody_, fromArrow_;
     Color toSpikes_, toBody_, toArrow_;
 };
