@@ -11,7 +11,7 @@
 
 namespace vorlin {
 
-class Material : public PropertyAccess {
+class Material final : public PropertyAccess {
 public:
     static std::shared_ptr<Material> Create(std::string_view shaderName, std::string name = {});
     static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader, std::string name = {});

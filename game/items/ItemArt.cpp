@@ -27,7 +27,7 @@ constexpr float kPi = 3.14159265358979f;
 
 const Color kGold(1.0f, 0.8f, 0.25f), kGoldDark(0.8f, 0.58f, 0.15f);
 const Color kRed(0.92f, 0.2f, 0.22f), kRedDark(0.7f, 0.12f, 0.15f);
-const Color kSilver(0.9f, 0.92f, 0.96f), kSilverDark(0.65f, 0.68f, 0.74f);
+const Color kSilver(0.9f, 0.92f, 0.96f);
 const Color kSnow(0.95f, 0.98f, 1.0f), kSnowSide(0.7f, 0.85f, 1.0f);
 const Color kIce(0.55f, 0.88f, 1.0f), kIceSide(0.35f, 0.7f, 0.95f);
 

@@ -86,12 +86,12 @@ AudioSource* KxAudioManager::PlayAudioClip(const std::shared_ptr<AudioClip>& cli
     w.source = s;
     w.delay = std::max(0.0f, delay);
     w.fadeInTo = isFadeIn ? volume : -1.0f;
-    if (w.delay <= 0.0f) Start(w);
+    if (w.delay <= 0.0f) StartWatch(w);
     watches_.push_back(w);
     return s;
 }
 
-void KxAudioManager::Start(Watch& w) {
+void KxAudioManager::StartWatch(Watch& w) {
     w.delay = 0.0f;
     w.nextCheck = 0.5f;
     w.source->Play();
@@ -235,7 +235,7 @@ void KxAudioManager::Update() {
                     w.delay = 0.0f;  // stopped before it started
                     w.nextCheck = 0.0f;
                 } else {
-                    Start(w);
+                    StartWatch(w);
                 }
             }
         } else {

@@ -73,7 +73,7 @@ private:
         float nextCheck = 0.0f;  // game seconds to the next "finished?" check
         float fadeInTo = -1.0f;  // level a fade-in rises to, or < 0 for none
     };
-    void Start(Watch& w);
+    void StartWatch(Watch& w);
     AudioSource* TakeSource(bool isLoop);
     void ReturnSource(AudioSource* s);
     AudioSource* NewSource();
