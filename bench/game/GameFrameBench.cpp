@@ -18,6 +18,7 @@
 
 #include "bench/game/PlaySession.h"
 #include "engine/core/GameObject.h"
+#include "engine/debug/CommandRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -91,6 +92,7 @@ static void BM_BackdropCost(benchmark::State& state) {
         state.SkipWithError("the game scene did not start");
         return;
     }
+    if (state.range(2) != 0) CommandRegistry::Instance().Execute("BonusLevel");
     for (int i = 0; i < 600; ++i) session.Frame();
     glFinish();
     std::vector<double> shown, hidden;
@@ -114,13 +116,22 @@ static void BM_BackdropCost(benchmark::State& state) {
     state.counters["hidden_ms"] = h;
     state.counters["backdrop_ms"] = s - h;
 }
-// From level indices 1 (dawn peaks) and 31 (night spires, with the aurora and stars), 540 x 960,
-// in play (second argument 0) and on the start screen (1), whose camera looks back to the left.
+// Every look in play (second argument 0): level indices 1, 11, ..., 81 are the nine mini worlds'
+// looks, and a third argument 1 plays the bonus level. Levels 1 and 31 (night spires, with the
+// aurora and stars) also on the start screen (1), whose camera looks back to the left.
 BENCHMARK(BM_BackdropCost)
-    ->Args({1, 0})
-    ->Args({31, 0})
-    ->Args({1, 1})
-    ->Args({31, 1})
+    ->Args({1, 0, 0})
+    ->Args({11, 0, 0})
+    ->Args({21, 0, 0})
+    ->Args({31, 0, 0})
+    ->Args({41, 0, 0})
+    ->Args({51, 0, 0})
+    ->Args({61, 0, 0})
+    ->Args({71, 0, 0})
+    ->Args({81, 0, 0})
+    ->Args({5, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({31, 1, 0})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 

@@ -147,7 +147,7 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
         case DecorShape::Hills: {
             const float f1 = kTau / rng.Range(220.0f, 320.0f), f2 = kTau / rng.Range(90.0f, 150.0f);
             const float p1 = rng.Range(0.0f, kTau), p2 = rng.Range(0.0f, kTau);
-            return Sampled(hw, 6.0f, [&](float x) {
+            return Sampled(hw, 9.0f, [&](float x) {
                 return top - amp * 0.4f +
                        amp * 0.5f * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
             });
@@ -170,7 +170,7 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
             for (int i = 0; i < n; ++i)
                 blobs.push_back({-hw + (float(i) + rng.Range(0.0f, 1.0f)) * (2.0f * hw / float(n)),
                                  top - amp * rng.Range(0.6f, 1.2f), rng.Range(25.0f, 60.0f)});
-            return Sampled(hw, 4.0f, [&](float x) {
+            return Sampled(hw, 8.0f, [&](float x) {
                 float h = top - amp * 1.1f;
                 for (const Blob& b : blobs) {
                     const float d = x - b.c;
@@ -511,9 +511,9 @@ void AddCloudPuffs(FlatMesh& mesh, Color colour, float scale, Rng& rng) {
     for (int i = 0; i < puffs; ++i) {
         const float x = (-12.0f + 24.0f * float(i) / float(puffs - 1)) * scale;
         const float r = (4.5f + rng.Range(0.0f, 4.5f) * (i == 2 ? 1.4f : 1.0f)) * scale;
-        mesh.Disc({x, r * 0.45f}, r, -0.05f * float(i), colour, colour, 20);
+        mesh.Disc({x, r * 0.45f}, r, -0.05f * float(i), colour, colour, 16);
     }
-    mesh.Disc({0.0f, 3.0f * scale}, 26.0f * scale, 0.5f, colour.WithAlpha(colour.a * 0.25f), rim, 24);
+    mesh.Disc({0.0f, 3.0f * scale}, 20.0f * scale, 0.5f, colour.WithAlpha(colour.a * 0.25f), rim, 16);
 }
 
 }  // namespace vorlin

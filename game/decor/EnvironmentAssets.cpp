@@ -215,7 +215,7 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
             for (int i = 0; i < 26; ++i) {
                 const glm::vec2 p(rng.Range(-500.0f, 500.0f), rng.Range(-150.0f, 180.0f));
                 const float br = rng.Range(3.0f, 11.0f);
-                body.Ring(p, br * 0.8f, br, float(i) * 0.1f, k.Main.WithAlpha(0.7f), 18);
+                body.Ring(p, br * 0.8f, br, float(i) * 0.1f, k.Main.WithAlpha(0.7f), 12);
                 body.Disc(p + glm::vec2(-br * 0.3f, br * 0.3f), br * 0.25f, float(i) * 0.1f - 0.05f, k.Glow,
                           k.Glow, 8);
             }
