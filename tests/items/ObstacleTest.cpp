@@ -236,6 +236,34 @@ TEST_F(MovingObstacleTest, AVerticalBallMovesOnYAndAStillBallHasNoArrow) {
                  still->transform().Find("Direction")->gameObject().activeSelf());
 }
 
+// The bot reads a ball's way from the ball itself; what it reads must be where the ball goes next,
+// across its turns, and nothing once it is iced.
+TEST_F(MovingObstacleTest, ABallTellsTheMiddleOfItsSlideAndTheVelocityItMovesWith) {
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "sliding along" : "sliding up and down");
+        const float x = horizontal ? 50.0f : 80.0f;  // away from the first one's ramp
+        GameObject* go = Obstacle(refs().MovingSpikeBall, {x, 5.0f, 0.0f}, horizontal, !horizontal);
+        auto* ball = go->GetComponent<MovingSpikeBall>();
+        Frame(1);
+        EXPECT_EQ(ball->SlideMiddle(), glm::vec2(x, 5.0f));
+        int wrong = 0;
+        for (int i = 0; i < 30 * 60; ++i) {
+            const glm::vec2 p(go->transform().Position());
+            const glm::vec2 v = ball->Velocity();
+            EXPECT_NEAR(glm::length(v), 1.0f, 1e-4f);
+            Frame(1);
+            const glm::vec2 next(go->transform().Position());
+            if (glm::length(p + v / 60.0f - next) > 0.01f) ++wrong;
+            EXPECT_LE(glm::length(next - ball->SlideMiddle()), ball->MoveAmount + 0.01f);
+        }
+        EXPECT_LE(wrong, 6) << "one frame at most at each turn";  // 30 s: six ends of a 5 s leg
+        RampAt(go->transform().Position() + glm::vec3(0.0f, 1.0f, 0.0f));
+        Frame(2);
+        ASSERT_TRUE(ball->IsFrozen());
+        EXPECT_EQ(ball->Velocity(), glm::vec2(0.0f));
+    }
+}
+
 TEST_F(MovingObstacleTest, ARampIcesABallOnceAndARestartThawsIt) {
     GameObject* go = Obstacle(refs().MovingSpikeBall, {50.0f, 5.0f, 0.0f}, true);
     GameObject* other = Obstacle(refs().MovingSpikeBall, {90.0f, 5.0f, 0.0f}, true);
