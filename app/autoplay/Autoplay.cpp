@@ -216,8 +216,8 @@ private:
 
     // The height a ramp keeps over spikes: above their tips, under what hangs over them.
     float ClearHeight(const BotSpan& s) const {
-        const float ceiling = view_.CeilingOver(s.x0 - 1.0f, s.x1 + 1.0f, 1e9f) - 1.4f;
-        return std::min(std::max(s.top + 1.3f, view_.baseY + 0.8f), ceiling);
+        const float ceiling = view_.CeilingOver(s.x0 - 1.0f, s.x1 + 1.0f, 1e9f) - bot_sight::kUnderCeiling;
+        return std::min(std::max(s.top + bot_sight::kOverTips, view_.baseY + 0.8f), ceiling);
     }
 
     // How far before spikes a ramp starts to climb so that the rider can ride up it.

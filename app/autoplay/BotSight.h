@@ -51,6 +51,7 @@ struct BotMover {
 struct BotCeiling {
     float x0 = 0.0f, x1 = 0.0f;
     float bottom = 0.0f;
+    float top = 0.0f;  // its highest point
 };
 
 struct BotView {
@@ -82,6 +83,8 @@ namespace bot_sight {
 constexpr float kRiderReach = 1.15f;  // the rider's body reaches this high above its feet
 constexpr float kRiderHalfWidth = 0.45f;
 constexpr float kMargin = 0.6f;
+constexpr float kOverTips = 1.3f;      // a ramp over spikes keeps this far above their tips
+constexpr float kUnderCeiling = 1.4f;  // and this far below what hangs over them
 // A pendulum swings 45 degrees each way; a ramp within kProbe of its head's centre is stopped or
 // smashed; a ramp's slab reaches kRampClear below the stroke, margin included.
 constexpr float kSwingSin = 0.7071f, kSwingCos = 0.7071f;
@@ -153,6 +156,27 @@ inline void AddMover(BotView& v, const GameObject& object, const Collider2D& col
 
 inline void AddCeiling(BotView& v, const BotCeiling& c) {
     if (v.ceilingCount < BotView::kMaxCeilings) v.ceilings[size_t(v.ceilingCount++)] = c;
+}
+
+// A ramp passes under what hangs over spikes when it fits between them; when it does not (the
+// spikes or a swinging head next to it need a ramp higher than the thing hanging there allows),
+// a thing low enough to ride over becomes spikes to climb over with the rest.
+inline void PassOverLowCeilings(BotView& v, float floorHeight) {
+    int out = 0;
+    const int spans = v.spanCount;
+    for (int i = 0; i < v.ceilingCount; ++i) {
+        const BotCeiling c = v.ceilings[size_t(i)];
+        bool squeezed = false;
+        for (int j = 0; j < spans; ++j) {
+            const BotSpan& s = v.spans[size_t(j)];
+            if (!s.lethal || s.x1 < c.x0 - 1.0f || s.x0 > c.x1 + 1.0f) continue;
+            squeezed = squeezed || s.top + kOverTips > c.bottom - kUnderCeiling;
+        }
+        const bool rideable = c.top + kOverTips + kRiderReach < v.baseY + floorHeight - 1.0f;
+        if (squeezed && rideable && AddSpan(v, {c.x0, c.x1, c.top, true})) continue;
+        v.ceilings[size_t(out++)] = c;
+    }
+    v.ceilingCount = out;
 }
 
 // Puts the colliders a query found in the order of their place, left to right, so what the bot
@@ -270,7 +294,7 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
         // pit are.
         if (hi.y < view.baseY - 1.2f) continue;
         if (lo.y > view.baseY + 3.2f)
-            bot_sight::AddCeiling(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, lo.y});
+            bot_sight::AddCeiling(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, lo.y, hi.y});
         else
             bot_sight::AddSpan(view, {lo.x - bot_sight::kMargin, hi.x + bot_sight::kMargin, hi.y, true});
     }
@@ -285,7 +309,8 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
             const float halfWidth = arm * bot_sight::kSwingSin + bot_sight::kProbe + bot_sight::kMargin;
             const float clear =
                 m.pivot.y - arm * bot_sight::kSwingCos + bot_sight::kProbe + bot_sight::kRampClear;
-            bot_sight::AddSpan(view, {m.pivot.x - halfWidth, m.pivot.x + halfWidth, clear - 1.3f, true});
+            bot_sight::AddSpan(
+                view, {m.pivot.x - halfWidth, m.pivot.x + halfWidth, clear - bot_sight::kOverTips, true});
             continue;
         }
         // A ball sliding along is lethal over the whole of its slide, wherever it is now.
@@ -293,7 +318,7 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
             const float x0 = m.middle.x - m.slide - m.reach - bot_sight::kMargin,
                         x1 = m.middle.x + m.slide + m.reach + bot_sight::kMargin;
             if (m.head.y - m.reach > view.baseY + 3.2f)
-                bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach});
+                bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach, m.head.y + m.reach});
             else
                 bot_sight::AddSpan(view, {x0, x1, m.head.y + m.reach, true});
             continue;
@@ -302,10 +327,11 @@ inline void LookAhead(const glm::vec2& rider, float ahead, BotView& view) {
         const float x0 = m.head.x - m.reach - bot_sight::kMargin,
                     x1 = m.head.x + m.reach + bot_sight::kMargin;
         if (m.head.y - m.reach > view.baseY + 3.2f)
-            bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach});
+            bot_sight::AddCeiling(view, {x0, x1, m.head.y - m.reach, m.head.y + m.reach});
         else
             bot_sight::AddSpan(view, {x0, x1, m.head.y + m.reach, true});
     }
+    bot_sight::PassOverLowCeilings(view, wb->FloorHeight);
     bot_sight::SortAndMerge(view);
 }
 
