@@ -47,9 +47,18 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
+protected:
+    // For engine parts that list their active components: told right before OnEnable and
+    // right before OnDisable (also when the component is destroyed while enabled).
+    virtual void ActiveAndEnabledChanged(bool /*now*/) {}
+
 private:
     friend class GameObject;
     friend class Scene;
+    void SetEnabledCalled(bool on) {
+        enabledCalled_ = on;
+        ActiveAndEnabledChanged(on);
+    }
     static constexpr uint8_t kFixedPhaseBit = 1, kUpdatePhaseBit = 2, kLatePhaseBit = 4;
     GameObject* owner_ = nullptr;
     uint8_t unusedPhases_ = 0;

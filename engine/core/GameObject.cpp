@@ -20,12 +20,12 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!awoken_ || destroying_) return;
     if (enabled && owner_->activeInHierarchy() && !enabledCalled_) {
-        enabledCalled_ = true;
+        SetEnabledCalled(true);
         owner_->scene().MarkMaybeRunnable(this);
         OnEnable();
         owner_->scene().Activated(this);
     } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
+        SetEnabledCalled(false);
         OnDisable();
     }
 }
@@ -77,7 +77,7 @@ void GameObject::PropagateActivation(bool nowActive) {
         if (nowActive) {
             scene_.Activated(c);
         } else if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
+            c->SetEnabledCalled(false);
             c->OnDisable();
         }
     }

@@ -67,7 +67,7 @@ void Scene::Activated(Component* c) {
         if (c->destroying_ || !c->owner_->activeInHierarchy()) return;
     }
     if (c->enabled_ && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
+        c->SetEnabledCalled(true);
         MarkMaybeRunnable(c);
         c->OnEnable();
     }
@@ -289,7 +289,7 @@ void Scene::DestroyObjectNow(GameObject* root) {
         for (auto& c : o->components_) {
             if (c->destroying_) continue;
             if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
+                c->SetEnabledCalled(false);
                 c->OnDisable();
             }
             c->destroying_ = true;
@@ -328,7 +328,7 @@ void Scene::EndOfFrame() {
         Component* c = doomed[i];
         if (c->destroying_) continue;
         if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
+            c->SetEnabledCalled(false);
             c->OnDisable();
         }
         c->destroying_ = true;

@@ -479,7 +479,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
     m.opaque.clear();
     m.transparent.clear();
     uint64_t order = 0;
-    for (Renderer* rend : Renderer::All()) {
+    const std::vector<Renderer*>& renderers = Renderer::All();
+    const std::vector<uint8_t>& active = Renderer::ActiveFlags();
+    for (size_t ri = 0; ri < renderers.size(); ++ri) {
+        if (!active[ri]) continue;
+        Renderer* rend = renderers[ri];
         if (!rend->isActiveAndEnabled() || !camera.DrawsLayer(rend->gameObject().layer)) continue;
         const Bounds b = rend->worldBounds();
         if (!frustum.Visible(b)) {

@@ -6,29 +6,44 @@
 namespace vorlin {
 
 namespace {
-std::vector<Renderer*>& Registry() {
+struct Registry {
+    std::vector<Renderer*> renderers;
+    std::vector<uint8_t> active;  // one per renderer: its OnEnable ran and its OnDisable has not
+};
+Registry& Renderers() {
     // Never destroyed: components may be destroyed during static teardown.
-    static auto* renderers = new std::vector<Renderer*>();
-    return *renderers;
+    static auto* registry = new Registry();
+    return *registry;
 }
 }  // namespace
 
 Renderer::Renderer() {
-    auto& r = Registry();
-    registryIndex_ = r.size();
-    r.push_back(this);
+    Registry& r = Renderers();
+    registryIndex_ = r.renderers.size();
+    r.renderers.push_back(this);
+    r.active.push_back(0);
 }
 
 Renderer::~Renderer() {
-    auto& r = Registry();
-    Renderer* last = r.back();
-    r[registryIndex_] = last;
+    Registry& r = Renderers();
+    Renderer* last = r.renderers.back();
+    r.renderers[registryIndex_] = last;
+    r.active[registryIndex_] = r.active.back();
     last->registryIndex_ = registryIndex_;
-    r.pop_back();
+    r.renderers.pop_back();
+    r.active.pop_back();
 }
 
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
+    return Renderers().renderers;
+}
+
+const std::vector<uint8_t>& Renderer::ActiveFlags() {
+    return Renderers().active;
+}
+
+void Renderer::ActiveAndEnabledChanged(bool now) {
+    Renderers().active[registryIndex_] = now ? 1 : 0;
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {

@@ -7,6 +7,7 @@
 // drawn). Materials are shared: setting one on several renderers shares it. material() gives
 // the renderer its own copy the first time it is called (later calls return the same copy).
 // A property block overrides material values for this renderer only.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
 
     // --- used by the render system ---
     static const std::vector<Renderer*>& All();
+    // Beside All(), one entry per renderer: 1 while it is active and enabled (between its
+    // OnEnable and OnDisable), so a frame need not visit the idle ones.
+    static const std::vector<uint8_t>& ActiveFlags();
     // Build view-dependent geometry; called once per camera before drawing.
     virtual void PrepareForView(const RenderView& /*view*/) {}
     // The mesh to draw, or null to draw nothing.
@@ -73,6 +77,9 @@ public:
     virtual const PropertySet* OwnProperties() const { return nullptr; }
     // The material used when sharedMaterials is empty (lines, particles, sprites), or null.
     virtual const std::shared_ptr<Material>& DefaultMaterial() const;
+
+protected:
+    void ActiveAndEnabledChanged(bool now) final;
 
 private:
     MaterialPropertyBlock block_;

@@ -2,6 +2,9 @@
 // trails, and that nothing touches GL in a headless run.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -53,6 +56,50 @@ TEST_F(Headless, NothingTouchesGlWithoutAContext) {
     Application::Instance().RemoveSystem(&renderer);
     EXPECT_EQ(renderer.stats().drawCalls, 0);
     EXPECT_EQ(renderer.stats().cameras, 0);
+}
+
+// The renderer visits only the renderers flagged active; the flags must follow every way a
+// renderer comes and goes, and stay with their renderer when another one is destroyed.
+TEST_F(Headless, ActiveRendererFlagsFollowEnablingActivationAndDestruction) {
+    GameObject* parent = scene().CreateGameObject("parent");
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = scene().CreateGameObject("r" + std::to_string(i), &parent->transform());
+        rs.push_back(go->AddComponent<MeshRenderer>());
+    }
+    GameObject* offParent = scene().CreateGameObject("off");
+    offParent->SetActive(false);
+    MeshRenderer* late =
+        scene().CreateGameObject("late", &offParent->transform())->AddComponent<MeshRenderer>();
+    auto agree = [](const char* step) {
+        const auto& all = Renderer::All();
+        const auto& flags = Renderer::ActiveFlags();
+        ASSERT_EQ(all.size(), flags.size()) << step;
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(flags[i] != 0, all[i]->isActiveAndEnabled())
+                << step << ": " << all[i]->gameObject().name;
+    };
+    agree("created");
+    EXPECT_FALSE(late->isActiveAndEnabled());
+    rs[1]->SetEnabled(false);
+    agree("one disabled");
+    parent->SetActive(false);
+    agree("parent off");
+    rs[1]->SetEnabled(true);
+    parent->SetActive(true);
+    agree("parent on");
+    offParent->SetActive(true);
+    agree("never-awoken renderer activated");
+    EXPECT_TRUE(late->isActiveAndEnabled());
+    rs[3]->gameObject().transform().SetParent(&offParent->transform(), false);
+    offParent->SetActive(false);
+    agree("moved under a parent then switched off");
+    rs[2]->SetEnabled(false);
+    scene().Destroy(&rs[0]->gameObject());  // an enabled one leaves: the last entry takes its place
+    scene().Destroy(rs[4]);
+    Frames(1);
+    agree("destroyed");
+    EXPECT_EQ(Renderer::All().size(), 4u);
 }
 
 TEST_F(Headless, MeshBoundsFollowPositionsAndNormalsFaceTheCamera) {
