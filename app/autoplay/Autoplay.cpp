@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -37,6 +38,8 @@ constexpr float kDrawLead = 12.0f;   // a stroke is drawn once its span is this 
 constexpr float kFreezeReach = 40.0f;
 constexpr int64_t kForever = int64_t(1) << 40;  // frames: a ball is iced high once per attempt
 constexpr float kBallIceBelowTop = 1.5f;        // a ball is iced this far below the top of its slide
+constexpr float kBallIceUnder = 1.0f;           // or by a stroke this far under it on its way down,
+constexpr float kBallIceClear = 0.5f;           // when that leaves this much over the rider's head
 constexpr float kBallOnBridge = 2.0f;           // a ball centred lower than this is iced by a bridge
 constexpr float kBallOverRider = 3.3f;          // a ball centred higher lets the rider pass under it
 constexpr float kRiderSpeed = 5.0f;
@@ -293,7 +296,14 @@ private:
             if (!m.moving || !m.canFreeze || m.pendulum || !m.vertical) continue;
             if (m.head.x - rider.x < 3.0f || m.head.x - rider.x > kFreezeReach) continue;
             if (FrozenRecently(m.object)) continue;
-            const float y = m.middle.y + m.slide - kBallIceBelowTop;
+            // On its way down it is iced where it is, by a stroke just under it, while it is still
+            // high enough over whatever the rider rides there (its column may have woken only
+            // after that stretch was bridged); else near the top of its slide, where it comes back.
+            const std::optional<float> under = bot_sight::PathAt(m.head.x, m.head.y - m.reach - 1.0f);
+            const float ridden = under ? *under : view_.baseY;
+            const bool iceNow = m.velocity.y < 0.0f && m.head.y - kBallIceUnder - bot_sight::kRampClear >=
+                                                           ridden + bot_sight::kRiderReach + kBallIceClear;
+            const float y = iceNow ? m.head.y - kBallIceUnder : m.middle.y + m.slide - kBallIceBelowTop;
             const std::array<glm::vec2, 2> points{glm::vec2(m.head.x - 1.2f, y),
                                                   glm::vec2(m.head.x + 1.2f, y)};
             if (!hand_.Stroke(points.data(), 2, kPointerStep)) return true;
