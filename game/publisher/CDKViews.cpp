@@ -59,6 +59,7 @@ RectTransform& Dialog(RectTransform& parent, const std::string& name, glm::vec2 
                       RectTransform** panelOut, CustomButton** closeOut) {
     const UiStyle& st = UiStyle::Get();
     Image& dim = Fill(parent, name, st.DarkBackground);
+    RT(dim).Stretch(kScreenBleed);
     Image& panel = Panel(RT(dim), "Content", kCenter, glm::vec2(0.0f), size, st.Panel, 56, true);
     panel.SetShape(UiShape::RoundedRect(56, 6, st.PanelEdge));
     Image& ribbon = Panel(RT(panel), "Ribbon", kTop, glm::vec2(0, 0), glm::vec2(size.x * 0.7f, 130),

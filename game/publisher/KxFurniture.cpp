@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DeviceType.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -107,11 +109,13 @@ KxManager& CreateKxManager(Scene& scene) {
     auto* scaler = canvas.gameObject().AddComponent<CanvasScaler>();
     scaler->referenceResolution = glm::vec2(1080.0f, 1920.0f);
     scaler->matchWidthOrHeight = 0.0f;
+    ApplyDeviceType(DeviceTypeForScreen(Screen::width(), Screen::height()), *scaler);  // as the game's
     KxManager& kx = *canvas.gameObject().AddComponent<KxManager>();
 
-    // The cross-promotion item: a promoted game's tile at the left edge; a tap opens its page.
+    // The cross-promotion item: a promoted game's tile in the gap of the start menu's left column
+    // (between the daily buttons of start_menu.json); a tap opens the game's page.
     {
-        RectTransform& root = Node(canvas, "PushItem", kLeft, glm::vec2(120, -60), glm::vec2(180, 230));
+        RectTransform& root = Node(canvas, "PushItem", kBottomLeft, glm::vec2(120, 882), glm::vec2(180, 230));
         ButtonStyle bs;
         bs.face = Color(1.0f, 0.55f, 0.25f);
         bs.shade = Color(0.80f, 0.30f, 0.10f);

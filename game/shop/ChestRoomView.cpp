@@ -128,6 +128,7 @@ ChestRoom& BuildChestRoomView(RectTransform& root) {
 
     // A deep violet room with a sun of rays turning behind everything.
     Image& bg = Fill(root, "Background", Color(0.20f, 0.10f, 0.42f, 1.0f));
+    RT(bg).Stretch(kScreenBleed);
     bg.raycastTarget = true;  // nothing of the level below takes a touch
     Image& floor = Panel(root, "Floor", kBottom, glm::vec2(0, 420), glm::vec2(1400, 840),
                          Color(0.13f, 0.06f, 0.30f, 1.0f), 0);

@@ -416,6 +416,7 @@ UnlockSkinPopUp& BuildEndLevelPopup(RectTransform& root) {
     const UiStyle& st = UiStyle::Get();
     RectTransform& frame = Stretched(root, "UnlockEndLevelSkinPopUp");
     Image& dim = Fill(frame, "BG", Color(0.02f, 0.04f, 0.12f, 0.5f));
+    RT(dim).Stretch(kScreenBleed);
     RectTransform& skinRoot = Node(frame, "SkinRoot", kCenter, glm::vec2(0, 220), glm::vec2(760, 760));
     Image& sun = IconImage(skinRoot, "Sun", Icon::Star, kCenter, glm::vec2(0), 900);
     sun.color = Color(1.0f, 0.9f, 0.5f, 0.3f);
@@ -483,10 +484,15 @@ ShopScreenParts BuildShopScreen(RectTransform& uiRoot, ShopManager& shop) {
 
     RectTransform& visual = Node(screen, "VisualRoot", kBottom, glm::vec2(0, 0), glm::vec2(1080, 1240));
     visual.SetPivot(glm::vec2(0.5f, 0.0f));
+    // The panel spans the screen's width: a tablet is wider than the phone's 1080 units, and the
+    // camera draws only above the panel, so a narrower panel would leave bare bands at its sides.
+    visual.SetAnchors(kBottomLeft, kBottomRight);
+    visual.SetSizeDelta(glm::vec2(0.0f, 1240.0f));
     view->VisualRoot = &visual;
-    Image& white = Panel(visual, "WhiteBG", kBottom, glm::vec2(0, -80), glm::vec2(1080, 1360),
+    Image& white = Panel(visual, "WhiteBG", kBottom, glm::vec2(0, -80), glm::vec2(0, 1360),
                          Color::FromBytes(244, 248, 255), 70, true);
     white.SetShape(UiShape::RoundedRect(70, 6, st.PanelEdge));
+    RT(white).SetAnchors(kBottomLeft, kBottomRight);
     RT(white).SetPivot(glm::vec2(0.5f, 0.0f));
 
     const char* tabKeys[2] = {"Characters", "Platform"};

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/UiKit.h"
 
 namespace vorlin {
 
@@ -24,7 +25,7 @@ void DarkBG::MoveUnder(Transform& parent, bool first) {
     } else {
         transform().SetAsLastSibling();
     }
-    RectTransform::Of(gameObject()).Stretch();
+    RectTransform::Of(gameObject()).Stretch(uikit::kScreenBleed);  // past the popup's frame, as built
 }
 
 void DarkBG::Subscribe(Transform& popup) {

@@ -73,7 +73,7 @@ void BuildTapToPlay(RectTransform& screen, UIRefs& r, float y) {
 void BuildNewWorldScreen(RectTransform& root, UIRefs& r) {
     const UiStyle& st = UiStyle::Get();
     Image& dim = Fill(root, "NewWorldScreen", st.DarkBackground);
-    RT(dim).Stretch(glm::vec4(-40.0f, -300.0f, -40.0f, -300.0f));
+    RT(dim).Stretch(kScreenBleed);
     auto* button = dim.gameObject().AddComponent<CustomButton>();
     button->RefreshColors = false;
     RectTransform& screen = RT(dim);

@@ -32,6 +32,10 @@ inline constexpr glm::vec2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1.0f}, kBottom{0.5f, 
     kTopRight{1.0f, 1.0f}, kBottomLeft{0.0f, 0.0f}, kBottomRight{1.0f, 0.0f}, kLeft{0.0f, 0.5f},
     kRight{1.0f, 0.5f};
 
+// Margins (left, bottom, right, top) that take a full-screen fill past the interface's rectangle on
+// every side: also under the notch band a tall phone leaves above the interface.
+inline constexpr glm::vec4 kScreenBleed{-40.0f, -300.0f, -40.0f, -300.0f};
+
 RectTransform& Node(RectTransform& parent, const std::string& name, glm::vec2 anchor = kCenter,
                     glm::vec2 position = glm::vec2(0.0f), glm::vec2 size = glm::vec2(100.0f));
 RectTransform& Stretched(RectTransform& parent, const std::string& name);

@@ -42,8 +42,6 @@ using namespace uikit;
 namespace {
 
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Full-screen dims reach past the interface's rectangle on every side.
-constexpr glm::vec4 kBleed{-40.0f, -300.0f, -40.0f, -300.0f};
 
 }  // namespace
 
@@ -305,7 +303,7 @@ void BuildEndScreen(RectTransform& root, UIRefs& r) {
     RectTransform& screen = Stretched(root, "EndScreen");
     r.EndScreen = &screen.gameObject();
     Image& bg = Fill(screen, "BG", st.EndBackground.WithAlpha(0.5f));
-    RT(bg).Stretch(kBleed);  // also under the notch band a tall phone leaves above the interface
+    RT(bg).Stretch(kScreenBleed);  // also under the notch band a tall phone leaves above the interface
     bg.raycastTarget = false;
     r.BG = &bg;
 
@@ -563,7 +561,7 @@ UIController& BuildUserInterface(Scene& scene) {
     // The dark background: a dimming image and a waiting spinner, at home under the interface.
     RectTransform& dark = Stretched(root, "DarkBG");
     Image& dim = Fill(dark, "Visual", st.DarkBackground);
-    RT(dim).Stretch(kBleed);
+    RT(dim).Stretch(kScreenBleed);
     RectTransform& async = Node(dark, "Async", kCenter, glm::vec2(0.0f), glm::vec2(140));
     Image& spin = *async.gameObject().AddComponent<Image>();
     spin.SetShape(UiShape::Ring(14));
