@@ -101,6 +101,10 @@ static void BM_BackdropCost(benchmark::State& state) {
     // Its renderers are switched, not its objects: the pieces keep their place and their state.
     std::vector<MeshRenderer*> renderers;
     DecorBuilder::Instance->gameObject().GetComponentsInChildren<MeshRenderer>(renderers, true);
+    // DECOR_PART="Silhouettes Cloud" narrows the switch to the renderers of those objects.
+    if (const char* part = std::getenv("DECOR_PART"))
+        std::erase_if(renderers,
+                      [part](MeshRenderer* r) { return !std::strstr(part, r->gameObject().name.c_str()); });
     for (auto _ : state) {
         for (bool on : {true, false}) {
             for (MeshRenderer* r : renderers) r->SetEnabled(on);

@@ -147,10 +147,15 @@ std::vector<glm::vec2> SilhouetteProfile(DecorShape shape, int layer, float hw, 
         case DecorShape::Hills: {
             const float f1 = kTau / rng.Range(220.0f, 320.0f), f2 = kTau / rng.Range(90.0f, 150.0f);
             const float p1 = rng.Range(0.0f, kTau), p2 = rng.Range(0.0f, kTau);
-            return Sampled(hw, 9.0f, [&](float x) {
-                return top - amp * 0.4f +
-                       amp * 0.5f * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
-            });
+            // Sampled finely, then kept only where the line bends: the strips are wide where a
+            // hill is nearly straight and narrow where it turns, within a third of a unit.
+            return SimplifiedProfile(
+                Sampled(hw, 1.5f,
+                        [&](float x) {
+                            return top - amp * 0.4f +
+                                   amp * 0.5f * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
+                        }),
+                0.35f);
         }
         case DecorShape::Dunes: {
             const float f = kTau / rng.Range(170.0f, 240.0f), p = rng.Range(0.0f, kTau);
@@ -513,7 +518,7 @@ void AddCloudPuffs(FlatMesh& mesh, Color colour, float scale, Rng& rng) {
         const float r = (4.5f + rng.Range(0.0f, 4.5f) * (i == 2 ? 1.4f : 1.0f)) * scale;
         mesh.Disc({x, r * 0.45f}, r, -0.05f * float(i), colour, colour, 16);
     }
-    mesh.Disc({0.0f, 3.0f * scale}, 20.0f * scale, 0.5f, colour.WithAlpha(colour.a * 0.25f), rim, 16);
+    mesh.Disc({0.0f, 3.0f * scale}, 16.0f * scale, 0.5f, colour.WithAlpha(colour.a * 0.25f), rim, 16);
 }
 
 }  // namespace vorlin

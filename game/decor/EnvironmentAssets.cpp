@@ -177,7 +177,7 @@ SkyArt MakeSkyArt(const EnvironmentSpec& s) {
     const float r = k.Size * 0.5f;
     switch (k.Kind) {
         case SkyObjectKind::Sun:
-            body.Disc({0, 0}, r * 3.2f, 2.0f, k.Glow.WithAlpha(k.Glow.a * 0.55f), k.Glow.WithAlpha(0.0f), 40);
+            body.Disc({0, 0}, r * 2.6f, 2.0f, k.Glow.WithAlpha(k.Glow.a * 0.55f), k.Glow.WithAlpha(0.0f), 40);
             body.Disc({0, 0}, r, 0.0f, k.Main, k.Main, 48);
             body.Disc({-r * 0.15f, r * 0.15f}, r * 0.7f, -0.2f, Color::Lerp(k.Main, Color::White(), 0.35f),
                       k.Main, 40);
