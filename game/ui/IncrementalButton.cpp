@@ -95,8 +95,11 @@ void IncrementalButton::Refresh() {
             NameText->SetText(name + "+" + std::to_string(level));
         } else {
             const int b = int(std::floor(gc->GetIncrementalBonusAtLevel(i, level) * 100.0f + 1e-3f)) - 100;
-            NameText->SetText(name + "x" + std::to_string(b) + "%\n" +
-                              UiText::Format("IncrementalOnlineBonus", std::to_string(b)));
+            const std::string bonus = std::to_string(b);
+            const std::string key = std::string(gc->GetIncrementalName(i)) + "Bonus";
+            std::string line = UiText::Format(key, bonus);  // "Offline x10%": a pattern per language
+            if (line == key) line = name + "x" + bonus + "%";
+            NameText->SetText(line + "\n" + UiText::Format("IncrementalOnlineBonus", bonus));
         }
     }
     if (LevelText) LevelText->SetText(UiText::Format("IncrementalLevelX", std::to_string(level)));

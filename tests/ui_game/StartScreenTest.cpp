@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include "engine/debug/CommandRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -142,6 +143,25 @@ TEST_F(StartScreenTest, AnUpgradeButtonShowsItsStateAndPaysOnce) {
             EXPECT_EQ(gc().StoredIncrementalLevel(0), 1) << "the video upgrades for free";
             EXPECT_EQ(save().CurrencyAmount, c.coinsAfter);
         }
+    }
+}
+
+TEST_F(StartScreenTest, TheOfflineUpgradeNamesItsBonusInEachLanguage) {
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ChineseSimplified", "离线收益x10%\n在线收益x10%"},
+                          Case{"English", "Offline x10%\nOnline x10%"}}) {
+        SCOPED_TRACE(c.language);
+        Application::Instance().Reset();
+        Tweens::Reset();
+        StartWith(R"({"LevelIdx": 2, "IncrementalLevels": [0, 1]})");
+        if (std::string(c.language) != "ChineseSimplified") {
+            ASSERT_TRUE(CommandRegistry::Instance().Execute(std::string("ChangeLanguage ") + c.language));
+            Seconds(0.5f);
+        }
+        EXPECT_EQ(Upgrade(1).NameText->text(), c.text);
     }
 }
 
