@@ -432,6 +432,11 @@ void RenderSystem::Clear(const Camera& camera, bool color) {
         const Color bg = camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         bits |= GL_COLOR_BUFFER_BIT;
+    } else if (CoversTarget(camera)) {
+        // The old colour is not cleared but is not wanted either: saying so spares a tiled phone
+        // GPU from loading the last frame's pixels into its tiles.
+        const GLenum attachment = camera.targetTexture ? GL_COLOR_ATTACHMENT0 : GL_COLOR;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
     }
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
