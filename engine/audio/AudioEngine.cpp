@@ -134,7 +134,9 @@ void AudioEngine::Update(float gameDelta, float realDelta) {
     mixer_.Update(gameDelta, realDelta);
     const uint64_t version = mixer_.Version();
     // By index: a fade's completion may create sources.
-    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->EngineUpdate(gameDelta, realDelta, version);
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (AudioSource* s = sources_[i]; s->NeedsEngineUpdate())
+            s->EngineUpdate(gameDelta, realDelta, version);
 }
 
 void AudioEngine::RegisterSource(AudioSource* s) {

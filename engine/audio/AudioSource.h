@@ -54,6 +54,9 @@ public:
 
     void OnDisable() override;
 
+    // Whether the frame's update has anything to do: a stopped or paused source without a fade
+    // or an output voice has none.
+    bool NeedsEngineUpdate() const { return fade_.active || state_ == State::Playing || voice_ != 0; }
     // Called by the audio engine once per frame.
     void EngineUpdate(float gameDelta, float realDelta, uint64_t mixerVersion);
     // Drops the output voice (before the device closes).

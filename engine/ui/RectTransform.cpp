@@ -72,7 +72,7 @@ void RectTransform::Place(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 anchoredP
 void RectTransform::Apply() {
     dirty_ = true;
     anchoredSet_ = true;
-    EnsureLayout();
+    LayoutSelf();
 }
 
 void RectTransform::Stretch(glm::vec4 insets) {
@@ -180,13 +180,15 @@ uint64_t RectTransform::RectVersion() const {
 
 void RectTransform::EnsureLayout() const {
     if (drivingCanvas_) drivingCanvas_->DriveRoot();
+    if (RectTransform* parent = ParentRect()) parent->EnsureLayout();
+    LayoutSelf();
+}
 
+void RectTransform::LayoutSelf() const {
     const Transform* pt = transform().Parent();
-    RectTransform* parent = ParentRect();
     glm::vec2 parentSize(0.0f), parentPivot(0.0f);
     uint64_t parentVersion = 0;
-    if (parent) {
-        parent->EnsureLayout();
+    if (const RectTransform* parent = ParentRect()) {
         parentSize = parent->size_;
         parentPivot = parent->pivot_;
         parentVersion = parent->rectVersion_;

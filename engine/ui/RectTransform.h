@@ -96,8 +96,11 @@ private:
     friend class Mask;
     friend class RectMask2D;
     void MarkDirty() { dirty_ = true; }
-    // Lays out now after a setter changed the fields.
+    // Lays out now after a setter changed the fields (every setter brings the parents up to
+    // date first).
     void Apply();
+    // Lays out this element alone inside its parent's current rectangle.
+    void LayoutSelf() const;
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
