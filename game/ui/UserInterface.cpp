@@ -97,6 +97,9 @@ Text& CounterPill(RectTransform& parent, const std::string& name, Icon icon, glm
     Text& t = Label(RT(pill), "Text", "0", kCenter, glm::vec2(size.y * 0.38f, 2.0f),
                     glm::vec2(size.x - size.y * 1.1f, size.y), s);
     t.SetFont(Bold());
+    // A long count shrinks onto one line rather than breaking its digits over two.
+    t.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    t.SetBestFit(true, int(size.y * 0.3f), s.size);
     if (root) *root = &RT(pill);
     return t;
 }

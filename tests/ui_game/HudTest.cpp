@@ -231,6 +231,14 @@ TEST_F(HudTest, CollectedCoinsCountUpOnTheCounter) {
     EXPECT_LT(mid, 160);
     Seconds(0.35f);
     EXPECT_EQ(refs().CurrencyText->text(), "160");
+
+    // A rich player's count shrinks onto one line inside its pill; it used to break its digits.
+    for (Text* counter : {refs().CurrencyText, refs().BonusCoinText}) {
+        counter->SetText("100000000");
+        const TextLayoutResult& layout = counter->Layout();
+        EXPECT_EQ(layout.lines.size(), 1u) << counter->gameObject().name;
+        EXPECT_TRUE(layout.fits) << counter->gameObject().name;
+    }
 }
 
 }  // namespace
