@@ -23,7 +23,7 @@ std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_otherThreadAllocations{0};
 thread_local bool g_frameThread = false;
 
-// With PLAY_BENCH_ALLOC_SITES set, the allocations of steady play are grouped by call stack and
+// With PLAY_BENCH_ALLOC_SITES set, the allocations of the counted frames are grouped by call stack and
 // the most frequent stacks are printed (as many as its number says, else 15; addresses: resolve
 // them with addr2line -f -C -e).
 constexpr int kSiteDepth = 24;
@@ -37,6 +37,11 @@ AllocSite g_sites[kMaxSites];
 int g_siteCount = 0;
 bool g_recordSites = false;
 thread_local bool g_inHook = false;
+// The sites counted during the current frame, taken back when the frame turns out not to be
+// a playing one (the level ended or failed during it), so that the table shows what is counted.
+constexpr int kMaxFrameSites = 8192;
+int g_frameSites[kMaxFrameSites];
+int g_frameSiteCount = 0;
 
 // Not inlined: the two frames it skips are its own and operator new's.
 __attribute__((noinline)) void RecordSite() {
@@ -54,12 +59,18 @@ __attribute__((noinline)) void RecordSite() {
             g_sites[i].count = 0;
             ++g_siteCount;
         }
-        if (i < g_siteCount) ++g_sites[i].count;
+        if (i < g_siteCount) {
+            ++g_sites[i].count;
+            if (g_frameSiteCount < kMaxFrameSites) g_frameSites[g_frameSiteCount++] = i;
+        }
     }
     g_inHook = false;
 }
 
 void PrintSites(long long frames, int shown) {
+    g_siteCount =
+        int(std::remove_if(g_sites, g_sites + g_siteCount, [](const AllocSite& s) { return s.count == 0; }) -
+            g_sites);
     std::sort(g_sites, g_sites + g_siteCount,
               [](const AllocSite& a, const AllocSite& b) { return a.count > b.count; });
     for (int i = 0; i < std::min(g_siteCount, shown); ++i) {
@@ -121,10 +132,14 @@ static void BM_PlayFrameWithBot(benchmark::State& state) {
         const bool wasPlaying = session.LevelPlaying();
         const long long frameStart = g_allocations.load();
         g_recordSites = sites && wasPlaying;
+        g_frameSiteCount = 0;
         session.Frame();
         g_recordSites = false;
         ++frames;
-        if (wasPlaying && session.LevelPlaying()) {
+        const bool counted = wasPlaying && session.LevelPlaying();
+        if (!counted)
+            for (int k = 0; k < g_frameSiteCount; ++k) --g_sites[g_frameSites[k]].count;
+        if (counted) {
             ++playing;
             const long long made = g_allocations.load() - frameStart;
             playingAllocations += made;

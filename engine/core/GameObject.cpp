@@ -49,10 +49,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     scene_.Register(raw);
 }
 
-void GameObject::Renew() {
+void GameObject::Renew(bool startAgain) {
     BeginNewLife();
-    for (auto& c : components_) c->BeginNewLife();
-    for (Transform* child : transform_.Children()) child->gameObject().Renew();
+    for (auto& c : components_) {
+        c->BeginNewLife();
+        if (startAgain) c->started_ = false;
+    }
+    for (Transform* child : transform_.Children()) child->gameObject().Renew(startAgain);
 }
 
 void GameObject::SetActive(bool active) {

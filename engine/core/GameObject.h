@@ -38,8 +38,9 @@ public:
     bool IsPersistent() const { return persistent_; }
     bool IsDestroying() const { return destroying_; }
     // For pools that reuse objects: the object, its components and its children begin a new
-    // life, so the refs, tween links and event subscriptions made until now read as gone.
-    void Renew();
+    // life, so the refs, tween links and event subscriptions made until now read as gone. With
+    // startAgain their Start runs again when they are next enabled, as a new object's would.
+    void Renew(bool startAgain = false);
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {

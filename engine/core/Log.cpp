@@ -28,9 +28,14 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
+bool Log::Accepts(LogLevel level) {
+    const LogState& s = State();
+    return s.enabled && level >= s.minimum;
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    if (!s.enabled || level < s.minimum) return;
+    if (!Accepts(level)) return;
     if (s.echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(message.size()), message.data());
     for (auto& [id, sink] : s.sinks) sink(level, message);
 }

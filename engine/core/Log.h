@@ -25,21 +25,35 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
 
+    // True when a line of this level would be written anywhere.
+    static bool Accepts(LogLevel level);
+
     template <typename... A>
     static void Debug(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Debug, f, std::forward<A>(a)...);
     }
     template <typename... A>
     static void Info(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Info, f, std::forward<A>(a)...);
     }
     template <typename... A>
     static void Warning(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Warning, f, std::forward<A>(a)...);
     }
     template <typename... A>
     static void Error(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Error, f, std::forward<A>(a)...);
+    }
+
+private:
+    // A line is formatted only when it is written, on the stack (longer lines than the buffer
+    // take the heap): logging during play allocates nothing.
+    template <typename... A>
+    static void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        if (!Accepts(level)) return;
+        fmt::basic_memory_buffer<char, 512> line;
+        fmt::format_to(fmt::appender(line), f, std::forward<A>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
     }
 };
 

@@ -222,9 +222,10 @@ void World::EnableCollider(Collider2D& c) {
         } else {
             slot = int(colliders_.size());
             colliders_.emplace_back();
-            // Most colliders have one fixture and touch a few others; later use then allocates nothing.
-            colliders_.back().fixtures.reserve(1);
-            colliders_.back().touches.reserve(4);
+            // Colliders have a few fixtures (a bent ramp segment up to four) and touch a few others;
+            // later use then allocates nothing.
+            colliders_.back().fixtures.reserve(4);
+            colliders_.back().touches.reserve(8);
         }
         c.slot_ = slot;
         colliders_[size_t(slot)].collider = &c;

@@ -122,6 +122,8 @@ void ParticleSystem::Reserve(int count) {
 }
 
 void ParticleSystem::OnEnable() {
+    // Its bursts are known by now: playing later counts their cycles without allocating.
+    burstCyclesDone_.reserve(emission.bursts.size());
     if (main.playOnAwake) {
         playing_ = false;
         paused_ = false;

@@ -82,6 +82,8 @@ glm::vec3 CharacterController::Up() const {
 }
 
 void CharacterController::Awake() {
+    // More chunks than the longest level has columns: entering one adds to the list, never grows it.
+    LastChunks.reserve(256);
     if (!IceBucketRoot && IceBucket) IceBucketRoot = IceBucket->transform().Parent();
     _currentFX_Laser = FXLaserBasic;
     _currentFX_Slide = FXSlideBasic;

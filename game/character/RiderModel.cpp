@@ -437,6 +437,8 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
         trail->time = 0.3f;
         trail->startWidth = 1.0f;
         trail->startColor = fever;
+        // A point a frame for 0.3 s of game time, slowed while drawing: room for it now.
+        trail->Reserve(64);
         rider.BeltLines.push_back(trail);
     }
     belt->transform().SetLocalScale(glm::vec3(0.1f));
@@ -448,6 +450,7 @@ void BuildRiderModel(GameObject& root, CharacterController& rider, const RiderLo
     jt->time = 0.6f;
     jt->startColor = ice;
     jt->emitting = false;
+    jt->Reserve(128);
     jump->SetActive(false);
     rider.JumpTrail = jump;
 }

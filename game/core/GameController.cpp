@@ -35,6 +35,8 @@ void GameController::Awake() {
     GameManagerBase::Instance = this;
     Instance = this;
     TrackingManager::ReserveFileName();
+    // Room for the segments of a long level: drawing adds to the list without growing it.
+    _ramps.reserve(2048);
     // Commands wait until the record is loaded and every component of the scene has started.
     CommandRegistry::Instance().Hold(this);
     RegisterDebugCommands();

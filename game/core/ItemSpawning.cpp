@@ -11,6 +11,7 @@
 #include "game/core/GameController.h"
 #include "game/core/GameHooks.h"
 #include "game/items/ItemHooks.h"
+#include "game/items/ItemPool.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
 
@@ -141,9 +142,15 @@ bool ItemSpawning::TryToSpawn(ItemKind kind, int floor, int column) {
     }
     const Template* tpl = TemplateOf(kind);
     if (!tpl) return false;
-    Transform* parent = gc->CleanRoot ? &gc->CleanRoot->transform() : nullptr;
-    GameObject* item = scene().Instantiate(*tpl, chunk->Position() + glm::vec3(0.0f, ItemHeight, 0.0f),
-                                           glm::quat(1, 0, 0, 0), parent);
+    const glm::vec3 at = chunk->Position() + glm::vec3(0.0f, ItemHeight, 0.0f);
+    GameObject* item = nullptr;
+    if (ItemPool* pool = Pool.Get()) {
+        item = pool->Take(*tpl, at);
+    } else {
+        Transform* parent = gc->CleanRoot ? &gc->CleanRoot->transform() : nullptr;
+        item = scene().Instantiate(*tpl, at, glm::quat(1, 0, 0, 0), parent);
+    }
+    if (live_.size() == live_.capacity()) LiveItems();  // room from the picked-up ones first
     live_.push_back({kind, item});
     if (kind == ItemKind::Key) gc->_keyRemainingCooldown = Random::Range(KeyMinCoolDown, KeyMaxCoolDown);
     return true;
@@ -194,6 +201,7 @@ void ItemSpawning::ClearLevelItemFlags() {
 void ItemSpawning::OnLevelGeneration(bool sameLevel) {
     CoinsCollected = 0;
     if (!sameLevel) GotKeyThisLevel = false;
+    if (ItemPool* pool = Pool.Get()) pool->GiveAll();
     live_.clear();
 }
 

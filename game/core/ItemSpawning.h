@@ -17,6 +17,7 @@ namespace vorlin {
 
 class Chunk;
 class GameObject;
+class ItemPool;
 class Template;
 
 enum class ItemKind { Key, Bz, Snow, Magnet };
@@ -83,6 +84,9 @@ public:
     int CoinsCollected = 0;
     // What the items call in other subsystems (SceneItemHooks); the game scene's wiring fills it.
     ItemHooks hooks;
+    // Where placed items come from and go back to (handed in by the items' installer); without
+    // one, items are instantiated under the clean root and destroyed after use.
+    Ref<ItemPool> Pool;
 
 private:
     bool TryToSpawn(ItemKind kind, int floor, int column);

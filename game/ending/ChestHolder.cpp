@@ -19,10 +19,9 @@ constexpr float kBlinkHalf = 0.08f;  // to white, and back
 void ChestHolder::Init(const Color& colour, int step) {
     for (Renderer* r : Renderers) {
         if (!r) continue;
-        MaterialPropertyBlock block;
-        r->GetPropertyBlock(block);
-        block.SetColor("_Color", colour);
-        r->SetPropertyBlock(block);
+        r->GetPropertyBlock(block_);
+        block_.SetColor("_Color", colour);
+        r->SetPropertyBlock(block_);
     }
     ResetChest();
     Step = std::clamp(step, 0, 100);

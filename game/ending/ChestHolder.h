@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/render/Color.h"
+#include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Seam.h"
 
@@ -72,6 +73,8 @@ private:
     void KillTweens();
     Tween blink_, open_, playFx_, stopFx_, lockBack_, spin_;
     Color lockColor_{1.0f, 0.80f, 0.25f, 1.0f};
+    // Kept: panels are set again as the camera climbs, and a kept block allocates nothing then.
+    MaterialPropertyBlock block_;
 };
 
 }  // namespace vorlin

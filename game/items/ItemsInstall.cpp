@@ -18,6 +18,7 @@
 #include "game/items/IceCube.h"
 #include "game/items/ItemArt.h"
 #include "game/items/ItemHooks.h"
+#include "game/items/ItemPool.h"
 #include "game/items/ItemsContent.h"
 #include "game/items/ItemsStateDump.h"
 #include "game/items/ObstacleBehaviour.h"
@@ -120,6 +121,14 @@ ItemSpawning& InstallItems(GameObject& controllerObject, FrameLoop& loop, RampHo
     if (!spawning) spawning = controllerObject.AddComponent<ItemSpawning>();
     ApplyContent(*powerUps, *spawning);
     FillItemHooks(spawning->hooks, *spawning);
+    auto* itemPool = controllerObject.GetComponent<ItemPool>();
+    if (!itemPool) {
+        itemPool = controllerObject.AddComponent<ItemPool>();
+        itemPool->Prepare(*spawning->KeyTemplate, ItemPool::kWarmKeys);
+        for (const Template* tpl : {spawning->BzTemplate, spawning->SnowTemplate, spawning->MagnetTemplate})
+            itemPool->Prepare(*tpl, ItemPool::kWarmExtraItems);
+    }
+    spawning->Pool = itemPool;
     if (CollectiblePool* pool = CollectiblePool::Instance) {
         pool->BasePoolSize = LoadedItemsContent().BasePoolSize;
         // The screen controller sets the growth limit for the device; until then, the phone's.

@@ -9,6 +9,7 @@
 #include "game/core/PowerUps.h"
 #include "game/items/BalancingBoulder.h"
 #include "game/items/CollectiblePool.h"
+#include "game/items/ItemPool.h"
 #include "game/items/MovingSpikeBall.h"
 #include "game/items/PickupItem.h"
 #include "game/world/ObstacleTemplate.h"
@@ -48,6 +49,8 @@ std::string ItemsStateJson() {
                             {"touched", pickup && pickup->IsAttracted()}});
         }
         j["liveItems"] = std::move(live);
+        if (const ItemPool* items = sp->Pool.Get())
+            j["itemPool"] = {{"made", items->Made()}, {"free", items->Free()}, {"inUse", items->InUse()}};
     }
     if (PowerUps* p = PowerUps::Instance) {
         j["BoostRatio"] = p->BoostRatio;

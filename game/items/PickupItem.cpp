@@ -16,6 +16,7 @@
 #include "game/core/FrameLoop.h"
 #include "game/core/PowerUps.h"
 #include "game/items/ItemHooks.h"
+#include "game/items/ItemPool.h"
 #include "game/items/RiderContact.h"
 #include "game/items/Spin.h"
 
@@ -80,7 +81,30 @@ void PickupItem::Update() {
     }
     if (flightElapsed_ >= kFlightRun) {
         flightElapsed_ = -1.0f;
+        Release();
+    }
+}
+
+void PickupItem::Release() {
+    if (ItemPool* pool = pool_.Get())
+        pool->Give(gameObject());
+    else
         scene().Destroy(&gameObject());
+}
+
+void PickupItem::ResetForPool() {
+    _target.Reset();
+    _isAttracted = false;
+    flightElapsed_ = -1.0f;
+    collectedStep_ = shrinking_ = false;
+    yAngle_ = 0.0f;
+    transform().SetLocalScale(glm::vec3(1.0f));
+    if (Trail) {
+        if (auto* t = Trail->GetComponent<TrailRenderer>()) {
+            t->Clear();
+            t->emitting = true;
+        }
+        Trail->SetActive(false);
     }
 }
 

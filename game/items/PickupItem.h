@@ -11,12 +11,16 @@ namespace vorlin {
 
 class CharacterController;
 class CircleCollider2D;
+class ItemPool;
 class GameObject;
 class TrailRenderer;
 class Transform;
 
 class PickupItem : public Component {
 public:
+    // After the rider and the level's objects (a flight follows where the rider is this frame),
+    // also when the item was made before them and is shown again.
+    int ExecutionOrder() const override { return 1; }
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -53,6 +57,13 @@ protected:
     bool ReactsToMagnet = true;
 
 private:
+    friend class ItemPool;
+    // Back to what a new item holds before its Start (the pool hides and renews it next).
+    void ResetForPool();
+    // After the flight: back to the pool that made it, else destroyed.
+    void Release();
+
+    Ref<ItemPool> pool_;
     float yAngle_ = 0.0f;
     int magnetSubscription_ = 0;
     glm::vec3 start_{0.0f};

@@ -414,18 +414,31 @@ void RampDrawer::ResetFinalRamp() {
 }
 
 void RampDrawer::SpawnBlurryDonut(float y) {
-    GameController* gc = GameController::Instance;
     if (!BlurryDonutTemplate || !WorldBuilder::Instance) return;
-    Transform* parent = gc && gc->CleanRoot ? &gc->CleanRoot->transform() : nullptr;
-    GameObject* marker = scene().Instantiate(*BlurryDonutTemplate, glm::vec3(EndLineX() - 2.0f, y, 0.0f),
-                                             glm::quat(1, 0, 0, 0), parent);
+    const glm::vec3 at(EndLineX() - 2.0f, y, 0.0f);
+    // One marker, kept at the scene's root so that it outlives the level it was shown in; a
+    // showing starts over from the beginning.
+    GameObject* marker = donut_.Get();
+    SpriteRenderer* sprite = nullptr;
+    if (marker && !marker->IsDestroying()) {
+        Tweens::Kill(&marker->transform());
+        marker->Renew();
+        marker->transform().SetPosition(at);
+        sprite = marker->GetComponentInChildren<SpriteRenderer>(true);
+    } else {
+        marker = scene().Instantiate(*BlurryDonutTemplate, at, glm::quat(1, 0, 0, 0), nullptr);
+        donut_ = marker;
+        sprite = marker->GetComponentInChildren<SpriteRenderer>(true);
+        donutAlpha_ = sprite ? sprite->color.a : 1.0f;
+    }
     marker->SetActive(true);
+    donut_ = marker;
+    ++donutShowings_;
     Transform& t = marker->transform();
     t.SetLocalScale(glm::vec3(0.0f));
-    if (SpriteRenderer* sprite = marker->GetComponentInChildren<SpriteRenderer>()) {
-        const float alpha = sprite->color.a;
+    if (sprite) {
         sprite->color.a = 0.0f;
-        Tweens::Value(0.0f, alpha, 0.5f, [sprite](float a) { sprite->color.a = a; })
+        Tweens::Value(0.0f, donutAlpha_, 0.5f, [sprite](float a) { sprite->color.a = a; })
             .SetEase(Ease::InQuad)
             .SetLink(*marker);
     }

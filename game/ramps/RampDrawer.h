@@ -58,6 +58,9 @@ public:
     void StartTrail(const glm::vec3& pos);
     void ResetFinalRamp();
     void SpawnBlurryDonut(float y);
+    // The end line's marker (null before its first showing) and how often it was shown.
+    GameObject* EndLineMarker() const { return donut_.Get(); }
+    int EndLineMarkerShowings() const { return donutShowings_; }
     void SpawnFX_Plateform(Ramp& ramp);
     int BurstsMade() const { return int(bursts_.size()); }
     int BurstsPlaying() const;
@@ -110,6 +113,10 @@ private:
     ParticleSystem* MakeBurst();
     // A chain breaks one segment every 0.1 s and a burst plays for about 1.4 s.
     static constexpr int kBurstsMadeAhead = 16;
+    // The end line's marker, shown again at each crossing once its last showing is over.
+    Ref<GameObject> donut_;
+    float donutAlpha_ = 1.0f;
+    int donutShowings_ = 0;
     struct Burst {
         Ref<ParticleSystem> particles;
         const RampSkin* skin;  // whose colours it has

@@ -339,6 +339,8 @@ private:
     Tween incrementalsDrop_;
     bool initDone_ = false;
     int flyingKeys_ = 0;
+    // Key icons that have landed, hidden, shown again by the next key.
+    std::vector<Ref<GameObject>> landedKeys_;
     int keysFlownThisRun_ = 0;
     float currencyShown_ = 0.0f;
     glm::vec2 wowHome_{0.0f};

@@ -117,8 +117,19 @@ void UIController::FlyKey(float /*delay*/, float duration) {
     }
     Image* slot = r_.KeyImages[size_t(FlyingKeyTargetSlot())];
     const glm::vec2 to = slot ? AnchoredIn(slot->rectTransform(), space) : from;
-    GameObject* icon =
-        scene().Instantiate(*r_.KeyTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
+    GameObject* icon = nullptr;
+    while (!icon && !landedKeys_.empty()) {
+        icon = landedKeys_.back().Get();
+        landedKeys_.pop_back();
+    }
+    if (icon) {
+        icon->transform().SetAsLastSibling();
+        icon->SetActive(true);
+    } else {
+        icon =
+            scene().Instantiate(*r_.KeyTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &space.transform());
+        landedKeys_.reserve(4);
+    }
     RectTransform& rt = RectTransform::Of(*icon);
     rt.SetAnchoredPosition(from);
     icon->transform().SetLocalEulerAngles(glm::vec3(0, 0, -40.0f));
@@ -136,7 +147,10 @@ void UIController::FlyKey(float /*delay*/, float duration) {
             }
             services.PlaySound("GetKey", 0.5f, 1.0f);
             RefreshKeyDisplay();
-            icon->scene().Destroy(icon);
+            // Hidden for the next key; its tweens' links read as gone.
+            icon->SetActive(false);
+            icon->Renew();
+            landedKeys_.emplace_back(icon);
         });
     Tweens::LocalRotate(icon->transform(), glm::vec3(0.0f), duration).SetEase(Ease::InQuad);
     const Color active = ActiveKeyColor;

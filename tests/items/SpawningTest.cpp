@@ -9,10 +9,14 @@
 #include "engine/core/Random.h"
 #include "game/core/GameHooks.h"
 #include "game/core/StateDump.h"
+#include "game/items/ItemPool.h"
+#include "game/items/PickupItem.h"
 #include "game/world/Chunk.h"
 #include "game/world/WorldBuilder.h"
+#include "tests/support/CountingAllocator.h"
 
 using namespace vorlin;
+using vorlin::testing::HeapAllocations;
 using vorlin::testing::ItemsFixture;
 
 namespace {
@@ -26,16 +30,16 @@ protected:
         gc()._keyRemainingCooldown = 0;
     }
     Chunk& ChunkAt(int floor, int column) { return *world->_curChunks[size_t(floor)][size_t(column)].Get(); }
-    // The items under the clean-up root, by kind name, with their positions.
+    // The items placed and not yet picked up, by kind name, with their positions.
     std::multimap<std::string, glm::vec3> Placed() {
         std::multimap<std::string, glm::vec3> out;
-        for (Transform* t : gc().CleanRoot->transform().Children())
-            if (!t->gameObject().IsDestroying()) out.emplace(t->gameObject().name, t->Position());
+        for (const ItemSpawning::LiveItem& item : spawning().LiveItems())
+            out.emplace(item.object->name, item.object->transform().Position());
         return out;
     }
+    // As a new level does: the placed items go back to their pool.
     void ClearPlaced() {
-        for (Transform* t : gc().CleanRoot->transform().Children())
-            Application::Instance().scene().Destroy(&t->gameObject());
+        spawning().OnLevelGeneration(true);
         Frame(1);
     }
     WorldBuilder* world = nullptr;
@@ -242,6 +246,66 @@ TEST_F(SpawningTest, KeysAreAddedUpToThreeAndSaved) {
     spawning().TestChestRoom();
     EXPECT_EQ(save().KeyAmount, 3);
     EXPECT_EQ(shown, std::vector<ScreenType>{ScreenType::ChestRoom});
+}
+
+TEST_F(SpawningTest, APickedUpItemComesBackAsANewOneFromThePool) {
+    StandInRider({10.0f, 0.5f, 0.0f}, CharacterState::Walking);  // far from the keys' trigger
+    ItemPool& pool = *spawning().Pool;
+    const int made = pool.Made();
+    struct Showing {
+        GameObject* object;
+        glm::quat visual;
+    };
+    // The same draw of the generator gives a new item and a reused one the same first turn.
+    auto spawnKey = [&]() -> Showing {
+        Random::InitState(77);
+        EXPECT_TRUE(spawning().TryToSpawnKey(0, 7));
+        EXPECT_EQ(spawning().LiveItems().size(), 1u);
+        GameObject* key = spawning().LiveItems()[0].object.Get();
+        Frame(1);
+        return {key, key->GetComponent<PickupItem>()->Visual->LocalRotation()};
+    };
+    auto pickUp = [&](GameObject& key) {
+        key.GetComponent<PickupItem>()->OnTriggerEnter2D(RiderBody());
+        Seconds(1.1f);
+    };
+
+    const Showing first = spawnKey();
+    Ref<GameObject> held(first.object);
+    PickupItem* item = first.object->GetComponent<PickupItem>();
+    pickUp(*first.object);
+    EXPECT_EQ(flyKeys, 1);
+    EXPECT_FALSE(held) << "refs to a picked-up item read as gone";
+    EXPECT_TRUE(spawning().LiveItems().empty());
+    EXPECT_FALSE(first.object->activeSelf());
+    EXPECT_EQ(pool.InUse(), 0);
+
+    const long long before = HeapAllocations();
+    const Showing again = spawnKey();
+    EXPECT_EQ(again.object, first.object) << "the hidden key is shown again";
+    EXPECT_EQ(pool.Made(), made);
+    EXPECT_EQ(HeapAllocations() - before, 0) << "taking a pooled item allocates nothing";
+    EXPECT_EQ(again.visual, first.visual) << "its Start ran again";
+    EXPECT_FALSE(item->IsAttracted());
+    EXPECT_FALSE(item->IsFlying());
+    EXPECT_EQ(again.object->transform().LocalScale(), glm::vec3(1.0f));
+    EXPECT_FALSE(item->Trail->activeSelf());
+    EXPECT_EQ(again.object->transform().Position(), glm::vec3(75.0f, 4.0f, 0.0f));
+    // And it is picked up like a new one.
+    pickUp(*again.object);
+    EXPECT_EQ(flyKeys, 2);
+
+    // More keys than were made ahead: the pool grows, and a new level takes them all back.
+    for (int column = 3; column < 18; column += 2) {
+        gc()._keyRemainingCooldown = 0;
+        EXPECT_TRUE(spawning().TryToSpawnKey(0, column));
+    }
+    EXPECT_EQ(pool.InUse(), 8);
+    EXPECT_GT(pool.Made(), made);
+    spawning().OnLevelGeneration(false);
+    EXPECT_EQ(pool.InUse(), 0);
+    EXPECT_EQ(pool.Free(), pool.Made());
+    EXPECT_TRUE(spawning().LiveItems().empty());
 }
 
 TEST_F(SpawningTest, EnteringChunksThroughTheFrameLoopPlacesKeysAhead) {

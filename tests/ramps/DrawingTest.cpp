@@ -90,12 +90,7 @@ TEST_F(Drawing, HapticOnTheFirstAndEveryTenthSegmentOfAStroke) {
 
 TEST_F(Drawing, StrokeAcrossTheEndLineStopsThereWithOneMarker) {
     camera->transform().SetPosition(glm::vec3(kEndLineX, 0.0f, -40.0f));
-    auto markers = [&] {
-        int n = 0;
-        for (Transform* c : gc->CleanRoot->transform().Children())
-            n += c->gameObject().GetComponent<SpriteRenderer>() != nullptr;
-        return n;
-    };
+    auto markers = [&] { return drawer->EndLineMarkerShowings(); };
     Stroke({kEndLineX - 2.8f, 0.5f}, {kEndLineX + 3, 0.5f}, 0.25f);
     ASSERT_FALSE(Ramps().empty());
     for (Ramp* r : Ramps()) {
@@ -104,6 +99,9 @@ TEST_F(Drawing, StrokeAcrossTheEndLineStopsThereWithOneMarker) {
     }
     EXPECT_TRUE(gc->_spawnedRampDonut);
     EXPECT_EQ(markers(), 1);
+    ASSERT_NE(drawer->EndLineMarker(), nullptr);
+    EXPECT_TRUE(drawer->EndLineMarker()->activeSelf());
+    EXPECT_NE(drawer->EndLineMarker()->GetComponentInChildren<SpriteRenderer>(), nullptr);
 
     Stroke({kEndLineX - 2, -2}, {kEndLineX + 2, -2}, 0.25f);
     EXPECT_EQ(markers(), 1);
