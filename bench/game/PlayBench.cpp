@@ -169,4 +169,61 @@ BENCHMARK(BM_PlayFrameWithBot)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 
+// Steady play: the level is played once through (the session's first showings of its objects),
+// then again from its start (chosen again through the debug command), where the rider is killed
+// after 600 frames, and once more from its start to its end. The frames of those plays that
+// begin and end in play are counted; any allocation in them is an error.
+static void BM_SteadyPlayAllocations(benchmark::State& state) {
+    g_frameThread = true;
+    const int level = int(state.range(0));
+    PlaySession session(level);
+    if (!session.StartGame()) {
+        state.SkipWithError("the game scene did not start");
+        return;
+    }
+    const AutoplayStats& stats = AutoplayStatistics();
+    for (int i = 0; i < 20000 && stats.levelsCompleted < 1; ++i) session.Frame();
+    if (stats.levelsCompleted < 1) {
+        state.SkipWithError("the bot did not win the level");
+        return;
+    }
+    CommandRegistry::Instance().Execute("SetSaveLevel " + std::to_string(level));
+    g_siteCount = 0;
+    const bool sites = std::getenv("PLAY_BENCH_ALLOC_SITES") != nullptr;
+    long long playing = 0, allocations = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        const bool wasPlaying = session.LevelPlaying();
+        const long long frameStart = g_allocations.load();
+        g_recordSites = sites && wasPlaying && stats.levelsCompleted < 2;
+        g_frameSiteCount = 0;
+        session.Frame();
+        g_recordSites = false;
+        if (!wasPlaying || !session.LevelPlaying() || stats.levelsCompleted >= 2) {
+            for (int k = 0; k < g_frameSiteCount; ++k) --g_sites[g_frameSites[k]].count;
+            continue;
+        }
+        ++playing;
+        const long long made = g_allocations.load() - frameStart;
+        allocations += made;
+        if (made > 0) ++allocatingFrames;
+        if (playing == 600) CommandRegistry::Instance().Execute("KillRider");
+    }
+    state.counters["allocs_per_playing_frame"] = playing ? double(allocations) / double(playing) : 0.0;
+    state.counters["allocating_playing_frames"] = double(allocatingFrames);
+    state.counters["playing_frames"] = double(playing);
+    state.counters["levels_completed"] = stats.levelsCompleted;
+    if (sites) PrintSites(playing, 40);
+    state.counters["levels_failed"] = stats.levelsFailed;
+    if (stats.levelsCompleted < 2)
+        state.SkipWithError("the level's last play did not end");
+    else if (allocations > 0)
+        state.SkipWithError("steady play allocated");
+}
+BENCHMARK(BM_SteadyPlayAllocations)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(30)
+    ->Iterations(9000)
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // SetPoints rebuilds the shape at once, reusing its storage. Outlines that cannot make a shape (fewer
 // than three distinct points, zero area, all points on a line, NaN or infinite coordinates) leave
 // the collider without a shape until a usable outline is set.
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     std::span<const glm::vec2> points() const { return points_; }
     int pointCount() const { return int(points_.size()); }
     void SetPoints(std::span<const glm::vec2> points);
+    // Room for outlines of up to count points, so that setting them later allocates nothing.
+    void ReservePoints(int count) { points_.reserve(size_t(std::clamp(count, 0, 4096))); }
     void SetPoints(std::initializer_list<glm::vec2> points) {
         SetPoints(std::span<const glm::vec2>(points.begin(), points.size()));
     }

@@ -225,7 +225,7 @@ void World::EnableCollider(Collider2D& c) {
             // Colliders have a few fixtures (a bent ramp segment up to four) and touch a few others;
             // later use then allocates nothing.
             colliders_.back().fixtures.reserve(4);
-            colliders_.back().touches.reserve(8);
+            colliders_.back().touches.reserve(16);
         }
         c.slot_ = slot;
         colliders_[size_t(slot)].collider = &c;

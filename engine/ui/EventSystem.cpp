@@ -27,9 +27,12 @@ GameObject* RaycastNode(const RectTransform& rt, glm::vec2 p, bool blocked) {
         blocked = g->ignoreParentGroups ? !g->blocksRaycasts : (blocked || !g->blocksRaycasts);
     const bool clips = (rt.rectMask() && rt.rectMask()->enabled()) || (rt.mask() && rt.mask()->enabled());
     if (clips && !InsideRect(rt, p)) return nullptr;
-    const auto& children = rt.ChildRects();
+    // The children themselves, not the cached list of their rects: a press may be the first visit
+    // of a panel, and making its list then would allocate.
+    const auto& children = rt.transform().Children();
     for (size_t i = children.size(); i-- > 0;)
-        if (GameObject* hit = RaycastNode(*children[i], p, blocked)) return hit;
+        if (const auto* child = children[i]->gameObject().GetComponent<RectTransform>())
+            if (GameObject* hit = RaycastNode(*child, p, blocked)) return hit;
     if (blocked) return nullptr;
     if (const Graphic* gr = rt.graphic();
         gr && gr->enabled() && gr->raycastTarget && gr->ContainsCanvasPoint(p))

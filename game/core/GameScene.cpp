@@ -121,12 +121,13 @@ void WirePlatform(GameHooks& game, GameScreen screen, Camera& cam) {
     game.KeepScreenAwake = [] {};
     game.SetMultiTouch = [](bool) {};
 }
-constexpr int kGameTweenCapacity = 500;
+constexpr int kGameTweenCapacity = 1024;
 }  // namespace
 
 void BuildGameScene(Scene& scene, GameScreen screen, const InternetTimeFeed& clockFeed) {
     // A level's end (coins flying, panels waving, the end screen sliding in) runs up to about 360
-    // tweens at once; the pool is made that large before play so it never grows inside a frame.
+    // tweens at once, and a long level's drawing and breaking ramps more than 500; the pool is
+    // made that large before play so it never grows inside a frame.
     Tweens::SetTweensCapacity(kGameTweenCapacity, Tweens::kDefaultSequenceCapacity);
     Camera& cam = BuildViewAndLight(scene, screen);
     InstallServices(scene);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics2d/PolygonCollider2D.h"
+#include "game/ramps/RampGeometry.h"
 
 namespace vorlin {
 namespace RampCollider {
@@ -36,6 +37,7 @@ bool SelfCrossing(std::span<const glm::vec2> pts) {
 PolygonCollider2D* Add(GameObject& ramp) {
     auto* collider = ramp.AddComponent<PolygonCollider2D>();
     collider->SetPhysicsLayer(PhysicsLayers::kRamp);
+    collider->ReservePoints(RampGeometry::kColliderPointCount);
     return collider;
 }
 

@@ -15,8 +15,8 @@ class Ramp;
 class RampPool : public Component {
 public:
     // Segments made when the pool is: more than a long level has alive at once with the bot
-    // drawing; a pool that runs out grows.
-    static constexpr int kWarmCount = 320;
+    // drawing (level 30 reaches about 330); a pool that runs out grows.
+    static constexpr int kWarmCount = 400;
 
     void Awake() override;
     // A free segment shown again (its parts kept), else a new object with a bare Ramp: either

@@ -6,9 +6,11 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+thread_local long long t_allocations = 0;
 
 void* Allocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return std::malloc(size ? size : 1);
 }
 void* AllocateOrThrow(std::size_t size) {
@@ -18,6 +20,7 @@ void* AllocateOrThrow(std::size_t size) {
 }  // namespace
 
 long long vorlin::testing::HeapAllocations() { return g_allocations.load(std::memory_order_relaxed); }
+long long vorlin::testing::ThreadHeapAllocations() { return t_allocations; }
 
 // The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

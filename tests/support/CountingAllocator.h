@@ -5,5 +5,7 @@ namespace vorlin::testing {
 
 // Allocations made through operator new since the program started; compare two readings.
 long long HeapAllocations();
+// The same, of the calling thread only (the internet clock's worker allocates on its own).
+long long ThreadHeapAllocations();
 
 }  // namespace vorlin::testing
