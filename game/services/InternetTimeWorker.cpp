@@ -87,80 +87,91 @@ int64_t InternetTimeWorker::SteadyNs() {
 }
 
 bool InternetTimeWorker::Request(const InternetTimeConfig& config, int start) {
+    Core& core = *core_;
     {
-        std::lock_guard lock(mutex_);
-        if (state_ != State::Idle) return false;
-        config_ = config;
-        start_ = start;
-        cancel_ = false;
-        state_ = State::Requested;
+        std::lock_guard lock(core.mutex);
+        if (core.state != State::Idle) return false;
+        core.config = config;
+        core.start = start;
+        core.cancel = false;
+        core.state = State::Requested;
     }
     if (!thread_.joinable()) {
-        quit_ = false;
-        thread_ = std::thread(&InternetTimeWorker::Run, this);
+        core.quit = false;
+        thread_ = std::thread([core = core_] { core->Run(); });
     }
-    wake_.notify_all();
+    core.wake.notify_all();
     return true;
 }
 
 bool InternetTimeWorker::Busy() const {
-    std::lock_guard lock(mutex_);
-    return state_ != State::Idle;
+    std::lock_guard lock(core_->mutex);
+    return core_->state != State::Idle;
 }
 
 const InternetTimeWorker::Result* InternetTimeWorker::TakeFinished() {
-    std::lock_guard lock(mutex_);
-    if (state_ != State::Finished) return nullptr;
-    state_ = State::Idle;
-    return &result_;
+    std::lock_guard lock(core_->mutex);
+    if (core_->state != State::Finished) return nullptr;
+    core_->state = State::Idle;
+    return &core_->result;
+}
+
+void InternetTimeWorker::StopRunning(bool quit) {
+    Core& core = *core_;
+    std::unique_lock lock(core.mutex);
+    core.cancel = true;
+    if (quit) core.quit = true;
+    core.wake.notify_all();
+    // A transfer sees the cancel within a few milliseconds; a name lookup does not until it ends.
+    const bool stopped = core.wake.wait_for(lock, std::chrono::milliseconds(250),
+                                            [&core] { return core.state != State::Running; });
+    if (stopped) {
+        core.state = State::Idle;
+        lock.unlock();
+        if (quit && thread_.joinable()) thread_.join();
+        return;
+    }
+    core.quit = true;  // the stuck thread ends once its lookup returns
+    lock.unlock();
+    if (thread_.joinable()) thread_.detach();
+    core_ = std::make_shared<Core>();
 }
 
 void InternetTimeWorker::Cancel() {
-    std::unique_lock lock(mutex_);
-    cancel_ = true;
-    wake_.wait(lock, [this] { return state_ != State::Running; });
-    state_ = State::Idle;
+    StopRunning(false);
 }
 
 void InternetTimeWorker::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-        cancel_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    state_ = State::Idle;
+    StopRunning(true);
 }
 
-void InternetTimeWorker::Run() {
-    std::unique_lock lock(mutex_);
+void InternetTimeWorker::Core::Run() {
+    std::unique_lock lock(mutex);
     while (true) {
-        wake_.wait(lock, [this] { return quit_ || state_ == State::Requested; });
-        if (quit_) return;
-        state_ = State::Running;
+        wake.wait(lock, [this] { return quit || state == State::Requested; });
+        if (quit) return;
+        state = State::Running;
         lock.unlock();
         Synchronise();
         lock.lock();
-        state_ = State::Finished;
-        wake_.notify_all();
+        state = State::Finished;
+        wake.notify_all();
     }
 }
 
-// Tries the sites in turn from start_ and fills the result.
-void InternetTimeWorker::Synchronise() {
-    Result& r = result_;
+// Tries the sites in turn from start and fills the result.
+void InternetTimeWorker::Core::Synchronise() {
+    Result& r = result;
     r.found = false;
     r.attempts = 0;
     r.site.clear();
     r.notes.clear();
-    const InternetTimeConfig& config = config_;
     const int n = int(config.sites.size());
-    for (int i = 0; i < config.attempts && n > 0 && !cancel_; ++i) {
-        const std::string& site = config.sites[size_t((i + start_) % n)];
+    for (int i = 0; i < config.attempts && n > 0 && !cancel; ++i) {
+        const std::string& site = config.sites[size_t((i + start) % n)];
         r.attempts = i + 1;
         std::string date, why;
-        if (!Head(site, config.timeoutSeconds, cancel_, date, why)) {
+        if (!Head(site, config.timeoutSeconds, cancel, date, why)) {
             r.notes.push_back(site + ": " + why);
             continue;
         }

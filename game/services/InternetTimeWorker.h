@@ -1,10 +1,12 @@
 #pragma once
 // The one thread that runs the internet clock's synchronisations: it waits for a request, tries
 // the sites in turn, leaves its result and waits again. A retry reuses the thread and the result
-// record instead of starting a new thread each time.
+// record instead of starting a new thread each time. The thread shares its state with the worker,
+// so a thread stuck in a name lookup that gets no answer can be let go instead of waited for.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,18 +48,24 @@ public:
 
 private:
     enum class State { Idle, Requested, Running, Finished };
-    void Run();
-    void Synchronise();
+    struct Core {
+        mutable std::mutex mutex;
+        std::condition_variable wake;
+        State state = State::Idle;
+        bool quit = false;
+        std::atomic<bool> cancel{false};
+        InternetTimeConfig config;  // assigned at each request, reusing its strings
+        int start = 0;
+        Result result;
+        void Run();
+        void Synchronise();
+    };
+    // Asks a running synchronisation to stop and waits a moment for it; a thread still inside a
+    // lookup after that is detached with its state, and the worker starts afresh.
+    void StopRunning(bool quit);
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::shared_ptr<Core> core_ = std::make_shared<Core>();
     std::thread thread_;
-    State state_ = State::Idle;
-    bool quit_ = false;
-    std::atomic<bool> cancel_{false};
-    InternetTimeConfig config_;  // assigned at each request, reusing its strings
-    int start_ = 0;
-    Result result_;
 };
 
 }  // namespace vorlin
